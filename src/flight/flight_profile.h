@@ -1,0 +1,10 @@
+// Typical flight profile: the flight cut into climb, cruise and descent regimes.
+#pragma once
+
+#include "common/calc_state.h"
+
+// From HC, VC, TNAB, TKR, TCN, GO0, GOK and the band boundaries HF, fills the regime table
+// H, VO, GO, L, TAU for j = 1..KJ, sets KI = 50 and the distances LNAB, LGP, LCN, LCUM.
+// At or below 3 km: 4 climb, 4 cruise, 4 descent regimes of equal time (KJ = 12); above: one
+// climb and one descent regime per altitude band crossed and 3 cruise regimes (KJ = 5..13).
+void FLIGHT_PROFILE(CalcState& s);
