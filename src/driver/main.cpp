@@ -1,2 +1,19 @@
-// Placeholder until the run driver lands.
-int main() { return 0; }
+// gustlife: fatigue service life of a lower wing panel element from a typical flight's gusts.
+//
+// One start is one calculation: the dialogue on the console, the summary on the console, the
+// report in "kavrel.out" in the current directory. The exit code is 0 for a completed run, the
+// run-time error code after a failed read or write or a malformed answer, or 65 for answers
+// outside the domain of the calculation.
+#include <csignal>
+#include <memory>
+
+#include "driver/run_driver.h"
+
+int main() {
+  // A closed pipe on standard output must end the run with its error code, not by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  auto s = std::make_unique<CalcState>();
+  AnswerReader in(0);
+  ConsoleOut con(1);
+  return RUN(*s, in, con);
+}

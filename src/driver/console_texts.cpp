@@ -1,0 +1,53 @@
+// The console banner and the ten-line result summary.
+#include "driver/console_texts.h"
+
+#include "output/authorship.h"
+#include "output/cp866.h"
+#include "output/text_line.h"
+
+void BANNER(ConsoleOut& con) {
+  con.line(TextLine()
+               .blanks(2)
+               .text("ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866)
+               .str());
+  con.line(TextLine().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
+  con.line(TextLine().blanks(27).text("(учебная версия)"_866).str());
+  con.line("");
+  for (const std::string& l : AUTHORSHIP()) con.line(l);
+  con.line("");
+  con.line("");
+}
+
+void SUMMARY(const CalcState& s, ConsoleOut& con) {
+  con.line(TextLine().blanks(10).text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866).str());
+  con.line(TextLine()
+               .blanks(1)
+               .text("Суммарное повреждение элемента с учетом наработки на профилях полета"_866)
+               .str());
+  con.line(TextLine()
+               .blanks(10).text("dc= ").sci(s.DC, 12)
+               .blanks(6).text("Tres=").fixed(s.TRES, 6, 0)
+               .blanks(4).text("Sdir=").fixed(s.SDIR, 5, 2)
+               .blanks(4).text("Sekv=").fixed(s.SEKV, 5, 2)
+               .str());
+  con.line(TextLine()
+               .blanks(1)
+               .text("Повреждение от спектра маневренных нагрузок на профилях полета"_866)
+               .str());
+  con.line(TextLine().blanks(1).text("max и min напряжения  и перегрузка цикла ЗВЗ"_866).str());
+  con.line("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz");
+  con.line(TextLine()
+               .blanks(6).sci(s.DPOL, 12)
+               .blanks(4).sci(s.DZVZ, 12)
+               .blanks(4).fixed(s.SMAXZVZ, 4, 2)
+               .blanks(4).fixed(s.SMINZVZ, 4, 2)
+               .blanks(4).fixed(s.NYZVZ, 4, 3)
+               .str());
+  con.line("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866);
+  con.line(TextLine()
+               .blanks(6).text("c=").fixed(s.C1, 6, 3)
+               .blanks(7).text("Fo=").fixed(s.FO1, 6, 2)
+               .blanks(21).text("Nnad=").fixed(s.NNAD, 4, 1)
+               .str());
+  con.line(" ");
+}

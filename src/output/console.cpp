@@ -1,0 +1,54 @@
+// Console output, written whole and at once.
+#include "output/console.h"
+
+#include <poll.h>
+#include <unistd.h>
+
+#include <cerrno>
+
+#include "output/code_sites.h"
+#include "output/run_error.h"
+
+int WRITE_ALL(int fd, std::string_view bytes) {
+  while (!bytes.empty()) {
+    ssize_t n = ::write(fd, bytes.data(), bytes.size());
+    if (n > 0) {
+      bytes.remove_prefix(static_cast<std::size_t>(n));
+    } else if (n == 0) {
+      return ENOSPC;
+    } else if (errno == EINTR) {
+      continue;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd p{fd, POLLOUT, 0};
+      ::poll(&p, 1, -1);
+    } else {
+      return errno;
+    }
+  }
+  return 0;
+}
+
+void ConsoleOut::write_all(std::string_view bytes) {
+  if (capture_) {
+    capture_->append(bytes);
+    return;
+  }
+  if (int err = WRITE_ALL(fd_, bytes)) RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::CONSOLE_WRITE);
+}
+
+void ConsoleOut::prompt(std::string_view text) { write_all(text); }
+
+void ConsoleOut::line(std::string_view text) {
+  std::string l;
+  l.reserve(text.size() + 2);
+  l.append(text).append("\r\n");
+  write_all(l);
+}
+
+void ConsoleOut::last_words(std::string_view text) noexcept {
+  if (capture_) {
+    capture_->append(text);
+  } else {
+    WRITE_ALL(fd_, text);
+  }
+}
