@@ -1,0 +1,138 @@
+// Whole runs of the built program: the dialogue, line ends, run-time errors and exit codes.
+#include <gtest/gtest.h>
+
+#include "run_program.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string ANSWERS = read_file(std::string(GUSTLIFE_TEST_DATA) + "/../../examples/band_split_10km.txt");
+
+// The answers with answer k (1-based) replaced by `answer`.
+std::string with_answer(int k, const std::string& answer) {
+  std::string out;
+  std::size_t start = 0;
+  for (int line = 1; start < ANSWERS.size(); ++line) {
+    std::size_t end = ANSWERS.find('\n', start);
+    out += line == k ? answer : ANSWERS.substr(start, end - start);
+    out += '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
+bool shows_summary(const std::string& console) { return console.find("dc= ") != std::string::npos; }
+
+TEST(ProgramRun, CompletesWithBannerAndCrLfLineEnds) {
+  TempDir dir;
+  ProgramRun r = run_program(dir.path(), ANSWERS);
+  ASSERT_EQ(r.exit_code, 0) << r.console;
+  bool crlf = false;
+  auto lines = crlf_lines(r.console, &crlf);
+  EXPECT_TRUE(crlf);
+  ASSERT_GE(lines.size(), 9u);
+  const std::size_t banner[] = {73, 53, 43, 0, 74, 74, 74, 0, 0};
+  for (int i = 0; i < 9; ++i) EXPECT_EQ(lines[i].size(), banner[i]) << "banner line " << i + 1;
+  ASSERT_TRUE(r.report.has_value());
+  crlf_lines(*r.report, &crlf);
+  EXPECT_TRUE(crlf);
+  EXPECT_TRUE(shows_summary(r.console));
+}
+
+TEST(ProgramRun, MalformedRealAnswerEndsTheRunWith106) {
+  for (const char* answer : {"1,5", "12\xE2", ".", "1e"}) {
+    SCOPED_TRACE(answer);
+    TempDir dir;
+    ProgramRun r = run_program(dir.path(), with_answer(4, answer));
+    EXPECT_EQ(r.exit_code, 106);
+    EXPECT_NE(r.console.find("Runtime error 106 at $"), std::string::npos);
+    EXPECT_FALSE(shows_summary(r.console));
+    ASSERT_TRUE(r.report.has_value());
+    EXPECT_EQ(*r.report, "");
+  }
+}
+
+TEST(ProgramRun, ErrorReportNamesItsPlaceTheSameInEveryRun) {
+  TempDir dir;
+  ProgramRun a = run_program(dir.path(), with_answer(4, "x"));
+  ProgramRun b = run_program(dir.path(), with_answer(4, "x"));
+  ProgramRun c = run_program(dir.path(), with_answer(5, "x"));
+  auto report = [](const std::string& console) {
+    return console.substr(console.find("Runtime error"));
+  };
+  EXPECT_EQ(report(a.console), report(b.console));
+  EXPECT_NE(report(a.console), report(c.console));
+  // "Runtime error 106 at $XXXXXXXX", then "  $XXXXXXXX" lines, the first the fault itself, then an
+  // empty line, all ended by CR LF.
+  bool crlf = false;
+  auto lines = crlf_lines(report(a.console), &crlf);
+  EXPECT_TRUE(crlf);
+  ASSERT_GE(lines.size(), 4u);
+  ASSERT_EQ(lines[0].size(), 30u);
+  EXPECT_EQ(lines[0].substr(0, 22), "Runtime error 106 at $");
+  EXPECT_EQ(lines[1], "  $" + lines[0].substr(22));
+  for (std::size_t i = 1; i + 1 < lines.size(); ++i) {
+    ASSERT_EQ(lines[i].size(), 11u);
+    EXPECT_EQ(lines[i].find_first_not_of("0123456789ABCDEF", 3), std::string::npos);
+  }
+  EXPECT_EQ(lines.back(), "");
+  EXPECT_EQ(a.console.substr(a.console.size() - 4), "\r\n\r\n");
+}
+
+TEST(ProgramRun, MaterialCodeOutsideTheIntegerFieldIs201AndNotAnIntegerIs106) {
+  TempDir dir;
+  ProgramRun r = run_program(dir.path(), with_answer(16, "40000"));
+  EXPECT_EQ(r.exit_code, 201);
+  EXPECT_NE(r.console.find("Runtime error 201 at $"), std::string::npos);
+  r = run_program(dir.path(), with_answer(16, "1.0"));
+  EXPECT_EQ(r.exit_code, 106);
+  r = run_program(dir.path(), with_answer(16, "$2"));
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(ProgramRun, InputThatEndsEarly) {
+  TempDir dir;
+  // Ends right after the line of the third answer: the fourth, a real, meets the end at once.
+  ProgramRun r = run_program(dir.path(), "Ivanov\n2026\nTu\n");
+  EXPECT_EQ(r.exit_code, 106);
+  EXPECT_EQ(r.report, "");
+  // Ctrl+Z ends the input for good in the middle of the dialogue.
+  r = run_program(dir.path(), "Ivanov\n2026\nTu\n200\n\x1a" "5\n");
+  EXPECT_EQ(r.exit_code, 106);
+  // All seventeen answers but no line for the final Enter: the run still ends with 0.
+  std::string last = ANSWERS.substr(0, ANSWERS.size() - 1);
+  r = run_program(dir.path(), last);
+  EXPECT_EQ(r.exit_code, 0);
+}
+
+TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
+  {
+    TempDir dir;
+    write_file(dir.path() / "kavrel.out", "old report\r\n");
+    std::filesystem::permissions(dir.path() / "kavrel.out", std::filesystem::perms::owner_read |
+                                                                std::filesystem::perms::group_read |
+                                                                std::filesystem::perms::others_read);
+    ProgramRun r = run_program(dir.path(), ANSWERS);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.console.find("Runtime error 5 at $"), 0u) << r.console;
+    EXPECT_EQ(r.report, "old report\r\n");
+  }
+  {
+    TempDir dir;
+    std::filesystem::create_directory(dir.path() / "kavrel.out");
+    ProgramRun r = run_program(dir.path(), ANSWERS);
+    EXPECT_EQ(r.exit_code, 5);
+    EXPECT_EQ(r.console.find("Runtime error 5 at $"), 0u) << r.console;
+  }
+}
+
+TEST(ProgramRun, ExistingReportIsEmptiedEvenWhenTheRunStops) {
+  TempDir dir;
+  write_file(dir.path() / "kavrel.out", "old report\r\n");
+  ProgramRun r = run_program(dir.path(), with_answer(8, "ten"));
+  EXPECT_EQ(r.exit_code, 106);
+  EXPECT_EQ(r.report, "");
+}
+
+}  // namespace
