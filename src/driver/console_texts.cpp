@@ -13,7 +13,7 @@ void BANNER(ConsoleOut& con) {
   con.line(TextLine().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
   con.line(TextLine().blanks(27).text("(учебная версия)"_866).str());
   con.line("");
-  for (const std::string& l : AUTHORSHIP()) con.line(l);
+  for (int k = 0; k < 3; ++k) con.line(AUTHORSHIP_LINE(k));
   con.line("");
   con.line("");
 }

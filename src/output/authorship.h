@@ -10,17 +10,14 @@
 
 constexpr std::size_t AUTHORSHIP_WIDTH = 74;
 
-inline const std::array<std::string, 3>& AUTHORSHIP() {
-  static const std::array<std::string, 3> lines = [] {
-    constexpr std::string_view texts[3] = {
-        "gustlife: ресурс нижней панели крыла неманевренного самолета"_866,
-        "по спектру порывов и циклу земля-воздух-земля типового полета"_866,
-        "учебная программа по прочности авиаконструкций, 2026 г."_866,
-    };
-    std::array<std::string, 3> out;
-    for (int k = 0; k < 3; ++k)
-      out[k] = std::string(AUTHORSHIP_WIDTH - texts[k].size(), ' ') + std::string(texts[k]);
-    return out;
-  }();
-  return lines;
+constexpr std::string_view AUTHORSHIP_TEXTS[3] = {
+    "gustlife: ресурс нижней панели крыла неманевренного самолета"_866,
+    "по спектру порывов и циклу земля-воздух-земля типового полета"_866,
+    "учебная программа по прочности авиаконструкций, 2026 г."_866,
+};
+
+// Line k (0..2) of the block, filled out with blanks on the left to 74 bytes.
+inline std::string AUTHORSHIP_LINE(int k) {
+  const std::string_view t = AUTHORSHIP_TEXTS[k];
+  return std::string(AUTHORSHIP_WIDTH - t.size(), ' ').append(t);
 }

@@ -184,7 +184,7 @@ void life(CalcState& s) {
 }
 
 void authorship(CalcState& s) {
-  for (const std::string& l : AUTHORSHIP()) line(s, l);
+  for (int k = 0; k < 3; ++k) line(s, AUTHORSHIP_LINE(k));
 }
 
 }  // namespace
