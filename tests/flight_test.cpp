@@ -70,10 +70,10 @@ TEST(Plot, InterpolatesBetweenTablePoints) {
     double HT;
     const char* RO;
   };
+  // 13.99 km lies on the 13..14 km slope (0.023239), not on the 14..16 km one (0.0232315).
   const Row rows[] = {
-      {0.25, "0.12205"},      {8.5, "0.049"},      {15, "0.02005"},
-      {1.5, "0.10805"},       {13.99, "0.023239"},  // below 14 km: the 13..14 km slope, not 14..16
-      {17.999, "0.01220235"},
+      {0.25, "0.12205"}, {8.5, "0.049"},      {15, "0.02005"},
+      {1.5, "0.10805"},  {13.99, "0.023239"}, {17.999, "0.01220235"},
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.HT);
