@@ -1,4 +1,56 @@
-// Placeholder until the stage lands.
+// Regime gust response: density, airspeeds and weight of every regime, then per regime the band
+// statistics, the gust alleviation factor and the increment scale.
+//
+//   VI  = sqrt(R / RO0) * V                          equivalent airspeed, m/s
+//   LAM = CYA * R * 30 / (2 * G / SKR)               alleviation parameter
+//   KD  = (1 - exp(-LAM)) * 0.8 / LAM                alleviation factor, below 0.8
+//   CN  = CYA * VI * RO0 * KD * C / (2 * G / SKR)    increment of the band's gust speed C
+// Example: regime at 1.809 km, 524.8 km/h, 99.6396 t, SKR 200, CYA 5 gives R 0.104747,
+// VI 133.435, LAM 0.0157688, KD 0.793725, CN 0.0665998.
 #include "flight/gust_response.h"
-void REGIME_SPEEDS(CalcState&) {}
-void REGIME_GUST(CalcState&, int) {}
+
+#include "common/ext.h"
+#include "flight/atmosphere.h"
+
+void REGIME_SPEEDS(CalcState& s) {
+  for (int j = 1; j <= s.KJ; j++) {
+    s.HT = s.H[j];
+    PLOT(s);
+    s.R[j] = s.RO;
+  }
+  for (int j = 1; j <= s.KJ; j++) {
+    s.V[j] = X(s.VO[j]) / 3.6L;
+    s.VI[j] = sqrtl(X(s.R[j]) / X(s.RO0)) * X(s.V[j]);
+    s.G[j] = 1000 * X(s.GO[j]);
+  }
+}
+
+void REGIME_GUST(CalcState& s, int j) {
+  // Bands by "at or below" their upper boundary; the top band has no upper limit, so a regime
+  // above 12 km still uses band 5.
+  int band;
+  if (s.H[j] <= 3) {
+    band = 1;
+  } else if (s.H[j] <= 5) {
+    band = 2;
+  } else if (s.H[j] <= 7) {
+    band = 3;
+  } else if (s.H[j] <= 9) {
+    band = 4;
+  } else {
+    band = 5;
+  }
+  s.FO = s.MFO[band];
+  s.C = s.MC[band];
+
+  // Reset for every regime: the damage class loop that follows advances NYT.
+  s.DNY = 2.0L / s.KI;
+  s.NYT = X(s.DNY) / 2;
+
+  s.LAM = X(s.CYA) * X(s.R[j]) * 30 / (2 * X(s.G[j]) / X(s.SKR));
+  s.KD = (1 - expl(-X(s.LAM))) * 0.8L / X(s.LAM);
+  s.CN = X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD) * X(s.C) / (2 * X(s.G[j]) / X(s.SKR));
+
+  s.FOJ[j] = s.FO;
+  s.CNJ[j] = s.CN;
+}
