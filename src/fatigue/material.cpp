@@ -1,4 +1,70 @@
-// Placeholder until the stage lands.
+// Material S-N curves and the cycles to failure of one stress cycle.
+//
+// SELECT_MATERIAL: M and CFL of the plain material curve N * S^M = CFL (S in units of 10 MPa).
+// Materials 2..5 are given by one point of the curve, N0 cycles at S0, so CFL = N0 * S0^M with
+// the power taken as exp(M * ln S0). A code outside 1..5 leaves M and CFL untouched.
+//
+//   PRM  element and material  M     CFL
+//   1    skin D16AT            4     2344000000
+//   2    spar D16chT           3.83  9000 * 25^M       (2.0340084e9)
+//   3    stringer D16T         4.15  3500 * 29.2^M     (4.2209176e9)
+//   4    steel 30KhGSA         4     4000 * 70^M       (9.604e10)
+//   5    titanium VT-20        4     20000 * (125/3)^M (6.0281636e10)
+//
+// DOL: NFF = cycles to failure for the equivalent stress SEE (MPa). The curve of the element is
+// the material curve applied to KEF * S / 3, cut at a knee of NP = 500000 cycles, below which it
+// goes on with exponent M1 = 4:
+//   SP  = 3 * (CFL / NP)^(1/M) / KEF   (knee stress, 10 MPa)
+//   S   = SEE / 10
+//   NFF = NP * (SP / S)^M   if S > SP,   NP * (SP / S)^4   otherwise.
+// At S = SP the knee branch gives exactly 500000. Examples (material 2, KEF 3, SP = 8.757852):
+// SEE 50 -> 4.706308e6, 87 -> 513432.5, 200 -> 21154.75. Material 1, KEF 2.5 (SP = 9.929518):
+// SEE 100 -> 486051.8, 300 -> 6000.640. Defined for SEE > 0, KEF > 0 and a selected material.
 #include "fatigue/material.h"
-void SELECT_MATERIAL(CalcState&) {}
-void DOL(CalcState&) {}
+
+#include "common/ext.h"
+
+namespace {
+
+constexpr int M1 = 4;  // exponent of the curve below the knee, the same for every material
+
+}  // namespace
+
+void SELECT_MATERIAL(CalcState& s) {
+  switch (s.PRM) {
+    case 1:
+      s.M = 4;
+      s.CFL = 2344000000.0;
+      break;
+    case 2:
+      s.M = 3.83L;
+      s.CFL = 9000 * POW(25.0L, X(s.M));
+      break;
+    case 3:
+      s.M = 4.15L;
+      s.CFL = 3500 * POW(29.2L, X(s.M));
+      break;
+    case 4:
+      s.M = 4;
+      s.CFL = 4000 * POW(70.0L, X(s.M));
+      break;
+    case 5:
+      s.M = 4;
+      s.CFL = 20000 * POW(125.0L / 3, X(s.M));
+      break;
+    default:
+      break;
+  }
+}
+
+void DOL(CalcState& s) {
+  s.NP = 500000;
+  s.SP = 3 * POW(X(s.CFL) / X(s.NP), 1 / X(s.M)) / X(s.KEF);
+  // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
+  const double S = X(s.SEE) / 10;
+  if (S > s.SP) {
+    s.NFF = X(s.NP) * POW(X(s.SP) / X(S), X(s.M));
+  } else {
+    s.NFF = X(s.NP) * POW(X(s.SP) / X(S), M1);
+  }
+}
