@@ -5,6 +5,17 @@
 #include "output/cp866.h"
 #include "output/text_line.h"
 
+namespace {
+
+constexpr std::string_view ZVZ_UNDEFINED =
+    "н/о: перегрузка цикла ЗВЗ больше 3.5 (вне диапазона поиска); цикл ЗВЗ, Dpol, Tres и Sekv "
+    "не определены"_866;
+constexpr std::string_view FIT_UNDEFINED =
+    "н/о: закон превышения приращений перегрузок по рассчитанной кривой не определен; c и Fo не "
+    "вычислены"_866;
+
+}  // namespace
+
 void BANNER(ConsoleOut& con) {
   con.line(TextLine()
                .blanks(2)
@@ -50,4 +61,7 @@ void SUMMARY(const CalcState& s, ConsoleOut& con) {
                .blanks(21).text("Nnad=").fixed(s.NNAD, 4, 1)
                .str());
   con.line(" ");
+  // Results that the calculation could not define are shown as "н/о"; say why.
+  if (s.ZVZUNDEF) con.line(ZVZ_UNDEFINED);
+  if (s.FITUNDEF) con.line(FIT_UNDEFINED);
 }
