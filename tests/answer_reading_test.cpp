@@ -28,16 +28,14 @@ struct RealCase {
 
 TEST(RealAnswer, SyntaxAndValue) {
   const RealCase cases[] = {
-      {"25\n", 25, 0},         {"  12.5  \n", 12.5, 0},   {"1e3\n", 1000, 0},
-      {".5\n", 0.5, 0},        {"5.\n", 5, 0},            {"-3.5\n", -3.5, 0},
-      {"+25\n", 25, 0},        {"2.5E-3\n", 0.0025, 0},   {"1e5\n", 1e5, 0},
-      {"\n\n\t 7\n", 7, 0},    {"3 4\n", 3, 0},           {"0.694\n", 0.694, 0},
-      {"1.5e+2\n", 150, 0},    {"007.50\n", 7.5, 0},      {"12\x1a", 12, 0},
-      {"1,5\n", 0, 106},       {"12\xE2\n", 0, 106},      {".\n", 0, 106},
-      {"1e\n", 0, 106},        {"1e+\n", 0, 106},         {"abc\n", 0, 106},
-      {"+\n", 0, 106},         {"-.\n", 0, 106},          {"e5\n", 0, 106},
-      {"1.2.3\n", 0, 106},     {"$10\n", 0, 106},         {"1e5.\n", 0, 106},
-      {"--1\n", 0, 106},       {"1E2x\n", 0, 106},        {"0x10\n", 0, 106},
+      {"25\n", 25, 0},      {"  12.5  \n", 12.5, 0}, {"1e3\n", 1000, 0}, {".5\n", 0.5, 0},
+      {"5.\n", 5, 0},       {"-3.5\n", -3.5, 0},     {"+25\n", 25, 0},   {"2.5E-3\n", 0.0025, 0},
+      {"1e5\n", 1e5, 0},    {"\n\n\t 7\n", 7, 0},    {"3 4\n", 3, 0},    {"0.694\n", 0.694, 0},
+      {"1.5e+2\n", 150, 0}, {"007.50\n", 7.5, 0},    {"12\x1a", 12, 0},  {"1,5\n", 0, 106},
+      {"12\xE2\n", 0, 106}, {".\n", 0, 106},         {"1e\n", 0, 106},   {"1e+\n", 0, 106},
+      {"abc\n", 0, 106},    {"+\n", 0, 106},         {"-.\n", 0, 106},   {"e5\n", 0, 106},
+      {"1.2.3\n", 0, 106},  {"$10\n", 0, 106},       {"1e5.\n", 0, 106}, {"--1\n", 0, 106},
+      {"1E2x\n", 0, 106},   {"0x10\n", 0, 106},
   };
   for (const RealCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -64,10 +62,16 @@ TEST(RealAnswer, EndOfInput) {
   // Blanks or line ends skipped just before the end give 0; an end met at once is an error.
   EXPECT_EQ(std::get<int>(attempt(&AnswerReader::read_real, "")), 106);
   EXPECT_EQ(std::get<int>(attempt(&AnswerReader::read_real, "\x1a")), 106);
-  EXPECT_EQ(std::get<int>(attempt(&AnswerReader::read_real, "\x1a" "5\n")), 106);
+  EXPECT_EQ(std::get<int>(attempt(&AnswerReader::read_real,
+                                  "\x1a"
+                                  "5\n")),
+            106);
   EXPECT_EQ(std::get<double>(attempt(&AnswerReader::read_real, "\n")), 0);
   EXPECT_EQ(std::get<double>(attempt(&AnswerReader::read_real, "  ")), 0);
-  EXPECT_EQ(std::get<double>(attempt(&AnswerReader::read_real, " \r\n\x1a" "5\n")), 0);
+  EXPECT_EQ(std::get<double>(attempt(&AnswerReader::read_real,
+                                     " \r\n\x1a"
+                                     "5\n")),
+            0);
 }
 
 TEST(RealAnswer, TokenIsCutAfter255Bytes) {
@@ -86,17 +90,44 @@ struct IntegerCase {
 
 TEST(IntegerAnswer, SyntaxBasesAndRange) {
   const IntegerCase cases[] = {
-      {"3\n", 3, 0},          {"  -7 8\n", -7, 0},     {"+7\n", 7, 0},         {"$10\n", 16, 0},
-      {"x1F\n", 31, 0},       {"X1f\n", 31, 0},        {"0x10\n", 16, 0},      {"0X7fff\n", 32767, 0},
-      {"%101\n", 5, 0},       {"&17\n", 15, 0},        {"-$10\n", -16, 0},     {"0\n", 0, 0},
-      {"32767\n", 32767, 0},  {"-32768\n", -32768, 0}, {"000012\n", 12, 0},    {"", 0, 0},
-      {"\n\n", 0, 0},         {"\x1a" "5\n", 0, 0},
-      {"40000\n", 0, 201},    {"-32769\n", 0, 201},    {"-2147483648\n", 0, 201},
-      {"2147483647\n", 0, 201}, {"$FFFFFFFF\n", 0, 201},
-      {"2147483648\n", 0, 106}, {"99999999999999999999\n", 0, 106}, {"$100000000\n", 0, 106},
-      {"1.0\n", 0, 106},      {"2a\n", 0, 106},        {"$\n", 0, 106},        {"0x\n", 0, 106},
-      {"+\n", 0, 106},        {"%2\n", 0, 106},        {"&8\n", 0, 106},       {"$1G\n", 0, 106},
-      {"1e2\n", 0, 106},      {"x-1\n", 0, 106},
+      {"3\n", 3, 0},
+      {"  -7 8\n", -7, 0},
+      {"+7\n", 7, 0},
+      {"$10\n", 16, 0},
+      {"x1F\n", 31, 0},
+      {"X1f\n", 31, 0},
+      {"0x10\n", 16, 0},
+      {"0X7fff\n", 32767, 0},
+      {"%101\n", 5, 0},
+      {"&17\n", 15, 0},
+      {"-$10\n", -16, 0},
+      {"0\n", 0, 0},
+      {"32767\n", 32767, 0},
+      {"-32768\n", -32768, 0},
+      {"000012\n", 12, 0},
+      {"", 0, 0},
+      {"\n\n", 0, 0},
+      {"\x1a"
+       "5\n",
+       0, 0},
+      {"40000\n", 0, 201},
+      {"-32769\n", 0, 201},
+      {"-2147483648\n", 0, 201},
+      {"2147483647\n", 0, 201},
+      {"$FFFFFFFF\n", 0, 201},
+      {"2147483648\n", 0, 106},
+      {"99999999999999999999\n", 0, 106},
+      {"$100000000\n", 0, 106},
+      {"1.0\n", 0, 106},
+      {"2a\n", 0, 106},
+      {"$\n", 0, 106},
+      {"0x\n", 0, 106},
+      {"+\n", 0, 106},
+      {"%2\n", 0, 106},
+      {"&8\n", 0, 106},
+      {"$1G\n", 0, 106},
+      {"1e2\n", 0, 106},
+      {"x-1\n", 0, 106},
   };
   for (const IntegerCase& c : cases) {
     SCOPED_TRACE(c.input);
@@ -127,7 +158,9 @@ TEST(TextAnswer, KeepsTheLineUpToItsSizeAsTyped) {
 }
 
 TEST(TextAnswer, CtrlZEndsTheInputForGood) {
-  AnswerReader in("ab\x1a" "cd\nef\n");
+  AnswerReader in(
+      "ab\x1a"
+      "cd\nef\n");
   EXPECT_EQ(in.read_text(10), "ab");
   in.skip_line();
   EXPECT_EQ(in.read_text(10), "");

@@ -16,8 +16,8 @@ const std::string DATA = std::string(GUSTLIFE_TEST_DATA) + "/";
 
 struct Flight {
   const char* name;
-  int regimes;           // KJ
-  int first, last;       // the window of classes in the damage table
+  int regimes;      // KJ
+  int first, last;  // the window of classes in the damage table
 };
 
 // Band-split at 10 km (11 regimes, spar D16chT); low-altitude at 2.5 km (12 regimes, skin D16AT,
@@ -26,9 +26,12 @@ struct Flight {
 // a light aircraft whose ground-air-ground level lies beyond the search; an ultralight whose most
 // damaging class is the last one, so that the window stops at class 50.
 const Flight FLIGHTS[] = {
-    {"band_split_10km", 11, 1, 15},          {"low_altitude_2_5km", 12, 1, 15},
-    {"cruise_12km", 13, 1, 15},              {"medium_6km_steel", 7, 7, 20},
-    {"high_15km_titanium", 13, 18, 31},      {"light_aircraft_no_gag_level", 5, 26, 39},
+    {"band_split_10km", 11, 1, 15},
+    {"low_altitude_2_5km", 12, 1, 15},
+    {"cruise_12km", 13, 1, 15},
+    {"medium_6km_steel", 7, 7, 20},
+    {"high_15km_titanium", 13, 18, 31},
+    {"light_aircraft_no_gag_level", 5, 26, 39},
     {"ultralight_top_classes", 5, 44, 50},
 };
 

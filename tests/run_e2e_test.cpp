@@ -7,7 +7,8 @@ using namespace testing_support;
 
 namespace {
 
-const std::string ANSWERS = read_file(std::string(GUSTLIFE_TEST_DATA) + "/../../examples/band_split_10km.txt");
+const std::string ANSWERS =
+    read_file(std::string(GUSTLIFE_TEST_DATA) + "/../../examples/band_split_10km.txt");
 
 // The answers with answer k (1-based) replaced by `answer`.
 std::string with_answer(int k, const std::string& answer) {
@@ -22,7 +23,9 @@ std::string with_answer(int k, const std::string& answer) {
   return out;
 }
 
-bool shows_summary(const std::string& console) { return console.find("dc= ") != std::string::npos; }
+bool shows_summary(const std::string& console) {
+  return console.find("dc= ") != std::string::npos;
+}
 
 TEST(ProgramRun, CompletesWithBannerAndCrLfLineEnds) {
   TempDir dir;
@@ -98,7 +101,9 @@ TEST(ProgramRun, InputThatEndsEarly) {
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.report, "");
   // Ctrl+Z ends the input for good in the middle of the dialogue.
-  r = run_program(dir.path(), "Ivanov\n2026\nTu\n200\n\x1a" "5\n");
+  r = run_program(dir.path(),
+                  "Ivanov\n2026\nTu\n200\n\x1a"
+                  "5\n");
   EXPECT_EQ(r.exit_code, 106);
   // All seventeen answers but no line for the final Enter: the run still ends with 0.
   std::string last = ANSWERS.substr(0, ANSWERS.size() - 1);
@@ -110,9 +115,10 @@ TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
   {
     TempDir dir;
     write_file(dir.path() / "kavrel.out", "old report\r\n");
-    std::filesystem::permissions(dir.path() / "kavrel.out", std::filesystem::perms::owner_read |
-                                                                std::filesystem::perms::group_read |
-                                                                std::filesystem::perms::others_read);
+    std::filesystem::permissions(dir.path() / "kavrel.out",
+                                 std::filesystem::perms::owner_read |
+                                     std::filesystem::perms::group_read |
+                                     std::filesystem::perms::others_read);
     ProgramRun r = run_program(dir.path(), ANSWERS);
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_EQ(r.console.find("Runtime error 5 at $"), 0u) << r.console;

@@ -54,18 +54,29 @@ struct ProgramRun {
   std::optional<std::string> report;  // the bytes of kavrel.out, if it exists as a file
 };
 
-// Runs the program in `dir` with `input` as its standard input. `stdout_path`, when given, is
-// opened as standard output instead of a capture file (e.g. /dev/full).
+// Where the program's standard output goes: a capture file, a given path (e.g. /dev/full),
+// nowhere (closed), or a pipe whose reading end is already closed.
+enum class Stdout { CAPTURE, PATH, CLOSED, BROKEN_PIPE };
+
+// Runs the program in `dir` with `input` as its standard input.
 inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& input,
-                       const char* stdout_path = nullptr) {
+                              Stdout out = Stdout::CAPTURE, const char* stdout_path = nullptr) {
   const auto in_path = dir / ".input";
   const auto out_path = dir / ".console";
   write_file(in_path, input);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, stdout_path ? stdout_path : out_path.c_str(),
-                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  int pipe_fds[2] = {-1, -1};
+  if (out == Stdout::CAPTURE || out == Stdout::PATH) {
+    posix_spawn_file_actions_addopen(&fa, 1, out == Stdout::PATH ? stdout_path : out_path.c_str(),
+                                     O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  } else if (out == Stdout::CLOSED) {
+    posix_spawn_file_actions_addclose(&fa, 1);
+  } else if (::pipe(pipe_fds) == 0) {
+    ::close(pipe_fds[0]);
+    posix_spawn_file_actions_adddup2(&fa, pipe_fds[1], 1);
+  }
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
   char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
   pid_t pid;
@@ -76,9 +87,11 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&fa);
-  if (!stdout_path) r.console = read_file(out_path);
-  std::filesystem::remove(in_path);
-  std::filesystem::remove(out_path);
+  if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
+  if (out == Stdout::CAPTURE) r.console = read_file(out_path);
+  std::error_code ignored;
+  std::filesystem::remove(in_path, ignored);
+  std::filesystem::remove(out_path, ignored);
   const auto report = dir / "kavrel.out";
   if (std::filesystem::is_regular_file(report)) r.report = read_file(report);
   return r;

@@ -57,13 +57,13 @@ struct CalcState {
   double RO = 0;               // density returned by PLOT
 
   // Typical flight profile.
-  double H[REGIMES_MAX + 1] = {};    // regime altitude, km
-  double VO[REGIMES_MAX + 1] = {};   // regime speed, km/h
-  double GO[REGIMES_MAX + 1] = {};   // regime weight, t
-  double L[REGIMES_MAX + 1] = {};    // regime distance, km
-  double TAU[REGIMES_MAX + 1] = {};  // mid-time of the regime from take-off, h
-  int16 KJ = 0;                      // number of regimes
-  int16 KI = 0;                      // number of load-factor classes (50)
+  double H[REGIMES_MAX + 1] = {};               // regime altitude, km
+  double VO[REGIMES_MAX + 1] = {};              // regime speed, km/h
+  double GO[REGIMES_MAX + 1] = {};              // regime weight, t
+  double L[REGIMES_MAX + 1] = {};               // regime distance, km
+  double TAU[REGIMES_MAX + 1] = {};             // mid-time of the regime from take-off, h
+  int16 KJ = 0;                                 // number of regimes
+  int16 KI = 0;                                 // number of load-factor classes (50)
   double LCUM = 0, LNAB = 0, LGP = 0, LCN = 0;  // flight, climb, cruise and descent distance, km
   double TTP = 0;                               // flight time, h
   double VNAB = 0, VNABM = 0, VCN = 0;          // take-off, top-of-climb and landing speed, km/h
@@ -87,45 +87,45 @@ struct CalcState {
   double LAM = 0, KD = 0, CN = 0;    // alleviation parameter, alleviation factor, increment scale
 
   // Material S-N curve.
-  double M = 0, CFL = 0;          // curve exponent and constant
+  double M = 0, CFL = 0;            // curve exponent and constant
   double SEE = 0, SP = 0, NFF = 0;  // stress handed to DOL (MPa), knee (10 MPa), cycles to failure
-  double NP = 0;                  // cycles at the knee
+  double NP = 0;                    // cycles at the knee
 
   // Gust damage matrix.
-  double W = 0;                                        // gust speed of the current cell, m/s
-  double MW[SPEEDS_MAX + 1] = {};                      // gust speed per class (last regime)
-  double MNY[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};   // class centre increment
-  double DG = 0, S2 = 0, S3 = 0, SE = 0;               // weight ratio and cycle stresses, MPa
-  double DN[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};    // cycles per flight
-  double D[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};     // damage per flight
-  double DC = 0;                                       // gust damage per flight
+  double W = 0;                                       // gust speed of the current cell, m/s
+  double MW[SPEEDS_MAX + 1] = {};                     // gust speed per class (last regime)
+  double MNY[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};  // class centre increment
+  double DG = 0, S2 = 0, S3 = 0, SE = 0;              // weight ratio and cycle stresses, MPa
+  double DN[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};   // cycles per flight
+  double D[CLASSES_MAX + 1][COLUMNS_MAX + 1] = {};    // damage per flight
+  double DC = 0;                                      // gust damage per flight
 
   // Most damaging gust and regime.
-  double MDC[REGIMES_MAX + 1] = {};  // damage per regime
-  double DP = 0, NYP = 0;            // most damaging cell and its centre increment
-  int16 IP = 0, IPN = 0, IPK = 0;    // its class, and the report's window of classes
-  double WP = 0;                     // gust speed of the most damaging class, m/s
+  double MDC[REGIMES_MAX + 1] = {};        // damage per regime
+  double DP = 0, NYP = 0;                  // most damaging cell and its centre increment
+  int16 IP = 0, IPN = 0, IPK = 0;          // its class, and the report's window of classes
+  double WP = 0;                           // gust speed of the most damaging class, m/s
   double DPR = 0, VP = 0, HP = 0, GP = 0;  // most damaging regime: damage, speed, altitude, weight
-  double MFL[POINTS_MAX + 1] = {};   // class and regime sums, then the log cumulative counts
+  double MFL[POINTS_MAX + 1] = {};         // class and regime sums, then the log cumulative counts
 
   // Per-flight exceedance curve and its fit.
   int16 JJ = 0, KIJ = 0, J1 = 0;
-  double VNY[POINTS_MAX + 1] = {};  // increment of each point
-  double MDN[POINTS_MAX + 1] = {};  // cycles of each point
-  double MFN[POINTS_MAX + 1] = {};  // cumulative cycles from each point up
-  double NC = 0;                    // total cycles per flight
+  double VNY[POINTS_MAX + 1] = {};        // increment of each point
+  double MDN[POINTS_MAX + 1] = {};        // cycles of each point
+  double MFN[POINTS_MAX + 1] = {};        // cumulative cycles from each point up
+  double NC = 0;                          // total cycles per flight
   double A1 = 0, A2 = 0, A3 = 0, A4 = 0;  // sums of the fit (A1, A2 later: cycle stresses)
   double C1 = 0, FO1 = 0;                 // fitted law: scale c and cycles Fo
   bool FITUNDEF = false;                  // the fit had no defined result (C1, FO1 hold NaN)
 
   // Ground-air-ground cycle and service life.
-  double FCJJ = 0;                   // gusts per flight above the tested level
-  double NYZVZ = 0;                  // load factor of the cycle
-  double DZVZ = 0;                   // damage of the cycle per flight
-  double SMAXZVZ = 0, SMINZVZ = 0;   // its maximum and minimum stress, MPa
-  double DPOL = 0;                   // damage per flight
-  double TRES = 0;                   // service life, flights
-  double SDIR = 0;                   // directive design stress, MPa
-  double SEKV = 0;                   // equivalent stress of the plain curve, 10 MPa
-  bool ZVZUNDEF = false;  // no load factor found: the cycle and the life hold NaN
+  double FCJJ = 0;                  // gusts per flight above the tested level
+  double NYZVZ = 0;                 // load factor of the cycle
+  double DZVZ = 0;                  // damage of the cycle per flight
+  double SMAXZVZ = 0, SMINZVZ = 0;  // its maximum and minimum stress, MPa
+  double DPOL = 0;                  // damage per flight
+  double TRES = 0;                  // service life, flights
+  double SDIR = 0;                  // directive design stress, MPa
+  double SEKV = 0;                  // equivalent stress of the plain curve, 10 MPa
+  bool ZVZUNDEF = false;            // no load factor found: the cycle and the life hold NaN
 };

@@ -17,7 +17,11 @@
 using ext = long double;
 static_assert(std::numeric_limits<ext>::digits == 64, "needs the x87 80-bit extended format");
 
-constexpr ext X(double v) { return v; }
+constexpr ext X(double v) {
+  return v;
+}
 
 // x^y as exp(y * ln x), both in extended precision.
-inline ext POW(ext x, ext y) { return expl(y * logl(x)); }
+inline ext POW(ext x, ext y) {
+  return expl(y * logl(x));
+}

@@ -44,9 +44,11 @@ constexpr RealQuestion REALS[] = {
     {"Эффективный коэффициент концентрации напряжений= "_866, &CalcState::KEF},
 };
 
-constexpr std::string_view MATERIAL_LINE = "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,"_866;
+constexpr std::string_view MATERIAL_LINE =
+    "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,"_866;
 constexpr std::string_view MATERIAL_PROMPT = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = "_866;
-constexpr std::string_view STRESS_PROMPT = "Номинальное напряжение при единичной перегрузке,  МПа =   "_866;
+constexpr std::string_view STRESS_PROMPT =
+    "Номинальное напряжение при единичной перегрузке,  МПа =   "_866;
 
 }  // namespace
 

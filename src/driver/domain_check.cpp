@@ -58,10 +58,14 @@ bool DOMAIN_CHECK(const CalcState& s, ConsoleOut& con) {
   for (const RealAnswer& a : REALS) {
     const double v = s.*a.field;
     std::string_view rule;
-    if (!std::isfinite(v)) rule = "лежит вне диапазона вещественных чисел."_866;
-    else if (a.rule == Rule::POSITIVE && !(v > 0)) rule = "должен быть больше 0."_866;
-    else if (a.rule == Rule::NOT_NEGATIVE && v < 0) rule = "не может быть меньше 0."_866;
-    else if (a.rule == Rule::NONZERO && v == 0) rule = "не может быть равен 0."_866;
+    if (!std::isfinite(v))
+      rule = "лежит вне диапазона вещественных чисел."_866;
+    else if (a.rule == Rule::POSITIVE && !(v > 0))
+      rule = "должен быть больше 0."_866;
+    else if (a.rule == Rule::NOT_NEGATIVE && v < 0)
+      rule = "не может быть меньше 0."_866;
+    else if (a.rule == Rule::NONZERO && v == 0)
+      rule = "не может быть равен 0."_866;
     if (!rule.empty()) broken.push_back(message(a.question, a.name, rule));
     // The material code, question 16, comes between KEF and SN1.
     if (a.question == 15 && (s.PRM < 1 || s.PRM > 5))

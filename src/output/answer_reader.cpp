@@ -19,14 +19,19 @@ constexpr std::size_t TOKEN_MAX = 255;
 constexpr int NOT_A_NUMBER = 106;
 constexpr int OUT_OF_RANGE = 201;
 
-bool is_digit(char c) { return c >= '0' && c <= '9'; }
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
 
 // Value of c as a digit of the base, or -1.
 int digit_value(char c, int base) {
   int v = -1;
-  if (c >= '0' && c <= '9') v = c - '0';
-  else if (c >= 'a' && c <= 'f') v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F') v = c - 'A' + 10;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
   return v < base ? v : -1;
 }
 
@@ -125,7 +130,8 @@ double AnswerReader::read_real() {
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
     if (i == t.size() || !is_digit(t[i])) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);
     // Far beyond the extended range the exponent only needs to stay far beyond it.
-    for (; i < t.size() && is_digit(t[i]); ++i) exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
+    for (; i < t.size() && is_digit(t[i]); ++i)
+      exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
     if (minus) exponent = -exponent;
   }
   if (i != t.size()) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);

@@ -6,9 +6,9 @@
 // Numbers are tokens: bytes of value 32 or less are skipped (across line ends), then the token
 // runs to the next such byte, at most 255 bytes.
 //   real:    [+|-] digits [. digits] [(E|e) [+|-] digits], a digit before or after the point:
-//            "25" "-3.5" ".5" "5." "1e5" "2.5E-3"; not "1,5" "." "1e" "1e+" "abc" "12т" (error 106).
-//            The digits are gathered in extended precision and scaled by the power of ten of the
-//            exponent less the number of decimals.
+//            "25" "-3.5" ".5" "5." "1e5" "2.5E-3"; not "1,5" "." "1e" "1e+" "abc" "12т" (error
+//            106). The digits are gathered in extended precision and scaled by the power of ten of
+//            the exponent less the number of decimals.
 //   integer: [+|-] [$ x X 0x 0X hex | % binary | & octal] digits of the base: "$10" is 16; not
 //            "1.0" "2a" (error 106); outside -32768..32767 error 201.
 // At the end of input a text is empty, an integer 0, and a real is error 106 unless blanks or

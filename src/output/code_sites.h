@@ -9,18 +9,20 @@
 namespace site {
 
 // Calls of the run driver.
-constexpr std::uint32_t RUN = 0x00401000;             // the run as a whole
-constexpr std::uint32_t RUN_CREATE = 0x00401040;      // creating the report file
-constexpr std::uint32_t RUN_BANNER = 0x00401080;      // writing the banner
-constexpr std::uint32_t RUN_DIALOGUE = 0x004010C0;    // the input dialogue
-constexpr std::uint32_t RUN_CHECK = 0x00401100;       // the check of the answers
-constexpr std::uint32_t RUN_SUMMARY = 0x00401140;     // writing the console summary
-constexpr std::uint32_t RUN_REPORT = 0x00401180;      // writing the report
-constexpr std::uint32_t RUN_CLOSE = 0x004011C0;       // closing the report file
-constexpr std::uint32_t RUN_WAIT = 0x00401200;        // the final wait for Enter
+constexpr std::uint32_t RUN = 0x00401000;           // the run as a whole
+constexpr std::uint32_t RUN_CREATE = 0x00401040;    // creating the report file
+constexpr std::uint32_t RUN_BANNER = 0x00401080;    // writing the banner
+constexpr std::uint32_t RUN_DIALOGUE = 0x004010C0;  // the input dialogue
+constexpr std::uint32_t RUN_CHECK = 0x00401100;     // the check of the answers
+constexpr std::uint32_t RUN_SUMMARY = 0x00401140;   // writing the console summary
+constexpr std::uint32_t RUN_REPORT = 0x00401180;    // writing the report
+constexpr std::uint32_t RUN_CLOSE = 0x004011C0;     // closing the report file
+constexpr std::uint32_t RUN_WAIT = 0x00401200;      // the final wait for Enter
 
 // The dialogue's call for question k (1..17).
-constexpr std::uint32_t question(int k) { return 0x00401C00 + 0x3C * static_cast<std::uint32_t>(k); }
+constexpr std::uint32_t question(int k) {
+  return 0x00401C00 + 0x3C * static_cast<std::uint32_t>(k);
+}
 
 // Reading answers.
 constexpr std::uint32_t READ_TEXT = 0x00402A00;
@@ -36,6 +38,8 @@ constexpr std::uint32_t FILE_WRITE = 0x00403140;
 constexpr std::uint32_t FILE_CLOSE = 0x00403180;
 
 // Sections of the report (the call that was writing when the file failed).
-constexpr std::uint32_t report_section(int k) { return 0x00404000 + 0x80 * static_cast<std::uint32_t>(k); }
+constexpr std::uint32_t report_section(int k) {
+  return 0x00404000 + 0x80 * static_cast<std::uint32_t>(k);
+}
 
 }  // namespace site

@@ -33,10 +33,13 @@ void ConsoleOut::write_all(std::string_view bytes) {
     capture_->append(bytes);
     return;
   }
-  if (int err = WRITE_ALL(fd_, bytes)) RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::CONSOLE_WRITE);
+  if (int err = WRITE_ALL(fd_, bytes))
+    RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::CONSOLE_WRITE);
 }
 
-void ConsoleOut::prompt(std::string_view text) { write_all(text); }
+void ConsoleOut::prompt(std::string_view text) {
+  write_all(text);
+}
 
 void ConsoleOut::line(std::string_view text) {
   std::string l;

@@ -18,7 +18,8 @@ namespace {
 constexpr std::size_t BUFFER_SIZE = 4096;
 
 void flush(ReportFile& f) {
-  if (int err = WRITE_ALL(f.fd, f.buf)) RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::FILE_WRITE);
+  if (int err = WRITE_ALL(f.fd, f.buf))
+    RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::FILE_WRITE);
   f.buf.clear();
 }
 
@@ -34,6 +35,15 @@ void REPORT_CREATE(ReportFile& f, const std::string& name) {
   do fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
   if (fd < 0) RUNTIME_ERROR(IO_ERROR_CODE(errno, IoOp::CREATE), site::FILE_CREATE);
+  // With the console input or output closed, the file would take over its descriptor number and
+  // receive the console's bytes; it is moved above the three standard descriptors instead.
+  if (fd <= 2) {
+    int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
+    int err = errno;
+    ::close(fd);
+    if (moved < 0) RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::CREATE), site::FILE_CREATE);
+    fd = moved;
+  }
   f.fd = fd;
   f.buf.clear();
 }

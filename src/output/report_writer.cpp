@@ -15,8 +15,12 @@
 
 namespace {
 
-void line(CalcState& s, const TextLine& l) { REPORT_LINE(s.OUT, l.str()); }
-void line(CalcState& s, std::string_view text) { REPORT_LINE(s.OUT, text); }
+void line(CalcState& s, const TextLine& l) {
+  REPORT_LINE(s.OUT, l.str());
+}
+void line(CalcState& s, std::string_view text) {
+  REPORT_LINE(s.OUT, text);
+}
 // A line of exactly two blanks, the report's empty line.
 void gap(CalcState& s, int lines = 1) {
   for (int k = 0; k < lines; ++k) REPORT_LINE(s.OUT, "  ");
@@ -38,29 +42,44 @@ void heading(CalcState& s) {
 
 void input_data(CalcState& s) {
   line(s, TextLine()
-              .text("Площадь крыла "_866).fixed(s.SKR, 4, 0).text(" м2"_866)
-              .text("    Производная Су по углу атаки   "_866).fixed(s.CYA, 5, 3)
+              .text("Площадь крыла "_866)
+              .fixed(s.SKR, 4, 0)
+              .text(" м2"_866)
+              .text("    Производная Су по углу атаки   "_866)
+              .fixed(s.CYA, 5, 3)
               .text(" 1/рад"_866));
   line(s, TextLine().blanks(24));
   line(s, TextLine()
-              .text("Взлетный вес "_866).fixed(s.GO0, 6, 2).text(" т"_866)
-              .text("    Минимальный вес в типовом полете  "_866).fixed(s.GOK, 6, 2)
+              .text("Взлетный вес "_866)
+              .fixed(s.GO0, 6, 2)
+              .text(" т"_866)
+              .text("    Минимальный вес в типовом полете  "_866)
+              .fixed(s.GOK, 6, 2)
               .text(" т"_866));
   line(s, TextLine().blanks(22));
   line(s, TextLine()
-              .text("Высота       "_866).fixed(s.HC, 4, 1).text(" км"_866)
-              .text("     cкорость крейсерского полета   "_866).fixed(s.VC, 4, 0)
+              .text("Высота       "_866)
+              .fixed(s.HC, 4, 1)
+              .text(" км"_866)
+              .text("     cкорость крейсерского полета   "_866)
+              .fixed(s.VC, 4, 0)
               .text(" км/час"_866));
   line(s, TextLine().blanks(9));
   line(s, "Время  набора высоты,    крейсерского полета,   снижения    в часах"_866);
   line(s, TextLine()
-              .blanks(11).fixed(s.TNAB, 4, 2)
-              .blanks(16).fixed(s.TKR, 4, 2)
-              .blanks(15).fixed(s.TCN, 4, 2));
+              .blanks(11)
+              .fixed(s.TNAB, 4, 2)
+              .blanks(16)
+              .fixed(s.TKR, 4, 2)
+              .blanks(15)
+              .fixed(s.TCN, 4, 2));
   line(s, TextLine()
-              .text("Кнад= "_866).fixed(s.NNAD, 4, 2)
-              .text("   Kэф= "_866).fixed(s.KEF, 4, 2)
-              .text("   Напряжение при ny=1 и взлетном весе   "_866).fixed(s.SN1, 4, 1)
+              .text("Кнад= "_866)
+              .fixed(s.NNAD, 4, 2)
+              .text("   Kэф= "_866)
+              .fixed(s.KEF, 4, 2)
+              .text("   Напряжение при ny=1 и взлетном весе   "_866)
+              .fixed(s.SN1, 4, 1)
               .text(" МПа"_866));
   line(s, TextLine().text("Эксплуатационная перегрузка  ny= "_866).fixed(s.NYEXP, 4, 2));
   gap(s, 2);
@@ -72,9 +91,12 @@ void regimes(CalcState& s) {
   line(s, "                   км      км/час     т       км       час"_866);
   for (int j = 1; j <= s.KJ; ++j)
     line(s, TextLine()
-                .blanks(12).integer(j, 2)
-                .fixed(s.H[j], 8, 1).blanks(1)
-                .fixed(s.VO[j], 8, 0).blanks(1)
+                .blanks(12)
+                .integer(j, 2)
+                .fixed(s.H[j], 8, 1)
+                .blanks(1)
+                .fixed(s.VO[j], 8, 0)
+                .blanks(1)
                 .fixed(s.GO[j], 8, 2)
                 .fixed(s.L[j], 8, 0)
                 .fixed(s.TAU[j], 10, 2));
@@ -126,9 +148,15 @@ void worst_regime(CalcState& s) {
   line(s, "               Максимально повреждающий режим полета"_866);
   line(s, " высота    скорость полета     вес самолета   повреждение за режим"_866);
   line(s, TextLine()
-              .fixed(s.HP, 5, 2).text("км"_866).blanks(4)
-              .fixed(s.VP, 6, 0).text(" км/час"_866).blanks(10)
-              .fixed(s.GP, 6, 2).text("т"_866).blanks(9)
+              .fixed(s.HP, 5, 2)
+              .text("км"_866)
+              .blanks(4)
+              .fixed(s.VP, 6, 0)
+              .text(" км/час"_866)
+              .blanks(10)
+              .fixed(s.GP, 6, 2)
+              .text("т"_866)
+              .blanks(9)
               .sci(s.DPR, 11));
   gap(s, 2);
 }
@@ -137,9 +165,14 @@ void ground_air_ground(CalcState& s) {
   line(s, "                       Параметры цикла ЗВЗ"_866);
   line(s, "   перегрузка     максимальное и минимальное напряжения цикла"_866);
   line(s, TextLine()
-              .blanks(4).fixed(s.NYZVZ, 6, 2)
-              .blanks(8).fixed(s.SMAXZVZ, 6, 1).text(" МПа"_866)
-              .blanks(7).fixed(s.SMINZVZ, 6, 1).text(" МПа"_866));
+              .blanks(4)
+              .fixed(s.NYZVZ, 6, 2)
+              .blanks(8)
+              .fixed(s.SMAXZVZ, 6, 1)
+              .text(" МПа"_866)
+              .blanks(7)
+              .fixed(s.SMINZVZ, 6, 1)
+              .text(" МПа"_866));
   gap(s);
 }
 
@@ -147,9 +180,12 @@ void damage_per_flight(CalcState& s) {
   line(s, "                      Повреждение за полет "_866);
   line(s, "       спектр              цикл ЗВЗ             суммарное"_866);
   line(s, TextLine()
-              .text("   dc=").sci(s.DC, 12)
-              .text("     dzvz=").sci(s.DZVZ, 12)
-              .text("    Dpol=").sci(s.DPOL, 12));
+              .text("   dc=")
+              .sci(s.DC, 12)
+              .text("     dzvz=")
+              .sci(s.DZVZ, 12)
+              .text("    Dpol=")
+              .sci(s.DPOL, 12));
   gap(s);
 }
 
@@ -157,17 +193,23 @@ void exceedance_law(CalcState& s) {
   line(s, "Параметры интегрального превышения приращений перегрузок за один полет,"_866);
   line(s, "дальность полета"_866);
   line(s, TextLine()
-              .text("      c=").fixed(s.C1, 6, 3)
-              .text("       Fo=").fixed(s.FO1, 6, 2)
-              .text("                  L=").fixed(s.LCUM, 5, 0).text(" км"_866));
+              .text("      c=")
+              .fixed(s.C1, 6, 3)
+              .text("       Fo=")
+              .fixed(s.FO1, 6, 2)
+              .text("                  L=")
+              .fixed(s.LCUM, 5, 0)
+              .text(" км"_866));
   gap(s);
 }
 
 void reliability(CalcState& s) {
   line(s, "Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866);
   line(s, TextLine()
-              .text("                 Nнадежн="_866).fixed(s.NNAD, 4, 1)
-              .text("        Kэф="_866).fixed(s.KEF, 5, 2));
+              .text("                 Nнадежн="_866)
+              .fixed(s.NNAD, 4, 1)
+              .text("        Kэф="_866)
+              .fixed(s.KEF, 5, 2));
   gap(s, 2);
 }
 
@@ -177,9 +219,15 @@ void life(CalcState& s) {
   line(s, "                         рассчитанный ресурс"_866);
   gap(s);
   line(s, TextLine()
-              .text("      Tres=").fixed(s.TRES, 6, 0).text(" полетов"_866)
-              .text("        Sn1=").fixed(s.SN1, 5, 1).text(" МПа"_866)
-              .text("      Sдир= "_866).fixed(s.SDIR, 5, 1).text(" МПа"_866));
+              .text("      Tres=")
+              .fixed(s.TRES, 6, 0)
+              .text(" полетов"_866)
+              .text("        Sn1=")
+              .fixed(s.SN1, 5, 1)
+              .text(" МПа"_866)
+              .text("      Sдир= "_866)
+              .fixed(s.SDIR, 5, 1)
+              .text(" МПа"_866));
   gap(s);
 }
 
@@ -191,10 +239,9 @@ void authorship(CalcState& s) {
 
 void OUT2(CalcState& s) {
   using Section = void (*)(CalcState&);
-  const Section sections[] = {heading,          input_data,     regimes,
-                              damage_by_gust_speed, damage_by_regime, worst_gust,
-                              worst_regime,     ground_air_ground, damage_per_flight,
-                              exceedance_law,   reliability,    life,
+  const Section sections[] = {heading,           input_data,     regimes,      damage_by_gust_speed,
+                              damage_by_regime,  worst_gust,     worst_regime, ground_air_ground,
+                              damage_per_flight, exceedance_law, reliability,  life,
                               authorship};
   int k = 0;
   for (Section write : sections) {

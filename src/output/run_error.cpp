@@ -21,8 +21,12 @@ void hex8(std::string& out, std::uint32_t v) {
 
 }  // namespace
 
-ErrorFrame::ErrorFrame(std::uint32_t site) { trail().push_back(site); }
-ErrorFrame::~ErrorFrame() { trail().pop_back(); }
+ErrorFrame::ErrorFrame(std::uint32_t site) {
+  trail().push_back(site);
+}
+ErrorFrame::~ErrorFrame() {
+  trail().pop_back();
+}
 
 void RUNTIME_ERROR(int code, std::uint32_t site) {
   RunError e{code, {site}};

@@ -10,11 +10,26 @@
 
 class TextLine {
  public:
-  TextLine& text(std::string_view t) { s_.append(t); return *this; }
-  TextLine& blanks(int n) { s_.append(static_cast<std::size_t>(n), ' '); return *this; }
-  TextLine& integer(long v, int w) { put_int(s_, v, w); return *this; }
-  TextLine& fixed(double v, int w, int d) { put_fixed(s_, v, w, d); return *this; }
-  TextLine& sci(double v, int w) { put_sci(s_, v, w); return *this; }
+  TextLine& text(std::string_view t) {
+    s_.append(t);
+    return *this;
+  }
+  TextLine& blanks(int n) {
+    s_.append(static_cast<std::size_t>(n), ' ');
+    return *this;
+  }
+  TextLine& integer(long v, int w) {
+    put_int(s_, v, w);
+    return *this;
+  }
+  TextLine& fixed(double v, int w, int d) {
+    put_fixed(s_, v, w, d);
+    return *this;
+  }
+  TextLine& sci(double v, int w) {
+    put_sci(s_, v, w);
+    return *this;
+  }
   const std::string& str() const { return s_; }
 
  private:
