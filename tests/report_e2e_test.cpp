@@ -1,8 +1,8 @@
 // Whole runs on the example flights: the console and "kavrel.out" byte for byte.
 //
 // The expected files were made by tools/reference_model.py, an independent model of the
-// calculation (in plain double arithmetic) and of the console and report layouts, and read line
-// by line against the report's layout: items, widths, decimals and blanks.
+// calculation (with mpmath at the program's precision) and of the console and report layouts,
+// and read line by line against the report's layout: items, widths, decimals and blanks.
 #include <gtest/gtest.h>
 
 #include "run_program.h"

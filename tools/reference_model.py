@@ -1,124 +1,228 @@
 #!/usr/bin/env python3
-"""An independent model of gustlife in plain Python: the calculation (in double arithmetic, not
-the program's extended precision), the write forms (exact rational arithmetic) and the console and
-report texts. It is used to check the expected files of the end-to-end tests: a difference
-between its output and the program's points either at a fault or at a value that lies on a
-rounding boundary, which then has to be settled by hand.
+"""An independent model of gustlife in Python: the calculation (with mpmath at a 64-bit
+significand for every formula and a rounding to double at every store, as the program computes),
+the write forms (exact rational arithmetic) and the console and report texts. It is used to make
+and check the expected files of the end-to-end tests.
 
   tools/reference_model.py answers.txt console.out kavrel.out
 """
 import math, sys
-def run(SKR,CYA,GO0,GOK,HC,VC,TNAB,TKR,TCN,NNAD,NYEXP,KEF,PRM,SN1):
-    HF=[0,3,5,7,9,12]; MFO=[0,0.51,0.05356,0.02178,0.01373,0.00979]; MC=[0,1.0025,1.0676,1.0061,0.9735,0.789]; RO0=0.125
-    HR=[0,0,0.5,1,2,3,4,5,6,7,8,9,10,11,12,13,14,16,18]
-    ROH=[0,0.125,0.1191,0.1134,0.1027,0.0927,0.0835,0.0751,0.0673,0.0601,0.0505,0.0475,0.0421,0.0371,0.0318,0.0271,0.0232,0.0169,0.0122]
-    def PLOT(h):
-        if h>=18: return 0.0122
-        for k in range(1,18):
-            if HR[k]<=h<HR[k+1]: return ROH[k]-(ROH[k]-ROH[k+1])/(HR[k+1]-HR[k])*(h-HR[k])
-    M={1:4,2:3.83,3:4.15,4:4,5:4}[PRM]
-    CFL={1:2344000000.0,2:9000*25**3.83,3:3500*29.2**4.15,4:4000*70.0**4,5:20000*(125/3)**4}[PRM]
-    def DOL(see):
-        SP=3*(CFL/500000)**(1/M)/KEF; S=see/10
-        return 500000*(SP/S)**(M if S>SP else 4)
-    VNAB=VC*0.63; VNABM=VC*0.9; VCN=VC*0.6; A=0.73; B=1; TTP=TKR+TNAB+TCN
-    H={};VO={};GO={};L={};TAU={}
-    wt=lambda t: GO0-(GO0-GOK)/TTP*t
-    if HC<=3:
-        DT=TNAB/4; T=DT/2
-        for j in range(1,5): H[j]=HC*(T/TNAB)**A; TAU[j]=T; VO[j]=(VC-VNAB)/TNAB*T+VNAB; L[j]=DT*VO[j]; GO[j]=wt(T); T+=DT
-        DT=TKR/4; T=DT/2
-        for j in range(5,9): H[j]=HC; VO[j]=VC; TAU[j]=T+TNAB; L[j]=DT*VC; GO[j]=wt(T+TNAB); T+=DT
-        DT=TCN/4; T=DT/2
-        for j in range(9,13): VO[j]=VC-(VC-VCN)/TCN*T; L[j]=DT*VO[j]; H[j]=HC-HC*(T/TCN)**B; TAU[j]=TKR+TNAB+T; GO[j]=wt(TKR+TNAB+T); T+=DT
-        KJ=12
+from mpmath import mp, mpf
+
+# Every stored real is a double; every formula is evaluated with a 64-bit significand (the x87
+# extended format) and rounded to double when stored. E() lifts a stored double, st() stores.
+mp.prec = 64
+def E(x): return mpf(x)
+def st(x): return float(x)
+def P(x, y): return mp.exp(y * mp.log(x))  # x^y as exp(y ln x)
+L_ = mpf  # a decimal constant of a formula, rounded to 64 bits: L_('0.63')
+
+HR = [0, 0, 0.5, 1, 2, 3, 4, 5, 6, 7, 8, 9, 10, 11, 12, 13, 14, 16, 18]
+ROH = [0, 0.125, 0.1191, 0.1134, 0.1027, 0.0927, 0.0835, 0.0751, 0.0673, 0.0601, 0.0505, 0.0475,
+       0.0421, 0.0371, 0.0318, 0.0271, 0.0232, 0.0169, 0.0122]
+HF = [0, 3.0, 5.0, 7.0, 9.0, 12.0]
+MFO = [0, 0.51, 0.05356, 0.02178, 0.01373, 0.00979]
+MC = [0, 1.0025, 1.0676, 1.0061, 0.9735, 0.789]
+RO0 = 0.125
+
+def PLOT(HT):
+    if HT >= HR[18]: return ROH[18]
+    for k in range(1, 18):
+        if HR[k] <= HT < HR[k + 1]:
+            return st(E(ROH[k]) - (E(ROH[k]) - E(ROH[k + 1])) / (E(HR[k + 1]) - E(HR[k])) * (E(HT) - E(HR[k])))
+    return ROH[1]
+
+def run(SKR, CYA, GO0, GOK, HC, VC, TNAB, TKR, TCN, NNAD, NYEXP, KEF, PRM, SN1):
+    # material
+    if PRM == 1: M, CFL = 4.0, 2344000000.0
+    elif PRM == 2: M = st(L_('3.83')); CFL = st(9000 * P(L_(25), E(M)))
+    elif PRM == 3: M = st(L_('4.15')); CFL = st(3500 * P(L_('29.2'), E(M)))
+    elif PRM == 4: M = 4.0; CFL = st(4000 * P(L_(70), E(M)))
+    else: M = 4.0; CFL = st(20000 * P(L_(125) / 3, E(M)))
+
+    def DOL(SEE):
+        NP = 500000.0
+        SP = st(3 * P(E(CFL) / E(NP), 1 / E(M)) / E(KEF))
+        S = st(E(SEE) / 10)
+        if S > SP: return st(E(NP) * P(E(SP) / E(S), E(M)))
+        return st(E(NP) * P(E(SP) / E(S), 4))
+
+    # flight profile
+    VNAB = st(E(VC) * L_('0.63')); VNABM = st(E(VC) * L_('0.9')); VCN = st(E(VC) * L_('0.6'))
+    A = 0.73; B = 1.0
+    TTP = st(E(TKR) + E(TNAB) + E(TCN))
+    KE = 1
+    H = {}; VO = {}; GO = {}; L = {}; TAU = {}
+    def weight(t): return st(E(GO0) - (E(GO0) - E(GOK)) / E(TTP) * t)
+    if HC <= HF[1]:
+        KE = 4; KKR = 4; KJ = KE * 2 + KKR
+        LNAB = 0.0; DT = st(E(TNAB) / KE); T = st(E(DT) / 2)
+        for j in range(1, KE + 1):
+            H[j] = st(E(HC) * P(E(T) / E(TNAB), E(A))); TAU[j] = T
+            VO[j] = st((E(VC) - E(VNAB)) / E(TNAB) * E(T) + E(VNAB)); L[j] = st(E(DT) * E(VO[j]))
+            LNAB = st(E(LNAB) + E(L[j])); GO[j] = weight(E(T)); T = st(E(T) + E(DT))
+        LGP = 0.0; DT = st(E(TKR) / KKR); T = st(E(DT) / 2)
+        for j in range(KE + 1, KE + KKR + 1):
+            H[j] = HC; VO[j] = VC; TAU[j] = st(E(T) + E(TNAB)); L[j] = st(E(DT) * E(VC))
+            LGP = st(E(LGP) + E(L[j])); GO[j] = weight(E(T) + E(TNAB)); T = st(E(T) + E(DT))
+        LCN = 0.0; DT = st(E(TCN) / KE); T = st(E(DT) / 2)
+        for j in range(KE + KKR + 1, KE + KKR + KE + 1):
+            VO[j] = st(E(VC) - (E(VC) - E(VCN)) / E(TCN) * E(T)); L[j] = st(E(DT) * E(VO[j]))
+            H[j] = st(E(HC) - E(HC) * P(E(T) / E(TCN), E(B))); TAU[j] = st(E(TKR) + E(TNAB) + E(T))
+            LCN = st(E(LCN) + E(L[j])); GO[j] = weight(E(TKR) + E(TNAB) + E(T)); T = st(E(T) + E(DT))
     else:
-        TF={}
-        for i in range(1,6):
-            if HF[i]<=HC: TF[i]=TNAB*(HF[i]/HC)**(1/A); KNAB=i
-        T0=0
-        for i in range(1,KNAB+1):
-            DT=TF[i]-T0; T=DT/2+T0; JR=i
-            H[JR]=HC*(T/TNAB)**A; VO[JR]=(VNABM-VNAB)/TNAB*T+VNAB; L[JR]=DT*VO[JR]; TAU[JR]=T; GO[JR]=wt(T); T0=TF[i]
-        DTCN=0 if HF[KNAB]==HC else TCN*(1-HF[KNAB]/HC)**(1/B)
-        T0=TNAB-TF[KNAB]+DTCN; DT=(T0+TKR)/3; T=DT/2
-        for j in range(JR+1,JR+4): H[j]=HC; VO[j]=VC; L[j]=DT*VC; TAU[j]=T+TF[KNAB]; GO[j]=wt(T+TF[KNAB]); T+=DT
-        JR+=3
-        TFC={}
-        for i in range(1,KNAB+1):
-            n=KNAB-i
-            TFC[i]=TCN-DTCN if n==0 else (TCN-DTCN)*(1-HF[n]/HF[KNAB])**(1/B)
-        T0=0
-        for i in range(1,KNAB+1):
-            DT=TFC[i]-T0; T=DT/2+T0; JE=i+JR
-            VO[JE]=VC-(VC-VCN)/TCN*(DTCN+T); L[JE]=DT*VO[JE]; H[JE]=HF[KNAB]-HF[KNAB]*(T/(TCN-DTCN))**B
-            GO[JE]=wt(TKR+TNAB+DTCN+T); TAU[JE]=TKR+TNAB+DTCN+T; T0=TFC[i]
-        KJ=JE
-    LCUM=sum(L.values())
-    D={};DN={};MNY={};MW={};FOJ={};CNJ={}
-    for j in range(1,KJ+1):
-        R=PLOT(H[j]); V=VO[j]/3.6; VI=math.sqrt(R/RO0)*V; G=1000*GO[j]
-        band=1 if H[j]<=3 else 2 if H[j]<=5 else 3 if H[j]<=7 else 4 if H[j]<=9 else 5
-        FO=MFO[band]; C=MC[band]
-        LAM=CYA*R*30/(2*G/SKR); KD=(1-math.exp(-LAM))*0.8/LAM; CN=CYA*VI*RO0*KD*C/(2*G/SKR)
-        FOJ[j]=FO; CNJ[j]=CN
-        for i in range(1,51):
-            NYT=0.04*(i-0.5)
-            W=(2*NYT*G/SKR)/(CYA*VI*RO0*KD); MW[i]=W; MNY[i,j]=NYT
-            DG=G/(1000*GO0); S2=(1+NYT)*SN1*DG; S3=(1-NYT)*SN1*DG
-            SE=0.01 if S2<0 else math.sqrt((S2-S3)*S2)
-            DN[i,j]=math.exp(-NYT/CN)*(FO*L[j]/CN)*0.04; D[i,j]=DN[i,j]/DOL(SE)
-    DC=sum(D[i,j] for i in range(1,51) for j in range(1,KJ+1))
-    MDC={j:sum(D[i,j] for i in range(1,51)) for j in range(1,KJ+1)}
-    DP=0;IP=0;NYP=0
-    for i in range(1,51):
-        for j in range(1,KJ+1):
-            if D[i,j]>DP: DP=D[i,j]; IP=i; NYP=MNY[i,j]
-    cls={i:sum(D[i,j] for j in range(1,KJ+1)) for i in range(1,51)}
-    top=0;WP=0
-    for i in range(1,51):
-        if cls[i]>top: top=cls[i]; WP=MW[i]
-    DPR=0;HP=VP=GP=0
-    for j in range(1,KJ+1):
-        if MDC[j]>DPR: DPR=MDC[j]; HP=H[j]; VP=VO[j]; GP=GO[j]
-    # fit
-    pts=[(MNY[i,j],DN[i,j]) for i in range(1,51) for j in range(1,KJ+1)]
-    NC=0
-    for p in pts: NC+=p[1]
-    MFN=[NC]
-    for k in range(1,len(pts)): MFN.append(MFN[-1]-pts[k-1][1])
-    KIJ=len(pts)
-    for k,m in enumerate(MFN):
-        if m<0: KIJ=k+1-2; break
-    A1=A2=A3=A4=0
-    if KIJ<2 or any(MFN[k]==0 for k in range(KIJ)):
-        KIJ=0
-    for k in range(KIJ):
-        y=math.log(MFN[k]); x=pts[k][0]; A1+=y*x; A2+=y; A3+=x; A4+=x*x
-    n=KIJ
-    if n<2 or A3*A3/n-A4==0:
-        C1=FO1=float('nan')
+        TF = {}
+        for i in range(1, 6):
+            if HF[i] <= HC: TF[i] = st(E(TNAB) * P(E(HF[i]) / E(HC), 1 / E(A))); KNAB = i
+        LNAB = 0.0; T0 = 0.0
+        for i in range(1, KNAB + 1):
+            DT = st((E(TF[i]) - E(T0)) / KE); T = st(E(DT) / 2 + E(T0))
+            for m in range(1, KE + 1):
+                JR = (i - 1) * KE + m
+                H[JR] = st(E(HC) * P(E(T) / E(TNAB), E(A)))
+                VO[JR] = st((E(VNABM) - E(VNAB)) / E(TNAB) * E(T) + E(VNAB))
+                L[JR] = st(E(DT) * E(VO[JR])); TAU[JR] = T; LNAB = st(E(LNAB) + E(L[JR]))
+                GO[JR] = weight(E(T)); T = st(E(T) + E(DT))
+            T0 = TF[i]
+        LGP = 0.0; KKR = 3
+        DTCN = 0.0 if HF[KNAB] == HC else st(E(TCN) * P(1 - E(HF[KNAB]) / E(HC), 1 / E(B)))
+        T0 = st(E(TNAB) - E(TF[KNAB]) + E(DTCN)); DT = st((E(T0) + E(TKR)) / KKR)
+        T = st(E(DT) / 2)
+        for j in range(JR + 1, JR + KKR + 1):
+            H[j] = HC; VO[j] = VC; L[j] = st(E(DT) * E(VC)); TAU[j] = st(E(T) + E(TF[KNAB]))
+            LGP = st(E(LGP) + E(L[j])); GO[j] = weight(E(T) + E(TF[KNAB])); T = st(E(T) + E(DT))
+        JR = JR + KKR
+        TFC = {}
+        for i in range(1, KNAB + 1):
+            n = KNAB - i
+            if n == 0: TFC[i] = st(E(TCN) - E(DTCN))
+            else: TFC[i] = st((E(TCN) - E(DTCN)) * P(1 - E(HF[n]) / E(HF[KNAB]), 1 / E(B)))
+        LCN = 0.0; T0 = 0.0
+        for i in range(1, KNAB + 1):
+            DT = st((E(TFC[i]) - E(T0)) / KE); T = st(E(DT) / 2 + E(T0))
+            for m in range(1, KE + 1):
+                JE = (i - 1) * KE + JR + m
+                VO[JE] = st(E(VC) - (E(VC) - E(VCN)) / E(TCN) * (E(DTCN) + E(T)))
+                L[JE] = st(E(DT) * E(VO[JE])); LCN = st(E(LCN) + E(L[JE]))
+                H[JE] = st(E(HF[KNAB]) - E(HF[KNAB]) * P(E(T) / (E(TCN) - E(DTCN)), E(B)))
+                GO[JE] = weight(E(TKR) + E(TNAB) + E(DTCN) + E(T))
+                TAU[JE] = st(E(TKR) + E(TNAB) + E(DTCN) + E(T)); T = st(E(T) + E(DT))
+            T0 = TFC[i]
+        KJ = JE
+    LCUM = st(E(LGP) + E(LNAB) + E(LCN))
+    KI = 50
+
+    # gust response and damage
+    R = {}; V = {}; VI = {}; G = {}; FOJ = {}; CNJ = {}
+    for j in range(1, KJ + 1): R[j] = PLOT(H[j])
+    for j in range(1, KJ + 1):
+        V[j] = st(E(VO[j]) / L_('3.6')); VI[j] = st(mp.sqrt(E(R[j]) / E(RO0)) * E(V[j]))
+        G[j] = st(1000 * E(GO[j]))
+    MW = {}; MNY = {}; DN = {}; D = {}
+    for j in range(1, KJ + 1):
+        h = H[j]
+        band = 1 if h <= 3 else 2 if h <= 5 else 3 if h <= 7 else 4 if h <= 9 else 5
+        FO = MFO[band]; C = MC[band]
+        DNY = st(mpf(2) / KI); NYT = st(E(DNY) / 2)
+        LAM = st(E(CYA) * E(R[j]) * 30 / (2 * E(G[j]) / E(SKR)))
+        KD = st((1 - mp.exp(-E(LAM))) * L_('0.8') / E(LAM))
+        CN = st(E(CYA) * E(VI[j]) * E(RO0) * E(KD) * E(C) / (2 * E(G[j]) / E(SKR)))
+        FOJ[j] = FO; CNJ[j] = CN
+        for i in range(1, KI + 1):
+            W = st((2 * E(NYT) * E(G[j]) / E(SKR)) / (E(CYA) * E(VI[j]) * E(RO0) * E(KD)))
+            MNY[i, j] = NYT; MW[i] = W
+            DG = st(E(G[j]) / (1000 * E(GO0)))
+            S2 = st((1 + E(NYT)) * E(SN1) * E(DG)); S3 = st((1 - E(NYT)) * E(SN1) * E(DG))
+            SE = st(L_('0.01')) if S2 < 0 else st(mp.sqrt((E(S2) - E(S3)) * E(S2)))
+            NFF = DOL(SE)
+            DN[i, j] = st(mp.exp(-E(NYT) / E(CN)) * (E(FO) * E(L[j]) / E(CN)) * E(DNY))
+            D[i, j] = st(E(DN[i, j]) / E(NFF))
+            NYT = st(E(NYT) + E(DNY))
+    DC = 0.0
+    for i in range(1, KI + 1):
+        for j in range(1, KJ + 1): DC = st(E(DC) + E(D[i, j]))
+
+    # worst cases
+    MDC = {}
+    for j in range(1, KJ + 1):
+        MDC[j] = 0.0
+        for i in range(1, KI + 1): MDC[j] = st(E(MDC[j]) + E(D[i, j]))
+    DP = 0.0; IP = 0; NYP = 0.0
+    for i in range(1, KI + 1):
+        for j in range(1, KJ + 1):
+            if D[i, j] > DP: DP = D[i, j]; NYP = MNY[i, j]; IP = i
+    IPN, IPK = IP - 6, IP + 7
+    if IPN <= 0: IPN, IPK = 1, 15
+    IPK = min(IPK, KI)
+    top = 0.0; WP = 0.0
+    for i in range(1, KI + 1):
+        c = 0.0
+        for j in range(1, KJ + 1): c = st(E(c) + E(D[i, j]))
+        if c > top: top = c; WP = MW[i]
+    DPR = 0.0; HP = VP = GP = 0.0
+    for j in range(1, KJ + 1):
+        c = 0.0
+        for i in range(1, KI + 1): c = st(E(c) + E(D[i, j]))
+        if c > DPR: DPR = c; VP = VO[j]; HP = H[j]; GP = GO[j]
+
+    # exceedance curve and fit: the cells arrive in non-decreasing increments, and the sort keeps
+    # that order (equal increments stay in collection order)
+    VNY = [None]; MDN = [None]
+    for i in range(1, KI + 1):
+        for j in range(1, KJ + 1): VNY.append(MNY[i, j]); MDN.append(DN[i, j])
+    KIJ = KI * KJ
+    for p in range(1, KIJ):
+        J1 = p
+        for q in range(p + 1, KIJ + 1):
+            if VNY[q] < VNY[J1]: J1 = q
+        VNY[p], VNY[J1] = VNY[J1], VNY[p]; MDN[p], MDN[J1] = MDN[J1], MDN[p]
+    NC = 0.0
+    for k in range(1, KIJ + 1): NC = st(E(NC) + E(MDN[k]))
+    MFN = [None, NC]
+    for k in range(2, KIJ + 1): MFN.append(st(E(MFN[k - 1]) - E(MDN[k - 1])))
+    for k in range(1, KIJ + 1):
+        if MFN[k] < 0: KIJ = k - 2; break
+    nan = float('nan')
+    if KIJ < 2 or any(MFN[k] == 0 for k in range(1, KIJ + 1)):
+        C1 = FO1 = nan
     else:
-        C1=(A1-A3*A2/n)/(A3*A3/n-A4); FO1=A2/n+A3*C1/n; C1=1/C1; FO1=math.exp(FO1)
-    NYZVZ=None
-    NYT=0
+        A1 = A2 = A3 = A4 = 0.0
+        for k in range(1, KIJ + 1):
+            MFL = st(mp.log(E(MFN[k])))
+            A1 = st(E(A1) + E(MFL) * E(VNY[k])); A2 = st(E(A2) + E(MFL))
+            A3 = st(E(A3) + E(VNY[k])); A4 = st(E(A4) + E(VNY[k]) * E(VNY[k]))
+        n = KIJ
+        den = E(A3) * E(A3) / n - E(A4)
+        if den == 0:
+            C1 = FO1 = nan
+        else:
+            C1 = st((E(A1) - E(A3) * E(A2) / n) / den)
+            FO1 = st(E(A2) / n + E(A3) * E(C1) / n)
+            C1 = st(1 / E(C1)) if C1 != 0 else math.inf
+            FO1 = st(mp.exp(E(FO1)))
+            if not (math.isfinite(C1) and math.isfinite(FO1)): C1 = FO1 = nan
+
+    # ground-air-ground cycle and life
+    DNY = st(L_('0.0005')); NYT = 0.0; NYZVZ = None
     for k in range(5000):
-        F=sum(math.exp(-NYT/CNJ[j])*(FOJ[j]*L[j]) for j in range(1,KJ+1)); NYT+=0.0005
-        if F<=0.694: NYZVZ=1+NYT; break
-    nan=float('nan')
-    A2=SN1*-0.5; SDIR=1.5*SN1*NYEXP
+        FCJJ = 0.0
+        for j in range(1, KJ + 1):
+            FCJJ = st(E(FCJJ) + mp.exp(-E(NYT) / E(CNJ[j])) * (E(FOJ[j]) * E(L[j])))
+        NYT = st(E(NYT) + E(DNY))
+        if E(FCJJ) <= L_('0.694'): NYZVZ = st(1 + E(NYT)); break
+    A2 = st(E(SN1) * L_('-0.5')); SDIR = st(L_('1.5') * E(SN1) * E(NYEXP))
     if NYZVZ is None:
-        NYZVZ=A1=DZVZ=DPOL=TRES=SEKV=nan
+        NYZVZ = A1 = DZVZ = DPOL = TRES = SEKV = nan
     else:
-        A1=NYZVZ*SN1; NFF=DOL(math.sqrt((A1-A2)*A1)); DZVZ=1/NFF
-        DPOL=DC+DZVZ; TRES=1/DPOL/NNAD; SEKV=math.exp(math.log(CFL/TRES)/M)
-    IPN,IPK=IP-6,IP+7
-    if IPN<=0: IPN,IPK=1,15
-    IPK=min(IPK,50)
-    return dict(KJ=KJ,H=H,VO=VO,GO=GO,L=L,TAU=TAU,LCUM=LCUM,DC=DC,TRES=TRES,SDIR=SDIR,SEKV=SEKV,
-                DPOL=DPOL,DZVZ=DZVZ,SMAX=A1,SMIN=A2,NYZVZ=NYZVZ,C1=C1,FO1=FO1,KIJ=KIJ,IP=IP,NYP=NYP,
-                WP=WP,DPR=DPR,HP=HP,VP=VP,GP=GP,MDC=MDC,MW=MW,D=D,IPN=IPN,IPK=IPK,
-                FITUNDEF=C1!=C1,ZVZUNDEF=NYZVZ!=NYZVZ)
+        A1 = st(E(NYZVZ) * E(SN1)); NFF = DOL(st(mp.sqrt((E(A1) - E(A2)) * E(A1))))
+        DZVZ = st(1 / E(NFF)); DPOL = st(E(DC) + E(DZVZ)); TRES = st((1 / E(DPOL)) / E(NNAD))
+        SEKV = st(mp.exp(mp.log(E(CFL) / E(TRES)) / E(M)))
+    D8 = {k: st(L_('1e8') * E(v)) for k, v in D.items()}
+    MDC7 = {j: st(E(v) * L_('1e7')) for j, v in MDC.items()}
+    return dict(KJ=KJ, H=H, VO=VO, GO=GO, L=L, TAU=TAU, LCUM=LCUM, DC=DC, TRES=TRES, SDIR=SDIR,
+                SEKV=SEKV, DPOL=DPOL, DZVZ=DZVZ, SMAX=A1, SMIN=A2, NYZVZ=NYZVZ, C1=C1, FO1=FO1,
+                KIJ=KIJ, IP=IP, NYP=NYP, WP=WP, DPR=DPR, HP=HP, VP=VP, GP=GP, MDC7=MDC7, MW=MW,
+                D8=D8, IPN=IPN, IPK=IPK, FITUNDEF=C1 != C1, ZVZUNDEF=NYZVZ != NYZVZ)
 
 from fractions import Fraction
 
@@ -253,10 +357,10 @@ def report(r, a, name, date, tps):
           cp('                          и режимов полета'), b' W                           d[i,j]*1e8',
           cp('м/сек                   ')]
     for i in range(r['IPN'], r['IPK'] + 1):
-        L.append(fixed(r['MW'][i], 3, 1) + b'  ' + b''.join(fixed(r['D'][i, j] * 1e8, 6, 1) for j in range(1, KJ + 1)) + b'  ')
+        L.append(fixed(r['MW'][i], 3, 1) + b'  ' + b''.join(fixed(r['D8'][i, j], 6, 1) for j in range(1, KJ + 1)) + b'  ')
     L += [G, G, cp('          Повреждение за типовой полет по режимам полета'), G,
           b'   j   ' + b''.join(integer(j, 3) + b'   ' for j in range(1, KJ + 1)) + b'  ', G,
-          b'dj*1e7' + b''.join(fixed(r['MDC'][j] * 1e7, 6, 1) for j in range(1, KJ + 1)) + b'  ', G, G]
+          b'dj*1e7' + b''.join(fixed(r['MDC7'][j], 6, 1) for j in range(1, KJ + 1)) + b'  ', G, G]
     L += [cp('     Максимально повреждающая скорость порыва для всех режимов полета'),
           cp('                 и соответствующее приращение перегрузки'),
           b' ' * 22 + fixed(r['WP'], 5, 2) + cp(' м/сек') + b' ' * 8 + fixed(r['NYP'], 6, 2), G]
