@@ -8,19 +8,10 @@ using namespace testing_support;
 
 namespace {
 
-const std::string ANSWERS =
-    read_file(std::string(GUSTLIFE_TEST_DATA) + "/../../examples/band_split_10km.txt");
+const std::string ANSWERS = read_file(EXAMPLES + "band_split_10km.txt");
 
-// The answers with answer k (1-based) replaced.
 std::string with_answer(int k, const std::string& answer) {
-  std::string out;
-  std::size_t start = 0;
-  for (int line = 1; start < ANSWERS.size(); ++line) {
-    std::size_t end = ANSWERS.find('\n', start);
-    out += (line == k ? answer : ANSWERS.substr(start, end - start)) + '\n';
-    start = end + 1;
-  }
-  return out;
+  return replace_answer(ANSWERS, k, answer);
 }
 
 // The console after the last prompt: a line end, one line per broken rule, the closing line.

@@ -11,7 +11,6 @@ using namespace testing_support;
 
 namespace {
 
-const std::string EXAMPLES = std::string(GUSTLIFE_TEST_DATA) + "/../../examples/";
 const std::string DATA = std::string(GUSTLIFE_TEST_DATA) + "/";
 
 struct Flight {

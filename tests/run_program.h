@@ -115,4 +115,19 @@ inline std::vector<std::string> crlf_lines(const std::string& text, bool* ok) {
   return lines;
 }
 
+// The example answer files.
+inline const std::string EXAMPLES = std::string(GUSTLIFE_TEST_DATA) + "/../../examples/";
+
+// The answer lines with answer k (1-based) replaced by `answer`.
+inline std::string replace_answer(const std::string& answers, int k, const std::string& answer) {
+  std::string out;
+  std::size_t start = 0;
+  for (int line = 1; start < answers.size(); ++line) {
+    std::size_t end = answers.find('\n', start);
+    out += (line == k ? answer : answers.substr(start, end - start)) + '\n';
+    start = end + 1;
+  }
+  return out;
+}
+
 }  // namespace testing_support
