@@ -32,11 +32,22 @@ void GROUND_AIR_GROUND(CalcState& s) {
   s.DNY = 0.0005L;
   s.NYT = 0;
   bool found = false;
+  // With no regime of negative FOJ * L, every term of FCJJ is a count of gusts, at least 0 (or
+  // NaN), so the stored partial sums never decrease (or turn NaN for good). A level whose partial
+  // sum already exceeds 0.694 is then exceeded by its full sum as well (or its sum is NaN): the
+  // rest of its terms cannot decide anything and are not formed. The last level is always summed
+  // in full, so that FCJJ holds the whole sum when no level is found.
+  bool never_decreasing = true;
+  for (int j = 1; j <= s.KJ; ++j) {
+    if (X(s.FOJ[j]) * X(s.L[j]) < 0) never_decreasing = false;
+  }
   // The level is accumulated step by step, as stored, not multiplied out.
   for (int pass = 1; pass <= PASSES && !found; ++pass) {
     s.FCJJ = 0;
+    const bool may_stop = never_decreasing && pass < PASSES;
     for (int j = 1; j <= s.KJ; ++j) {
       s.FCJJ = X(s.FCJJ) + expl(-X(s.NYT) / X(s.CNJ[j])) * (X(s.FOJ[j]) * X(s.L[j]));
+      if (may_stop && X(s.FCJJ) > 0.694L) break;
     }
     s.NYT = X(s.NYT) + X(s.DNY);
     if (X(s.FCJJ) <= 0.694L) {

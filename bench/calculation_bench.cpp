@@ -1,0 +1,76 @@
+// Time of the whole calculation of one flight: the atmosphere constants, then every stage after
+// the dialogue (material, flight profile, gust response and damage of every regime, the total,
+// the worst cases, the exceedance fit, the ground-air-ground cycle and the life).
+//
+// The answers are read once at setup by the program's own dialogue from the example answer file
+// (console text captured in memory). Each iteration starts from a fresh record holding only those
+// answers, as a run does after the dialogue; BM_FreshRecord times that copy alone.
+#include <benchmark/benchmark.h>
+
+#include <memory>
+#include <string>
+
+#include "bench_files.h"
+#include "common/calc_state.h"
+#include "driver/dialogue.h"
+#include "driver/run_driver.h"
+#include "flight/atmosphere.h"
+#include "output/answer_reader.h"
+#include "output/console.h"
+
+namespace {
+
+// A value-initialised record with the answers of the example flight in `file`, or nullptr if the
+// file is missing.
+std::unique_ptr<CalcState> answered(const std::string& file) {
+  const std::string bytes = bench_support::example_answers(file);
+  if (bytes.empty()) return nullptr;
+  auto s = std::make_unique<CalcState>();
+  AnswerReader in{std::string_view(bytes)};
+  std::string console;
+  ConsoleOut con(&console);
+  DIALOGUE(*s, in, con);
+  return s;
+}
+
+void BM_Calculation(benchmark::State& state, const char* file, int regimes) {
+  const auto answers = answered(file);
+  if (!answers) {
+    state.SkipWithError("answer file not found");
+    return;
+  }
+  auto s = std::make_unique<CalcState>();
+  for (auto _ : state) {
+    *s = *answers;
+    SET_ATMOSPHERE(*s);
+    CALCULATE(*s);
+    benchmark::DoNotOptimize(s->TRES);
+    benchmark::ClobberMemory();
+  }
+  if (s->KJ != regimes) state.SkipWithError("unexpected number of regimes");
+  state.counters["regimes"] = s->KJ;
+}
+
+void BM_FreshRecord(benchmark::State& state) {
+  const auto answers = answered("cruise_12km.txt");
+  if (!answers) {
+    state.SkipWithError("answer file not found");
+    return;
+  }
+  auto s = std::make_unique<CalcState>();
+  for (auto _ : state) {
+    *s = *answers;
+    benchmark::DoNotOptimize(s.get());
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK_CAPTURE(BM_Calculation, band_split_10km, "band_split_10km.txt", 11)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Calculation, low_altitude_2_5km, "low_altitude_2_5km.txt", 12)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_Calculation, cruise_12km, "cruise_12km.txt", 13)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK(BM_FreshRecord)->Unit(benchmark::kMicrosecond);
+
+}  // namespace
