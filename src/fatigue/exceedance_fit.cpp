@@ -12,7 +12,6 @@
 // comes out infinite or NaN; then FITUNDEF is set and C1 = FO1 = NaN.
 #include "fatigue/exceedance_fit.h"
 
-#include <array>
 #include <cmath>
 #include <limits>
 #include <utility>
@@ -26,53 +25,6 @@ void fit_undefined(CalcState& s) {
   s.C1 = std::numeric_limits<double>::quiet_NaN();
   s.FO1 = std::numeric_limits<double>::quiet_NaN();
 }
-
-// The points of the curve still to be placed by the selection sort, as a tournament: every node
-// holds the winner of the points below it, the earliest of the smallest increments, or 0 when none
-// of them takes part. A point that is placed, and a point whose increment is NaN, takes no part.
-//
-// A NaN increment is never smaller than anything, so the sort's scan never picks one unless it
-// starts on it, and then it picks that very point: NaN points stay where they are. Of the others,
-// the scan picks the earliest of the smallest increments, which is the tournament's winner. The
-// tournament replays only the paths of the two points a swap changes, instead of scanning every
-// remaining point again.
-class Tournament {
- public:
-  Tournament(const double* vny, int n) : vny_(vny) {
-    while (leaves_ < n) leaves_ *= 2;
-    for (int k = 1; k <= n; ++k) {
-      if (!std::isnan(vny[k])) node_[leaves_ + k - 1] = static_cast<int16>(k);
-    }
-    for (int i = leaves_ - 1; i >= 1; --i) node_[i] = better(node_[2 * i], node_[2 * i + 1]);
-  }
-
-  int16 winner() const { return node_[1]; }
-
-  // The point k is placed: it takes no part any more.
-  void remove(int k) {
-    node_[leaves_ + k - 1] = 0;
-    replay(k);
-  }
-  // The increment of point k has changed.
-  void replay(int k) {
-    for (int i = (leaves_ + k - 1) / 2; i >= 1; i /= 2) {
-      node_[i] = better(node_[2 * i], node_[2 * i + 1]);
-    }
-  }
-
- private:
-  // Of the winners of two neighbouring groups, `a` the earlier: `b` only if strictly smaller.
-  int16 better(int16 a, int16 b) const {
-    if (a == 0) return b;
-    if (b == 0) return a;
-    return vny_[b] < vny_[a] ? b : a;
-  }
-
-  const double* vny_;
-  int leaves_ = 1;
-  std::array<int16, 2 * 2048> node_{};  // room for every point the record holds
-};
-static_assert(POINTS_MAX <= 2048);
 
 }  // namespace
 
@@ -91,17 +43,18 @@ void EXCEEDANCE_FIT(CalcState& s) {
 
   // Selection sort with a strict comparison: of equal smallest increments the earliest is taken,
   // which keeps points that arrive in non-decreasing order exactly in collection order. That
-  // order decides which partial sums become points of the curve. J1 is the point the scan from p
-  // on would pick; the tournament finds it without the scan.
-  if (s.KIJ >= 2) {
-    Tournament remaining(s.VNY, s.KIJ);
-    for (int p = 1; p <= s.KIJ - 1; ++p) {
-      s.J1 = std::isnan(s.VNY[p]) ? static_cast<int16>(p) : remaining.winner();
-      std::swap(s.VNY[p], s.VNY[s.J1]);
-      std::swap(s.MDN[p], s.MDN[s.J1]);
-      if (s.J1 != p) remaining.replay(s.J1);
-      remaining.remove(p);
+  // order decides which partial sums become points of the curve. Points in non-decreasing order
+  // (as the classes always give them) are left where they are by every pass of the sort, so the
+  // quadratic scan is run only when some point is out of order (or not a number).
+  bool in_order = true;
+  for (int k = 2; k <= s.KIJ && in_order; ++k) in_order = s.VNY[k - 1] <= s.VNY[k];
+  for (int p = 1; p <= s.KIJ - 1 && !in_order; ++p) {
+    s.J1 = static_cast<int16>(p);
+    for (int q = p + 1; q <= s.KIJ; ++q) {
+      if (s.VNY[q] < s.VNY[s.J1]) s.J1 = static_cast<int16>(q);
     }
+    std::swap(s.VNY[p], s.VNY[s.J1]);
+    std::swap(s.MDN[p], s.MDN[s.J1]);
   }
 
   // Each partial sum is rounded to double as it is stored; near the top of the curve, where the
