@@ -43,7 +43,7 @@ std::vector<double> subnormal() {
 
 // One iteration writes one number; the reported time is the time per number.
 template <typename Write>
-void run(benchmark::State& state, const std::vector<double>& values, Write write) {
+void BM_Write(benchmark::State& state, const std::vector<double>& values, Write write) {
   std::string out;
   out.reserve(64);
   std::size_t i = 0;
@@ -72,42 +72,14 @@ void sci_22(std::string& out, double v) {
   put_sci(out, v, 22);
 }
 
-void BM_Fixed6_2_Ordinary(benchmark::State& s) {
-  run(s, kOrdinary, fixed_6_2);
-}
-void BM_Fixed0_15_Ordinary(benchmark::State& s) {
-  run(s, kOrdinary, fixed_0_15);
-}
-void BM_Sci12_Ordinary(benchmark::State& s) {
-  run(s, kOrdinary, sci_12);
-}
-void BM_Sci22_Ordinary(benchmark::State& s) {
-  run(s, kOrdinary, sci_22);
-}
-void BM_Fixed6_2_WholeRange(benchmark::State& s) {
-  run(s, kWhole, fixed_6_2);
-}
-void BM_Fixed0_15_WholeRange(benchmark::State& s) {
-  run(s, kWhole, fixed_0_15);
-}
-void BM_Sci12_WholeRange(benchmark::State& s) {
-  run(s, kWhole, sci_12);
-}
-void BM_Sci22_WholeRange(benchmark::State& s) {
-  run(s, kWhole, sci_22);
-}
-void BM_Sci12_Subnormal(benchmark::State& s) {
-  run(s, kSubnormal, sci_12);
-}
-
-BENCHMARK(BM_Fixed6_2_Ordinary);
-BENCHMARK(BM_Fixed0_15_Ordinary);
-BENCHMARK(BM_Sci12_Ordinary);
-BENCHMARK(BM_Sci22_Ordinary);
-BENCHMARK(BM_Fixed6_2_WholeRange);
-BENCHMARK(BM_Fixed0_15_WholeRange);
-BENCHMARK(BM_Sci12_WholeRange);
-BENCHMARK(BM_Sci22_WholeRange);
-BENCHMARK(BM_Sci12_Subnormal);
+BENCHMARK_CAPTURE(BM_Write, Fixed6_2_Ordinary, kOrdinary, fixed_6_2);
+BENCHMARK_CAPTURE(BM_Write, Fixed0_15_Ordinary, kOrdinary, fixed_0_15);
+BENCHMARK_CAPTURE(BM_Write, Sci12_Ordinary, kOrdinary, sci_12);
+BENCHMARK_CAPTURE(BM_Write, Sci22_Ordinary, kOrdinary, sci_22);
+BENCHMARK_CAPTURE(BM_Write, Fixed6_2_WholeRange, kWhole, fixed_6_2);
+BENCHMARK_CAPTURE(BM_Write, Fixed0_15_WholeRange, kWhole, fixed_0_15);
+BENCHMARK_CAPTURE(BM_Write, Sci12_WholeRange, kWhole, sci_12);
+BENCHMARK_CAPTURE(BM_Write, Sci22_WholeRange, kWhole, sci_22);
+BENCHMARK_CAPTURE(BM_Write, Sci12_Subnormal, kSubnormal, sci_12);
 
 }  // namespace
