@@ -22,10 +22,10 @@ struct Answers {
   std::int16_t material;
 };
 
-void read_all(AnswerReader& in, Answers& a) {
-  constexpr std::size_t TEXT_SIZE[3] = {20, 10, 10};
+void read_all(io::AnswerReader& in, Answers& a) {
+  constexpr std::size_t kTextSize[3] = {20, 10, 10};
   for (int i = 0; i < 3; ++i) {
-    a.texts[i] = in.read_text(TEXT_SIZE[i]);
+    a.texts[i] = in.read_text(kTextSize[i]);
     in.skip_line();
   }
   for (int i = 0; i < 12; ++i) {
@@ -46,7 +46,7 @@ void BM_AnswerFile(benchmark::State& state, const char* file) {
   }
   Answers a;
   for (auto _ : state) {
-    AnswerReader in{std::string_view(bytes)};
+    io::AnswerReader in{std::string_view(bytes)};
     read_all(in, a);
     benchmark::DoNotOptimize(a);
     benchmark::ClobberMemory();
@@ -65,9 +65,9 @@ void BM_Dialogue(benchmark::State& state, const char* file) {
   console.reserve(4096);
   for (auto _ : state) {
     console.clear();
-    AnswerReader in{std::string_view(bytes)};
-    ConsoleOut con(&console);
-    DIALOGUE(*s, in, con);
+    io::AnswerReader in{std::string_view(bytes)};
+    io::ConsoleOut con(&console);
+    driver::ask_questions(*s, in, con);
     benchmark::DoNotOptimize(s.get());
     benchmark::ClobberMemory();
   }

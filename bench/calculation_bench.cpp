@@ -1,5 +1,5 @@
-// Time of the whole calculation of one flight: the atmosphere constants, then every stage after
-// the dialogue (material, flight profile, gust response and damage of every regime, the total,
+// Time of the whole calculation of one flight, one call: the atmosphere constants, then every
+// stage after the dialogue (material, flight profile, gust response and damage of every regime, the total,
 // the worst cases, the exceedance fit, the ground-air-ground cycle and the life).
 //
 // The answers are read once at setup by the program's own dialogue from the example answer file
@@ -12,9 +12,8 @@
 
 #include "bench_files.h"
 #include "common/calc_state.h"
+#include "driver/calculation.h"
 #include "driver/dialogue.h"
-#include "driver/run_driver.h"
-#include "flight/atmosphere.h"
 #include "output/answer_reader.h"
 #include "output/console.h"
 
@@ -26,10 +25,10 @@ std::unique_ptr<CalcState> answered(const std::string& file) {
   const std::string bytes = bench_support::example_answers(file);
   if (bytes.empty()) return nullptr;
   auto s = std::make_unique<CalcState>();
-  AnswerReader in{std::string_view(bytes)};
+  io::AnswerReader in{std::string_view(bytes)};
   std::string console;
-  ConsoleOut con(&console);
-  DIALOGUE(*s, in, con);
+  io::ConsoleOut con(&console);
+  driver::ask_questions(*s, in, con);
   return s;
 }
 
@@ -42,8 +41,7 @@ void BM_Calculation(benchmark::State& state, const char* file, int regimes) {
   auto s = std::make_unique<CalcState>();
   for (auto _ : state) {
     *s = *answers;
-    SET_ATMOSPHERE(*s);
-    CALCULATE(*s);
+    driver::calculate(*s);
     benchmark::DoNotOptimize(s->TRES);
     benchmark::ClobberMemory();
   }

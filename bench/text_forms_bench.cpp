@@ -60,16 +60,16 @@ const std::vector<double> kWhole = whole_range();
 const std::vector<double> kSubnormal = subnormal();
 
 void fixed_6_2(std::string& out, double v) {
-  put_fixed(out, v, 6, 2);
+  text::put_fixed(out, v, 6, 2);
 }
 void fixed_0_15(std::string& out, double v) {
-  put_fixed(out, v, 0, 15);
+  text::put_fixed(out, v, 0, 15);
 }
 void sci_12(std::string& out, double v) {
-  put_sci(out, v, 12);
+  text::put_scientific(out, v, 12);
 }
 void sci_22(std::string& out, double v) {
-  put_sci(out, v, 22);
+  text::put_scientific(out, v, 22);
 }
 
 BENCHMARK_CAPTURE(BM_Write, Fixed6_2_Ordinary, kOrdinary, fixed_6_2);

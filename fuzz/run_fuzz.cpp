@@ -21,11 +21,11 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   auto s = std::make_unique<CalcState>();
-  AnswerReader in(std::string_view(reinterpret_cast<const char*>(data), size));
+  io::AnswerReader in(std::string_view(reinterpret_cast<const char*>(data), size));
   std::string console;
-  ConsoleOut con(&console);
-  const int code = RUN(*s, in, con);
-  if (code != 0 && code != 106 && code != 201 && code != DOMAIN_ERROR_CODE) {
+  io::ConsoleOut con(&console);
+  const int code = driver::run(*s, in, con);
+  if (code != 0 && code != 106 && code != 201 && code != driver::kDomainErrorCode) {
     std::fprintf(stderr, "unexpected exit code %d\n", code);
     std::abort();
   }

@@ -7,6 +7,8 @@
 #include "output/answer_reader.h"
 #include "output/run_error.h"
 
+using io::AnswerReader;
+
 namespace {
 
 // A value, or the run-time error code the read ended with.
@@ -15,7 +17,7 @@ std::variant<T, int> attempt(T (AnswerReader::*read)(), std::string_view input) 
   AnswerReader in(input);
   try {
     return (in.*read)();
-  } catch (const RunError& e) {
+  } catch (const run_error::RunError& e) {
     return e.code;
   }
 }
@@ -165,7 +167,7 @@ TEST(TextAnswer, CtrlZEndsTheInputForGood) {
   in.skip_line();
   EXPECT_EQ(in.read_text(10), "");
   EXPECT_EQ(in.read_integer(), 0);
-  EXPECT_THROW(in.read_real(), RunError);
+  EXPECT_THROW(in.read_real(), run_error::RunError);
 }
 
 TEST(LineRule, OneLineAnswersOneQuestion) {

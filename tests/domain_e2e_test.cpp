@@ -1,18 +1,14 @@
-// Whole runs with answers outside the domain of the calculation, and with a console that fails.
+// Whole runs with answers outside the domain of the calculation.
 #include <gtest/gtest.h>
 
 #include "output/cp866.h"
-#include "run_program.h"
+#include "support.h"
 
 using namespace testing_support;
 
 namespace {
 
-const std::string ANSWERS = read_file(EXAMPLES + "band_split_10km.txt");
-
-std::string with_answer(int k, const std::string& answer) {
-  return replace_answer(ANSWERS, k, answer);
-}
+const std::string kAnswers = example_answers("band_split_10km");
 
 // The console after the last prompt: a line end, one line per broken rule, the closing line.
 std::string refusal(std::initializer_list<std::string_view> rules) {
@@ -23,7 +19,7 @@ std::string refusal(std::initializer_list<std::string_view> rules) {
   return out;
 }
 
-constexpr std::string_view LAST_PROMPT =
+constexpr std::string_view kLastPrompt =
     "Номинальное напряжение при единичной перегрузке,  МПа =   "_866;
 
 struct Refused {
@@ -56,11 +52,11 @@ TEST(OutOfDomain, EachAnswerIsRefusedWithItsRule) {
     SCOPED_TRACE(std::to_string(c.question) + " " + c.answer);
     TempDir dir;
     write_file(dir.path() / "kavrel.out", "old report\r\n");
-    ProgramRun r = run_program(dir.path(), with_answer(c.question, c.answer));
+    ProgramRun r = run_program(dir.path(), with_answer(kAnswers, c.question, c.answer));
     EXPECT_EQ(r.exit_code, 65);
-    const std::size_t end = r.console.find(LAST_PROMPT);
+    const std::size_t end = r.console.find(kLastPrompt);
     ASSERT_NE(end, std::string::npos);
-    EXPECT_EQ(r.console.substr(end + LAST_PROMPT.size()), refusal({c.message}));
+    EXPECT_EQ(r.console.substr(end + kLastPrompt.size()), refusal({c.message}));
     EXPECT_EQ(r.report, "");
   }
 }
@@ -71,10 +67,10 @@ TEST(OutOfDomain, EveryBrokenRuleIsNamedInQuestionOrder) {
   ProgramRun r = run_program(
       dir.path(), "Ivanov\n2026\nTu\n-200\n5\n100\n70\n10\n800\n0\n3\n0.5\n4\n2.5\n3\n9\n0\n");
   EXPECT_EQ(r.exit_code, 65);
-  const std::size_t end = r.console.find(LAST_PROMPT);
+  const std::size_t end = r.console.find(kLastPrompt);
   ASSERT_NE(end, std::string::npos);
   EXPECT_EQ(
-      r.console.substr(end + LAST_PROMPT.size()),
+      r.console.substr(end + kLastPrompt.size()),
       refusal(
           {"Ответ на вопрос 4 (площадь крыла) должен быть больше 0."_866,
            "Ответ на вопрос 10 (время набора высоты) должен быть больше 0."_866,
@@ -90,27 +86,6 @@ TEST(OutOfDomain, LimitsOfTheDomainAreAccepted) {
       dir.path(), "Ivanov\n2026\nTu\n200\n5\n100\n70\n0\n800\n0.5\n0\n0.5\n4\n-2.5\n3\n1\n-80\n");
   EXPECT_EQ(r.exit_code, 0) << r.console;
   EXPECT_EQ(r.console.find("н/о"_866), std::string::npos);
-}
-
-TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
-  struct Case {
-    Stdout out;
-    const char* path;
-    int code;
-  };
-  const Case cases[] = {
-      {Stdout::PATH, "/dev/full", 101},  // a full device
-      {Stdout::BROKEN_PIPE, nullptr, 109},
-      {Stdout::CLOSED, nullptr, 6},
-  };
-  for (const Case& c : cases) {
-    SCOPED_TRACE(c.code);
-    TempDir dir;
-    ProgramRun r = run_program(dir.path(), ANSWERS, c.out, c.path);
-    EXPECT_EQ(r.exit_code, c.code);
-    // The report file was created before the first console write and got nothing of it.
-    EXPECT_EQ(r.report, "");
-  }
 }
 
 }  // namespace

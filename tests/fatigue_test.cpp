@@ -3,8 +3,6 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
-#include <cstdlib>
-#include <cstring>
 #include <initializer_list>
 #include <memory>
 #include <vector>
@@ -16,21 +14,11 @@
 #include "fatigue/gust_damage.h"
 #include "fatigue/material.h"
 #include "fatigue/worst_cases.h"
+#include "support.h"
+
+using testing_support::digits;
 
 namespace {
-
-// `actual` agrees with a value quoted to a number of digits: within half a unit of its last digit
-// ("2.87786e-8" allows 5e-14, "27039.5" allows 0.05, "145540" allows 0.5).
-::testing::AssertionResult Digits(double actual, const char* quoted) {
-  const char* e = std::strpbrk(quoted, "eE");
-  const char* dot = std::strchr(quoted, '.');
-  const int exponent = e ? std::atoi(e + 1) : 0;
-  const long decimals = dot ? (e ? e : quoted + std::strlen(quoted)) - dot - 1 : 0;
-  const long double value = std::strtold(quoted, nullptr);
-  const long double tolerance = 0.5L * powl(10.0L, exponent - decimals);
-  if (fabsl(X(actual) - value) <= tolerance) return ::testing::AssertionSuccess();
-  return ::testing::AssertionFailure() << actual << " is not " << quoted;
-}
 
 // ---------------------------------------------------------------------------------------------
 // The two-regime example: the aircraft, the element and the regime values that the regime's
@@ -40,10 +28,10 @@ struct Regime {
   double G, VI, KD, CN, FO, L;
 };
 
-constexpr Regime REGIME1 = {48000, 116.5, 0.79, 0.06, 0.51, 60};
-constexpr Regime REGIME2 = {44000, 145.7, 0.8, 0.08, 0.01373, 1000};
+constexpr Regime kRegime1 = {48000, 116.5, 0.79, 0.06, 0.51, 60};
+constexpr Regime kRegime2 = {44000, 145.7, 0.8, 0.08, 0.01373, 1000};
 
-std::unique_ptr<CalcState> TwoRegimes(Regime r1 = REGIME1, Regime r2 = REGIME2) {
+std::unique_ptr<CalcState> two_regimes(Regime r1 = kRegime1, Regime r2 = kRegime2) {
   auto s = std::make_unique<CalcState>();
   s->SKR = 100;
   s->CYA = 5;
@@ -54,7 +42,7 @@ std::unique_ptr<CalcState> TwoRegimes(Regime r1 = REGIME1, Regime r2 = REGIME2) 
   s->RO0 = 0.125;
   s->KI = 50;
   s->KJ = 2;
-  SELECT_MATERIAL(*s);
+  fatigue::select_material(*s);
   int j = 1;
   for (const Regime& r : {r1, r2}) {
     s->G[j] = r.G;
@@ -72,20 +60,20 @@ std::unique_ptr<CalcState> TwoRegimes(Regime r1 = REGIME1, Regime r2 = REGIME2) 
 
 // The regime's gust response as it stands when the class loop of regime j starts. The class
 // width is that of 50 classes even when a test stops the loop earlier.
-void EnterRegime(CalcState& s, int j) {
+void enter_regime(CalcState& s, int j) {
   s.FO = s.FOJ[j];
   s.CN = s.CNJ[j];
-  s.KD = j == 1 ? REGIME1.KD : REGIME2.KD;
+  s.KD = j == 1 ? kRegime1.KD : kRegime2.KD;
   s.DNY = 2.0L / 50;
   s.NYT = X(s.DNY) / 2;
 }
 
-void GustPass(CalcState& s) {
+void gust_pass(CalcState& s) {
   for (int j = 1; j <= s.KJ; ++j) {
-    EnterRegime(s, j);
-    GUST_DAMAGE_CLASSES(s, j);
+    enter_regime(s, j);
+    fatigue::gust_damage_classes(s, j);
   }
-  GUST_DAMAGE_TOTAL(s);
+  fatigue::gust_damage_total(s);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -106,14 +94,13 @@ TEST(Material, ConstantsAndKneeWithoutConcentration) {
     SCOPED_TRACE(r.prm);
     auto s = std::make_unique<CalcState>();
     s->PRM = static_cast<int16>(r.prm);
-    SELECT_MATERIAL(*s);
+    fatigue::select_material(*s);
     EXPECT_EQ(s->M, r.m);
-    EXPECT_TRUE(Digits(s->CFL, r.cfl));
+    EXPECT_TRUE(digits(s->CFL, r.cfl));
     s->KEF = 1;
     s->SEE = 100;
-    DOL(*s);
-    EXPECT_EQ(s->NP, 500000);
-    EXPECT_TRUE(Digits(s->SP, r.sp));
+    fatigue::cycles_to_failure(*s);
+    EXPECT_TRUE(digits(s->SP, r.sp));
   }
 }
 
@@ -123,7 +110,7 @@ TEST(Material, UnknownCodeSetsNothing) {
     s->M = 7;
     s->CFL = 11;
     s->PRM = static_cast<int16>(prm);
-    SELECT_MATERIAL(*s);
+    fatigue::select_material(*s);
     EXPECT_EQ(s->M, 7);
     EXPECT_EQ(s->CFL, 11);
   }
@@ -144,12 +131,12 @@ TEST(Material, CyclesToFailureOnBothSidesOfTheKnee) {
     SCOPED_TRACE(r.see);
     auto s = std::make_unique<CalcState>();
     s->PRM = static_cast<int16>(r.prm);
-    SELECT_MATERIAL(*s);
+    fatigue::select_material(*s);
     s->KEF = r.kef;
     s->SEE = r.see;
-    DOL(*s);
-    EXPECT_TRUE(Digits(s->SP, r.sp));
-    EXPECT_TRUE(Digits(s->NFF, r.nff));
+    fatigue::cycles_to_failure(*s);
+    EXPECT_TRUE(digits(s->SP, r.sp));
+    EXPECT_TRUE(digits(s->NFF, r.nff));
   }
 }
 
@@ -157,28 +144,25 @@ TEST(Material, StressAtTheKneeGivesExactlyTheKneeCycles) {
   for (int prm : {1, 2, 3}) {
     auto s = std::make_unique<CalcState>();
     s->PRM = static_cast<int16>(prm);
-    SELECT_MATERIAL(*s);
+    fatigue::select_material(*s);
     s->KEF = 2.5;
     s->SEE = 1;
-    DOL(*s);
+    fatigue::cycles_to_failure(*s);
     const double knee = s->SP;
     s->SEE = X(knee) * 10;
     ASSERT_EQ(static_cast<double>(X(s->SEE) / 10), knee);  // S lands exactly on SP
-    DOL(*s);
+    fatigue::cycles_to_failure(*s);
     EXPECT_EQ(s->NFF, 500000);
   }
 }
 
-// CFL of material 2 is 9000 * exp(3.83 * ln 25); carried in doubles the exponent loses the bits
-// that move the stored result.
+// CFL of material 2 is 9000 * exp(3.83 * ln 25); carried in doubles, exponent and product give
+// 0x1.e4f20549cf799p+30, nine units of the last place below the extended evaluation.
 TEST(Material, CurveConstantIsEvaluatedInExtendedPrecision) {
   auto s = std::make_unique<CalcState>();
   s->PRM = 2;
-  SELECT_MATERIAL(*s);
-  const double extended = static_cast<double>(9000 * expl(X(3.83) * logl(25.0L)));
-  const double plain = 9000 * std::exp(3.83 * std::log(25.0));
-  EXPECT_EQ(s->CFL, extended);
-  EXPECT_NE(plain, extended);
+  fatigue::select_material(*s);
+  EXPECT_EQ(s->CFL, 0x1.e4f20549cf7a2p+30);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -203,30 +187,27 @@ TEST(GustDamage, CellsOfTheTwoRegimeExample) {
                        "1.22420e-10", "1.19788e-14"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(testing::Message() << "cell " << r.i << "," << r.j);
-    auto s = TwoRegimes();
-    // Stopping the class loop at class I leaves that cell's work fields in the record.
+    auto s = two_regimes();
+    // Stopping the class loop at class I leaves that cell's stress and cycles to failure in the
+    // curve's interface fields. The weight ratio and the cycle stresses (columns dg, s2, s3 of
+    // the example) are seen through the equivalent stress they give.
     s->KI = static_cast<int16>(r.i);
-    EnterRegime(*s, r.j);
-    GUST_DAMAGE_CLASSES(*s, r.j);
-    EXPECT_TRUE(Digits(s->MNY[r.i][r.j], r.nyt));
-    EXPECT_TRUE(Digits(s->W, r.w));
-    EXPECT_EQ(s->MW[r.i], s->W);
-    EXPECT_TRUE(Digits(s->DG, r.dg));
-    EXPECT_TRUE(Digits(s->S2, r.s2));
-    EXPECT_TRUE(Digits(s->S3, r.s3));
-    EXPECT_TRUE(Digits(s->SE, r.se));
-    EXPECT_EQ(s->SEE, s->SE);
-    EXPECT_TRUE(Digits(s->NFF, r.nff));
-    EXPECT_TRUE(Digits(s->DN[r.i][r.j], r.dn));
-    EXPECT_TRUE(Digits(s->D[r.i][r.j], r.d));
+    enter_regime(*s, r.j);
+    fatigue::gust_damage_classes(*s, r.j);
+    EXPECT_TRUE(digits(s->MNY[r.i][r.j], r.nyt));
+    EXPECT_TRUE(digits(s->MW[r.i], r.w));
+    EXPECT_TRUE(digits(s->SEE, r.se));
+    EXPECT_TRUE(digits(s->NFF, r.nff));
+    EXPECT_TRUE(digits(s->DN[r.i][r.j], r.dn));
+    EXPECT_TRUE(digits(s->D[r.i][r.j], r.d));
   }
 }
 
 TEST(GustDamage, FullPassTotalsAndKeepsTheLastRegimesSpeeds) {
-  auto s = TwoRegimes();
-  GustPass(*s);
-  EXPECT_TRUE(Digits(s->DC, "2.37475e-6"));
-  EXPECT_TRUE(Digits(s->MW[4], "1.69115"));  // regime 2's speed, not regime 1's 2.33650
+  auto s = two_regimes();
+  gust_pass(*s);
+  EXPECT_TRUE(digits(s->DC, "2.37475e-6"));
+  EXPECT_TRUE(digits(s->MW[4], "1.69115"));  // regime 2's speed, not regime 1's 2.33650
   for (int i = 1; i <= 50; ++i) {
     for (int j = 1; j <= 2; ++j) EXPECT_NEAR(s->MNY[i][j], 0.02 + 0.04 * (i - 1), 1e-12);
   }
@@ -234,13 +215,12 @@ TEST(GustDamage, FullPassTotalsAndKeepsTheLastRegimesSpeeds) {
 }
 
 TEST(GustDamage, CompressiveCycleTakesTheSmallStress) {
-  auto s = TwoRegimes();
+  auto s = two_regimes();
   s->SN1 = -80;
   s->KI = 3;
-  EnterRegime(*s, 1);
-  GUST_DAMAGE_CLASSES(*s, 1);
-  EXPECT_LT(s->S2, 0);
-  EXPECT_EQ(s->SE, 0.01);
+  enter_regime(*s, 1);
+  fatigue::gust_damage_classes(*s, 1);
+  EXPECT_EQ(s->SEE, 0.01);
   EXPECT_GT(s->NFF, 1e20);
   EXPECT_LT(s->D[3][1], 1e-15);
 }
@@ -249,42 +229,41 @@ TEST(GustDamage, CompressiveCycleTakesTheSmallStress) {
 // Most damaging gust and regime.
 
 TEST(WorstCases, TwoRegimeExample) {
-  auto s = TwoRegimes();
-  GustPass(*s);
-  WORST_CASES(*s);
-  EXPECT_TRUE(Digits(s->MDC[1], "1.46232e-6"));
-  EXPECT_TRUE(Digits(s->MDC[2], "9.12439e-7"));
-  EXPECT_TRUE(Digits(s->DP, "2.38389e-7"));
+  auto s = two_regimes();
+  gust_pass(*s);
+  fatigue::worst_cases(*s);
+  EXPECT_TRUE(digits(s->MDC[1], "1.46232e-6"));
+  EXPECT_TRUE(digits(s->MDC[2], "9.12439e-7"));
+  EXPECT_TRUE(digits(s->DP, "2.38389e-7"));
   EXPECT_EQ(s->IP, 4);
-  EXPECT_TRUE(Digits(s->NYP, "0.14"));
+  EXPECT_TRUE(digits(s->NYP, "0.14"));
   EXPECT_EQ(s->IPN, 1);
   EXPECT_EQ(s->IPK, 15);
-  EXPECT_TRUE(Digits(s->WP, "1.69115"));
-  EXPECT_TRUE(Digits(s->DPR, "1.46232e-6"));
+  EXPECT_TRUE(digits(s->WP, "1.69115"));
+  EXPECT_TRUE(digits(s->DPR, "1.46232e-6"));
   EXPECT_EQ(s->VP, 500);
   EXPECT_EQ(s->HP, 3);
   EXPECT_EQ(s->GP, 48);
 }
 
 TEST(WorstCases, CellClassAndRegimeMaximaCanDiffer) {
-  Regime r1 = REGIME1, r2 = REGIME2;
+  Regime r1 = kRegime1, r2 = kRegime2;
   r1.CN = 0.1;
   r2.CN = 0.15;
   r2.FO = 0.51;
   r2.L = 60;
-  auto s = TwoRegimes(r1, r2);
-  GustPass(*s);
-  WORST_CASES(*s);
-  EXPECT_TRUE(Digits(s->DP, "5.95104e-7"));
+  auto s = two_regimes(r1, r2);
+  gust_pass(*s);
+  fatigue::worst_cases(*s);
+  EXPECT_TRUE(digits(s->DP, "5.95104e-7"));
   EXPECT_EQ(s->IP, 10);
-  EXPECT_TRUE(Digits(s->NYP, "0.38"));
+  EXPECT_TRUE(digits(s->NYP, "0.38"));
   EXPECT_EQ(s->IPN, 4);
   EXPECT_EQ(s->IPK, 17);
-  EXPECT_TRUE(Digits(s->MFL[8], "9.99577e-7"));  // class sums are left past the regime sums
-  EXPECT_TRUE(Digits(s->WP, "3.62388"));
+  EXPECT_TRUE(digits(s->WP, "3.62388"));
   EXPECT_EQ(s->WP, s->MW[8]);
-  EXPECT_TRUE(Digits(s->MDC[1], "4.93822e-6"));
-  EXPECT_TRUE(Digits(s->DPR, "9.75406e-6"));
+  EXPECT_TRUE(digits(s->MDC[1], "4.93822e-6"));
+  EXPECT_TRUE(digits(s->DPR, "9.75406e-6"));
   EXPECT_EQ(s->VP, 800);
   EXPECT_EQ(s->HP, 9);
   EXPECT_EQ(s->GP, 44);
@@ -302,7 +281,7 @@ TEST(WorstCases, WindowAroundTheWorstClass) {
     s->KI = 50;
     s->KJ = 2;
     s->D[r.ip][2] = 1e-7;
-    WORST_CASES(*s);
+    fatigue::worst_cases(*s);
     EXPECT_EQ(s->IP, r.ip);
     EXPECT_EQ(s->IPN, r.ipn);
     EXPECT_EQ(s->IPK, r.ipk);
@@ -319,7 +298,7 @@ TEST(WorstCases, FirstOfEqualMaximaWins) {
   s->MNY[5][2] = 0.5, s->MNY[5][3] = 0.7;
   s->MW[5] = 55, s->MW[9] = 99;
   for (int j = 1; j <= 3; ++j) s->VO[j] = 100 * j, s->H[j] = j, s->GO[j] = 10 * j;
-  WORST_CASES(*s);
+  fatigue::worst_cases(*s);
   EXPECT_EQ(s->IP, 5);  // cells (5,2), (5,3), (9,1), (9,3), (20,1) tie; (5,2) comes first
   EXPECT_EQ(s->NYP, 0.5);
   EXPECT_EQ(s->WP, 55);  // classes 5 and 9 both sum to 4
@@ -338,7 +317,7 @@ TEST(WorstCases, NothingPositiveSelectsNothing) {
   s->KJ = 2;
   s->D[3][1] = -1e-7;  // values of 0 or less are never selected
   s->MW[3] = 7, s->VO[1] = 500, s->H[1] = 3, s->GO[1] = 48;
-  WORST_CASES(*s);
+  fatigue::worst_cases(*s);
   EXPECT_EQ(s->DP, 0);
   EXPECT_EQ(s->IP, 0);
   EXPECT_EQ(s->NYP, 0);
@@ -356,7 +335,7 @@ TEST(WorstCases, NothingPositiveSelectsNothing) {
 
 // A record whose matrices hold the given class increments (the same in every regime) and the
 // cycle counts dn[I - 1][J - 1].
-std::unique_ptr<CalcState> Curve(const std::vector<double>& increments,
+std::unique_ptr<CalcState> curve(const std::vector<double>& increments,
                                  const std::vector<std::vector<double>>& dn) {
   auto s = std::make_unique<CalcState>();
   s->KI = static_cast<int16>(increments.size());
@@ -371,31 +350,22 @@ std::unique_ptr<CalcState> Curve(const std::vector<double>& increments,
 }
 
 TEST(ExceedanceFit, ThreeClassTwoRegimeExample) {
-  auto s = Curve({0.02, 0.06, 0.10}, {{10, 6}, {4, 2}, {1.5, 0.5}});
-  EXCEEDANCE_FIT(*s);
+  auto s = curve({0.02, 0.06, 0.10}, {{10, 6}, {4, 2}, {1.5, 0.5}});
+  fatigue::exceedance_fit(*s);
   struct Row {
     double vny, mdn, mfn;
-    const char* mfl;
   };
-  const Row rows[] = {{0.02, 10, 24, "3.17805"}, {0.02, 6, 14, "2.63906"},
-                      {0.06, 4, 8, "2.07944"},   {0.06, 2, 4, "1.38629"},
-                      {0.10, 1.5, 2, "0.69315"}, {0.10, 0.5, 0.5, "-0.69315"}};
+  const Row rows[] = {{0.02, 10, 24}, {0.02, 6, 14}, {0.06, 4, 8},
+                      {0.06, 2, 4},   {0.10, 1.5, 2}, {0.10, 0.5, 0.5}};
   for (int k = 1; k <= 6; ++k) {
     SCOPED_TRACE(k);
     EXPECT_EQ(s->VNY[k], rows[k - 1].vny);
     EXPECT_EQ(s->MDN[k], rows[k - 1].mdn);  // ties in collection order: regime 1 first
     EXPECT_EQ(s->MFN[k], rows[k - 1].mfn);
-    EXPECT_TRUE(Digits(s->MFL[k], rows[k - 1].mfl));
   }
-  EXPECT_EQ(s->JJ, 6);
-  EXPECT_EQ(s->NC, 24);
   EXPECT_EQ(s->KIJ, 6);
-  EXPECT_TRUE(Digits(s->A1, "0.324286"));
-  EXPECT_TRUE(Digits(s->A2, "9.282847"));
-  EXPECT_TRUE(Digits(s->A3, "0.36"));
-  EXPECT_TRUE(Digits(s->A4, "0.028"));
-  EXPECT_TRUE(Digits(s->C1, "0.027505"));
-  EXPECT_TRUE(Digits(s->FO1, "41.619"));
+  EXPECT_TRUE(digits(s->C1, "0.027505"));
+  EXPECT_TRUE(digits(s->FO1, "41.619"));
   EXPECT_FALSE(s->FITUNDEF);
 }
 
@@ -410,9 +380,9 @@ TEST(ExceedanceFit, SelectionSortOrderOfEqualIncrements) {
       {0.02, 0.02, 0.06, 0.06, {1, 2, 3, 4}},   // already in order: nothing moves
       {0.06, 0.06, 0.02, 0.10, {3, 2, 1, 4}}};  // C is exchanged with A, which lands behind B
   for (const Row& r : rows) {
-    auto s = Curve({0, 0}, {{1, 2}, {3, 4}});
+    auto s = curve({0, 0}, {{1, 2}, {3, 4}});
     s->MNY[1][1] = r.a, s->MNY[1][2] = r.b, s->MNY[2][1] = r.c, s->MNY[2][2] = r.d;
-    EXCEEDANCE_FIT(*s);
+    fatigue::exceedance_fit(*s);
     for (int k = 1; k <= 4; ++k) EXPECT_EQ(s->MDN[k], r.sorted_counts[k - 1]) << "point " << k;
   }
 }
@@ -431,8 +401,8 @@ TEST(ExceedanceFit, CutAtTheFirstNegativeCount) {
       {{{4, 2}, {1, 0.5}, {tiny, tiny}}, {7.5, 3.5, 1.5, 0.5, 0, -tiny}, 4}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.kij);
-    auto s = Curve({0.02, 0.06, 0.10}, r.dn);
-    EXCEEDANCE_FIT(*s);
+    auto s = curve({0.02, 0.06, 0.10}, r.dn);
+    fatigue::exceedance_fit(*s);
     for (size_t k = 1; k <= r.mfn.size(); ++k) EXPECT_EQ(s->MFN[k], r.mfn[k - 1]);
     EXPECT_EQ(s->KIJ, r.kij);
     EXPECT_FALSE(s->FITUNDEF);
@@ -450,11 +420,11 @@ TEST(ExceedanceFit, ExponentialLawOverFiftyClasses) {
     increments.push_back(inc);
     dn.push_back({static_cast<double>(40 / 0.25L * expl(-X(inc) / 0.25L) * 0.04L)});
   }
-  auto s = Curve(increments, dn);
-  EXCEEDANCE_FIT(*s);
+  auto s = curve(increments, dn);
+  fatigue::exceedance_fit(*s);
   EXPECT_EQ(s->KIJ, 50);
-  EXPECT_TRUE(Digits(s->C1, "0.227"));
-  EXPECT_TRUE(Digits(s->FO1, "54.8"));
+  EXPECT_TRUE(digits(s->C1, "0.227"));
+  EXPECT_TRUE(digits(s->FO1, "54.8"));
 }
 
 TEST(ExceedanceFit, UndefinedFitGivesNaN) {
@@ -474,8 +444,8 @@ TEST(ExceedanceFit, UndefinedFitGivesNaN) {
                       {"FO1 beyond double range", {0.02, 0.06}, {{1e308}, {1e307}}}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    auto s = Curve(r.increments, r.dn);
-    EXCEEDANCE_FIT(*s);
+    auto s = curve(r.increments, r.dn);
+    fatigue::exceedance_fit(*s);
     EXPECT_TRUE(s->FITUNDEF);
     EXPECT_TRUE(std::isnan(s->C1));
     EXPECT_TRUE(std::isnan(s->FO1));
@@ -486,36 +456,31 @@ TEST(ExceedanceFit, UndefinedFitGivesNaN) {
 // Ground-air-ground cycle and service life.
 
 TEST(GroundAirGround, ContinuesTheTwoRegimeExample) {
-  auto s = TwoRegimes();
-  GustPass(*s);
+  auto s = two_regimes();
+  gust_pass(*s);
   s->NNAD = 4;
   s->NYEXP = 2.5;
-  const double dc = s->DC;
   const double d41 = s->D[4][1];
-  GROUND_AIR_GROUND(*s);
+  fatigue::ground_air_ground(*s);
   EXPECT_FALSE(s->ZVZUNDEF);
-  EXPECT_EQ(s->DNY, 0.0005);
-  EXPECT_TRUE(Digits(s->FCJJ, "0.692453"));  // pass 563, the first at or below 0.694
-  EXPECT_TRUE(Digits(s->NYZVZ, "1.2815"));
-  EXPECT_TRUE(Digits(s->A1, "102.52"));
-  EXPECT_TRUE(Digits(s->A2, "-40"));
-  EXPECT_TRUE(Digits(s->SEE, "120.877"));
-  EXPECT_TRUE(Digits(s->NFF, "145540"));
-  EXPECT_TRUE(Digits(s->DZVZ, "6.87097e-6"));
-  EXPECT_EQ(s->SMAXZVZ, s->A1);
+  // Pass 563 (level 0.281, 0.692453 gusts) is the first at or below 0.694; pass 562 (level
+  // 0.2805) still counts 0.697388.
+  EXPECT_TRUE(digits(s->NYZVZ, "1.2815"));
+  EXPECT_TRUE(digits(s->SMAXZVZ, "102.52"));
   EXPECT_EQ(s->SMINZVZ, -40);
-  EXPECT_TRUE(Digits(s->DPOL, "9.24572e-6"));
-  EXPECT_TRUE(Digits(s->TRES, "27039.5"));
+  EXPECT_TRUE(digits(s->SEE, "120.877"));
+  EXPECT_TRUE(digits(s->NFF, "145540"));
+  EXPECT_TRUE(digits(s->DZVZ, "6.87097e-6"));
+  EXPECT_TRUE(digits(s->DPOL, "9.24572e-6"));
+  EXPECT_TRUE(digits(s->TRES, "27039.5"));
   EXPECT_EQ(s->SDIR, 300);
-  EXPECT_TRUE(Digits(s->SEKV, "18.7586"));
-  EXPECT_EQ(s->DC, dc);  // only the matrix is scaled for the report
-  EXPECT_EQ(s->D[4][1], static_cast<double>(1e8L * X(d41)));
-  EXPECT_TRUE(Digits(s->D[4][1], "23.8389"));
+  EXPECT_TRUE(digits(s->SEKV, "18.7586"));
+  EXPECT_EQ(s->D[4][1], d41);  // the report scales the matrix as it prints it
 }
 
 // One regime of FOJ gusts per km over 1 km with CNJ = 1: the first pass counts exactly FOJ.
-std::unique_ptr<CalcState> OneRegimeCount(double foj) {
-  auto s = TwoRegimes();
+std::unique_ptr<CalcState> one_regime_count(double foj) {
+  auto s = two_regimes();
   s->KJ = 1;
   s->FOJ[1] = foj;
   s->L[1] = 1;
@@ -537,19 +502,17 @@ TEST(GroundAirGround, SearchEndsAtTheFirstCountNotAbove0694) {
   const Row rows[] = {{0.5, "1.0005"}, {at, "1.0005"}, {above, "1.0010"}};
   for (const Row& r : rows) {
     SCOPED_TRACE(r.foj);
-    auto s = OneRegimeCount(r.foj);
-    GROUND_AIR_GROUND(*s);
+    auto s = one_regime_count(r.foj);
+    fatigue::ground_air_ground(*s);
     EXPECT_FALSE(s->ZVZUNDEF);
-    EXPECT_TRUE(Digits(s->NYZVZ, r.nyzvz));
+    EXPECT_TRUE(digits(s->NYZVZ, r.nyzvz));
   }
 }
 
 TEST(GroundAirGround, NoLevelFoundLeavesTheCycleUndefined) {
-  auto s = OneRegimeCount(1000);  // 1000 * exp(-2.4995) is still far above 0.694
+  auto s = one_regime_count(1000);  // 1000 * exp(-2.4995) is still far above 0.694
   s->NFF = 123;
-  s->D[1][1] = 2;
-  s->D[1][2] = 3;
-  GROUND_AIR_GROUND(*s);
+  fatigue::ground_air_ground(*s);
   EXPECT_TRUE(s->ZVZUNDEF);
   for (double v : {s->NYZVZ, s->SMAXZVZ, s->DZVZ, s->DPOL, s->TRES, s->SEKV}) {
     EXPECT_TRUE(std::isnan(v));
@@ -557,8 +520,6 @@ TEST(GroundAirGround, NoLevelFoundLeavesTheCycleUndefined) {
   EXPECT_EQ(s->NFF, 123);  // the curve is not evaluated without a stress
   EXPECT_EQ(s->SMINZVZ, -40);
   EXPECT_EQ(s->SDIR, 300);
-  EXPECT_EQ(s->D[1][1], 2e8);
-  EXPECT_EQ(s->D[1][2], 3);  // past the last regime
 }
 
 }  // namespace

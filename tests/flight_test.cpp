@@ -1,38 +1,29 @@
 // Flight model: density table, flight profile and regime gust response.
 #include <gtest/gtest.h>
 
-#include <cmath>
-#include <cstdlib>
-#include <cstring>
-
 #include "common/calc_state.h"
 #include "common/ext.h"
 #include "flight/atmosphere.h"
 #include "flight/flight_profile.h"
 #include "flight/gust_response.h"
+#include "support.h"
+
+using testing_support::digits;
 
 namespace {
 
-// Checks a value against a figure quoted in the documentation to a number of decimals: the
-// tolerance is half a unit of the figure's last decimal.
-void ExpectFigure(double actual, const char* figure) {
-  const char* dot = std::strchr(figure, '.');
-  const int decimals = dot ? static_cast<int>(std::strlen(dot + 1)) : 0;
-  EXPECT_NEAR(actual, std::strtod(figure, nullptr), 0.5 * std::pow(10.0, -decimals))
-      << "figure " << figure;
-}
 
 struct Flight {
   double HC, VC, TNAB, TKR, TCN, GO0, GOK;
 };
 
 // The two reference flights: band-split (cruise at 10 km) and low-altitude (cruise at 2.5 km).
-constexpr Flight HIGH = {10, 800, 0.5, 3, 0.5, 100, 70};
-constexpr Flight LOW = {2.5, 500, 0.3, 1.5, 0.3, 50, 40};
+constexpr Flight kHigh = {10, 800, 0.5, 3, 0.5, 100, 70};
+constexpr Flight kLow = {2.5, 500, 0.3, 1.5, 0.3, 50, 40};
 
-CalcState Profile(const Flight& f) {
+CalcState profile(const Flight& f) {
   CalcState s{};
-  SET_ATMOSPHERE(s);
+  flight::set_atmosphere(s);
   s.HC = f.HC;
   s.VC = f.VC;
   s.TNAB = f.TNAB;
@@ -40,16 +31,16 @@ CalcState Profile(const Flight& f) {
   s.TCN = f.TCN;
   s.GO0 = f.GO0;
   s.GOK = f.GOK;
-  FLIGHT_PROFILE(s);
+  flight::build_profile(s);
   return s;
 }
 
-Flight WithHC(Flight f, double hc) {
+Flight with_hc(Flight f, double hc) {
   f.HC = hc;
   return f;
 }
 
-Flight WithTKR(Flight f, double tkr) {
+Flight with_tkr(Flight f, double tkr) {
   f.TKR = tkr;
   return f;
 }
@@ -57,11 +48,11 @@ Flight WithTKR(Flight f, double tkr) {
 // ---------------------------------------------------------------------------------------------
 // Density
 
-double Density(double ht) {
+double density(double ht) {
   CalcState s{};
   s.RO = 99;  // a stale value that PLOT must overwrite
   s.HT = ht;
-  PLOT(s);
+  flight::air_density(s);
   return s.RO;
 }
 
@@ -77,7 +68,7 @@ TEST(Plot, InterpolatesBetweenTablePoints) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.HT);
-    ExpectFigure(Density(r.HT), r.RO);
+    EXPECT_TRUE(digits(density(r.HT), r.RO));
   }
 }
 
@@ -91,39 +82,44 @@ TEST(Plot, TablePointStartsItsIntervalAndTopIsConstant) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.HT);
-    EXPECT_EQ(Density(r.HT), r.RO);
+    EXPECT_EQ(density(r.HT), r.RO);
   }
 }
 
 TEST(Plot, BelowTheTableClampsToSeaLevel) {
   for (double ht : {-1e-9, -0.5, -3.0, -100.0}) {
     SCOPED_TRACE(ht);
-    EXPECT_EQ(Density(ht), 0.125);
+    EXPECT_EQ(density(ht), 0.125);
   }
 }
 
 // ---------------------------------------------------------------------------------------------
 // Flight profile
 
+// The end of regime j's time span: its mid-time plus half its duration L / VO.
+double span_end(const CalcState& s, int j) {
+  return s.TAU[j] + s.L[j] / s.VO[j] / 2;
+}
+
 struct RegimeRow {
   const char *H, *VO, *GO, *L, *TAU;
 };
 
-void ExpectRegimes(const CalcState& s, const RegimeRow* rows, int n) {
+void expect_regimes(const CalcState& s, const RegimeRow* rows, int n) {
   ASSERT_EQ(s.KJ, n);
   for (int j = 1; j <= n; j++) {
     SCOPED_TRACE(j);
     const RegimeRow& r = rows[j - 1];
-    ExpectFigure(s.H[j], r.H);
-    ExpectFigure(s.VO[j], r.VO);
-    ExpectFigure(s.GO[j], r.GO);
-    ExpectFigure(s.L[j], r.L);
-    ExpectFigure(s.TAU[j], r.TAU);
+    EXPECT_TRUE(digits(s.H[j], r.H));
+    EXPECT_TRUE(digits(s.VO[j], r.VO));
+    EXPECT_TRUE(digits(s.GO[j], r.GO));
+    EXPECT_TRUE(digits(s.L[j], r.L));
+    EXPECT_TRUE(digits(s.TAU[j], r.TAU));
   }
 }
 
 TEST(FlightProfile, BandSplitExample) {
-  const CalcState s = Profile(HIGH);
+  const CalcState s = profile(kHigh);
   const RegimeRow rows[] = {
       {"1.809", "524.8", "99.640", "50.43", "0.0480"},
       {"4.046", "566.5", "98.914", "55.16", "0.1448"},
@@ -137,36 +133,36 @@ TEST(FlightProfile, BandSplitExample) {
       {"4.000", "608.0", "71.500", "60.80", "3.8000"},
       {"1.500", "528.0", "70.5625", "79.20", "3.9250"},  // 70.5625 t exactly (70562.5 kgf)
   };
-  ExpectRegimes(s, rows, 11);
+  expect_regimes(s, rows, 11);
 
   EXPECT_DOUBLE_EQ(s.VNAB, 504);
   EXPECT_DOUBLE_EQ(s.VNABM, 720);
   EXPECT_DOUBLE_EQ(s.VCN, 480);
-  EXPECT_DOUBLE_EQ(s.TTP, 4);
   EXPECT_EQ(s.KI, 50);
   EXPECT_EQ(s.KE, 1);
-  EXPECT_EQ(s.KKR, 3);
   EXPECT_EQ(s.KNAB, 4);
-  const char* tf[] = {"0.0961", "0.1935", "0.3067", "0.4328"};
-  const char* tfc[] = {"0.1", "0.2", "0.3", "0.45"};
+  EXPECT_EQ(s.KKR, 3);
+  // Climb regime i ends where the climb crosses HF[i]; the descent passes HF[KNAB] 0.05 h after
+  // it starts, and descent regime i ends where the descent reaches the next boundary down.
+  const char* climb_ends[] = {"0.0961", "0.1935", "0.3067", "0.4328"};
+  const char* descent_ends[] = {"0.1", "0.2", "0.3", "0.45"};
   for (int i = 1; i <= 4; i++) {
     SCOPED_TRACE(i);
-    ExpectFigure(s.TF[i], tf[i - 1]);
-    ExpectFigure(s.TFC[i], tfc[i - 1]);
+    EXPECT_TRUE(digits(span_end(s, i), climb_ends[i - 1]));
+    EXPECT_TRUE(digits(span_end(s, i + 7) - (s.TNAB + s.TKR + 0.05), descent_ends[i - 1]));
   }
-  ExpectFigure(s.DTCN, "0.050");
   // The cruise step and the cruise phase's time beyond TKR, seen through the cruise regimes.
-  ExpectFigure(s.L[5] / s.VC, "1.0391");
-  ExpectFigure(3 * (s.L[5] / s.VC) - s.TKR, "0.1172");
+  EXPECT_TRUE(digits(s.L[5] / s.VC, "1.0391"));
+  EXPECT_TRUE(digits(3 * (s.L[5] / s.VC) - s.TKR, "0.1172"));
 
-  ExpectFigure(s.LNAB, "258.59");
-  ExpectFigure(s.LGP, "2493.76");
-  ExpectFigure(s.LCN, "280.80");
-  ExpectFigure(s.LCUM, "3033.15");
+  EXPECT_TRUE(digits(s.LNAB, "258.59"));
+  EXPECT_TRUE(digits(s.LGP, "2493.76"));
+  EXPECT_TRUE(digits(s.LCN, "280.80"));
+  EXPECT_TRUE(digits(s.LCUM, "3033.15"));
 }
 
 TEST(FlightProfile, LowAltitudeExample) {
-  const CalcState s = Profile(LOW);
+  const CalcState s = profile(kLow);
   const RegimeRow rows[] = {
       {"0.5479", "338.125", "49.8214", "25.359", "0.0375"},
       {"1.2218", "384.375", "49.4643", "28.828", "0.1125"},
@@ -181,19 +177,18 @@ TEST(FlightProfile, LowAltitudeExample) {
       {"0.9375", "375.000", "40.5357", "28.125", "1.9875"},
       {"0.3125", "325.000", "40.1786", "24.375", "2.0625"},
   };
-  ExpectRegimes(s, rows, 12);
+  expect_regimes(s, rows, 12);
 
-  EXPECT_DOUBLE_EQ(s.TTP, 2.1);
   EXPECT_EQ(s.KE, 4);
   EXPECT_EQ(s.KKR, 4);
   EXPECT_EQ(s.KNAB, 0);  // the band-split quantities are not touched
-  ExpectFigure(s.TAU[2] - s.TAU[1], "0.075");
-  ExpectFigure(s.TAU[6] - s.TAU[5], "0.375");
-  ExpectFigure(s.TAU[10] - s.TAU[9], "0.075");
-  ExpectFigure(s.LNAB, "122.25");
-  ExpectFigure(s.LGP, "750.00");
-  ExpectFigure(s.LCN, "120.00");
-  ExpectFigure(s.LCUM, "992.25");
+  EXPECT_TRUE(digits(s.TAU[2] - s.TAU[1], "0.075"));
+  EXPECT_TRUE(digits(s.TAU[6] - s.TAU[5], "0.375"));
+  EXPECT_TRUE(digits(s.TAU[10] - s.TAU[9], "0.075"));
+  EXPECT_TRUE(digits(s.LNAB, "122.25"));
+  EXPECT_TRUE(digits(s.LGP, "750.00"));
+  EXPECT_TRUE(digits(s.LCN, "120.00"));
+  EXPECT_TRUE(digits(s.LCUM, "992.25"));
 }
 
 // The profile and its regime count follow the number of band boundaries at or below HC.
@@ -208,7 +203,7 @@ TEST(FlightProfile, RegimesByCruiseAltitude) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.HC);
-    const CalcState s = Profile(WithHC(HIGH, r.HC));
+    const CalcState s = profile(with_hc(kHigh, r.HC));
     EXPECT_EQ(s.KJ, r.KJ);
     EXPECT_EQ(s.KNAB, r.KNAB);
     const int first_cruise = r.KNAB == 0 ? 5 : r.KNAB + 1;
@@ -217,7 +212,9 @@ TEST(FlightProfile, RegimesByCruiseAltitude) {
     EXPECT_LT(s.H[first_cruise - 1], r.HC);
     EXPECT_LT(s.H[first_cruise + cruise_regimes], r.HC);
     // The first band-split climb regime sits at 3 * 0.5^0.73 km whatever the cruise altitude.
-    if (r.KNAB > 0) ExpectFigure(s.H[1], "1.8087");
+    if (r.KNAB > 0) {
+      EXPECT_TRUE(digits(s.H[1], "1.8087"));
+    }
   }
 }
 
@@ -226,23 +223,14 @@ TEST(FlightProfile, RegimesByCruiseAltitude) {
 TEST(FlightProfile, CruiseOnABoundary) {
   for (double hc : {5.0, 7.0, 9.0, 12.0}) {
     SCOPED_TRACE(hc);
-    CalcState s{};
-    SET_ATMOSPHERE(s);
-    s.DTCN = 99;  // must be assigned, not left over
-    s.HC = hc;
-    s.VC = HIGH.VC;
-    s.TNAB = HIGH.TNAB;
-    s.TKR = HIGH.TKR;
-    s.TCN = HIGH.TCN;
-    s.GO0 = HIGH.GO0;
-    s.GOK = HIGH.GOK;
-    FLIGHT_PROFILE(s);
-    EXPECT_EQ(s.DTCN, 0.0);
-    EXPECT_EQ(s.TF[s.KNAB], s.TNAB);
-    EXPECT_EQ(s.TFC[s.KNAB], s.TCN);
+    const CalcState s = profile(with_hc(kHigh, hc));
+    const int top = s.KNAB;  // the last climb regime, then three cruise regimes
+    EXPECT_NEAR(span_end(s, top), s.TNAB, 1e-12);
+    EXPECT_NEAR(span_end(s, top + 3), s.TNAB + s.TKR, 1e-12);
+    EXPECT_NEAR(span_end(s, s.KJ), s.TNAB + s.TKR + s.TCN, 1e-12);
   }
 
-  const CalcState s = Profile(WithHC(HIGH, 12));
+  const CalcState s = profile(with_hc(kHigh, 12));
   ASSERT_EQ(s.KJ, 13);
   for (int j = 6; j <= 8; j++) {
     SCOPED_TRACE(j);
@@ -252,26 +240,26 @@ TEST(FlightProfile, CruiseOnABoundary) {
 }
 
 TEST(FlightProfile, NoCruiseTime) {
-  const CalcState low = Profile(WithTKR(LOW, 0));
+  const CalcState low = profile(with_tkr(kLow, 0));
   for (int j = 5; j <= 8; j++) {
     SCOPED_TRACE(j);
     EXPECT_EQ(low.L[j], 0.0);
-    EXPECT_EQ(low.TAU[j], LOW.TNAB);
+    EXPECT_EQ(low.TAU[j], kLow.TNAB);
   }
 
   // The band-split cruise phase keeps the merged top of the climb and start of the descent.
-  const CalcState high = Profile(WithTKR(HIGH, 0));
+  const CalcState high = profile(with_tkr(kHigh, 0));
   for (int j = 5; j <= 7; j++) {
     SCOPED_TRACE(j);
-    ExpectFigure(high.L[j], "31.253");
+    EXPECT_TRUE(digits(high.L[j], "31.253"));
   }
-  ExpectFigure(3 * (high.L[5] / high.VC), "0.1172");
+  EXPECT_TRUE(digits(3 * (high.L[5] / high.VC), "0.1172"));
 }
 
 TEST(FlightProfile, ConstantWeight) {
-  for (Flight f : {HIGH, LOW}) {
+  for (Flight f : {kHigh, kLow}) {
     f.GOK = f.GO0;
-    const CalcState s = Profile(f);
+    const CalcState s = profile(f);
     for (int j = 1; j <= s.KJ; j++) EXPECT_EQ(s.GO[j], f.GO0) << "regime " << j;
   }
 }
@@ -279,14 +267,14 @@ TEST(FlightProfile, ConstantWeight) {
 // ---------------------------------------------------------------------------------------------
 // Regime gust response
 
-constexpr double BAND_MFO[] = {0, 0.51, 0.05356, 0.02178, 0.01373, 0.00979};
-constexpr double BAND_MC[] = {0, 1.0025, 1.0676, 1.0061, 0.9735, 0.789};
+constexpr double kBandGusts[] = {0, 0.51, 0.05356, 0.02178, 0.01373, 0.00979};
+constexpr double kBandGustScale[] = {0, 1.0025, 1.0676, 1.0061, 0.9735, 0.789};
 
-CalcState Response(const Flight& f) {
-  CalcState s = Profile(f);
+CalcState response(const Flight& f) {
+  CalcState s = profile(f);
   s.SKR = 200;
   s.CYA = 5;
-  REGIME_SPEEDS(s);
+  flight::regime_speeds(s);
   return s;
 }
 
@@ -308,21 +296,21 @@ TEST(RegimeGust, ExampleFlight) {
       {2, "0.0835", "138.035", "71500", "0.0175175", "0.793034", "0.102156"},
       {1, "0.10805", "136.361", "70562.5", "0.0229690", "0.790882", "0.0957615"},
   };
-  CalcState s = Response(HIGH);
+  CalcState s = response(kHigh);
   ASSERT_EQ(s.KJ, 11);
   for (int j = 1; j <= 11; j++) {
     SCOPED_TRACE(j);
     const Row& r = rows[j - 1];
     s.NYT = 1.98;  // where the previous regime's class loop left it
-    REGIME_GUST(s, j);
-    ExpectFigure(s.R[j], r.R);
-    ExpectFigure(s.VI[j], r.VI);
-    ExpectFigure(s.G[j], r.G);
-    ExpectFigure(s.LAM, r.LAM);
-    ExpectFigure(s.KD, r.KD);
-    ExpectFigure(s.CN, r.CN);
-    EXPECT_EQ(s.FO, BAND_MFO[r.band]);
-    EXPECT_EQ(s.C, BAND_MC[r.band]);
+    flight::regime_gust_response(s, j);
+    EXPECT_TRUE(digits(s.R[j], r.R));
+    EXPECT_TRUE(digits(s.VI[j], r.VI));
+    EXPECT_TRUE(digits(s.G[j], r.G));
+    EXPECT_TRUE(digits(s.LAM, r.LAM));
+    EXPECT_TRUE(digits(s.KD, r.KD));
+    EXPECT_TRUE(digits(s.CN, r.CN));
+    EXPECT_EQ(s.FO, kBandGusts[r.band]);
+    EXPECT_EQ(s.C, kBandGustScale[r.band]);
     EXPECT_EQ(s.FOJ[j], s.FO);
     EXPECT_EQ(s.CNJ[j], s.CN);
     EXPECT_EQ(s.DNY, 0.04);
@@ -344,7 +332,7 @@ TEST(RegimeGust, BandMembership) {
   for (const Row& r : rows) {
     SCOPED_TRACE(r.H);
     CalcState s{};
-    SET_ATMOSPHERE(s);
+    flight::set_atmosphere(s);
     s.KI = 50;
     s.SKR = 200;
     s.CYA = 5;
@@ -352,34 +340,28 @@ TEST(RegimeGust, BandMembership) {
     s.R[2] = 0.1;
     s.VI[2] = 130;
     s.G[2] = 80000;
-    REGIME_GUST(s, 2);
-    EXPECT_EQ(s.FOJ[2], BAND_MFO[r.band]);
-    EXPECT_EQ(s.C, BAND_MC[r.band]);
+    flight::regime_gust_response(s, 2);
+    EXPECT_EQ(s.FOJ[2], kBandGusts[r.band]);
+    EXPECT_EQ(s.C, kBandGustScale[r.band]);
   }
 
   // The cruise regimes of a low-altitude flight at 3 km use band 1.
-  CalcState s = Response(WithHC(LOW, 3));
+  CalcState s = response(with_hc(kLow, 3));
   for (int j = 5; j <= 8; j++) {
-    REGIME_GUST(s, j);
-    EXPECT_EQ(s.FOJ[j], BAND_MFO[1]) << "regime " << j;
+    flight::regime_gust_response(s, j);
+    EXPECT_EQ(s.FOJ[j], kBandGusts[1]) << "regime " << j;
   }
 }
 
-// The alleviation parameter of descent regime 9 (R = 0.0673 at 6 km, G = 72250 kgf) rounds to a
-// different double when the products and quotients are carried in double instead of extended
-// precision; the stored value must be the extended one.
+// The alleviation parameter of descent regime 9 (R = 0.0673 at 6 km, G = 72250 kgf): carried in
+// double, the products and quotients give 0x1.c9d84d286a123p-7, one unit of the last place
+// above the stored value of the extended evaluation.
 TEST(RegimeGust, ExtendedPrecisionEvaluation) {
-  CalcState s = Response(HIGH);
-  REGIME_GUST(s, 9);
+  CalcState s = response(kHigh);
+  flight::regime_gust_response(s, 9);
   ASSERT_EQ(s.R[9], 0.0673);
   ASSERT_EQ(s.G[9], 72250.0);
-
-  const long double cya = 5, r = 0.0673, g = 72250, skr = 200;
-  const double extended = static_cast<double>(cya * r * 30 / (2 * g / skr));
-  const double plain = 5.0 * s.R[9] * 30 / (2 * s.G[9] / 200.0);
-  EXPECT_NE(extended, plain);
-  EXPECT_EQ(s.LAM, extended);
-  EXPECT_EQ(std::memcmp(&s.LAM, &extended, sizeof(double)), 0);
+  EXPECT_EQ(s.LAM, 0x1.c9d84d286a122p-7);
 }
 
 }  // namespace

@@ -5,13 +5,11 @@
 // and read line by line against the report's layout: items, widths, decimals and blanks.
 #include <gtest/gtest.h>
 
-#include "run_program.h"
+#include "support.h"
 
 using namespace testing_support;
 
 namespace {
-
-const std::string DATA = std::string(GUSTLIFE_TEST_DATA) + "/";
 
 struct Flight {
   const char* name;
@@ -24,7 +22,7 @@ struct Flight {
 // stringer D16T); 6 km (7 regimes, steel, window above class 1); 15 km (13 regimes, titanium);
 // a light aircraft whose ground-air-ground level lies beyond the search; an ultralight whose most
 // damaging class is the last one, so that the window stops at class 50.
-const Flight FLIGHTS[] = {
+const Flight kFlights[] = {
     {"band_split_10km", 11, 1, 15},
     {"low_altitude_2_5km", 12, 1, 15},
     {"cruise_12km", 13, 1, 15},
@@ -35,14 +33,14 @@ const Flight FLIGHTS[] = {
 };
 
 TEST(ReportRun, ConsoleAndReportByteForByte) {
-  for (const Flight& f : FLIGHTS) {
+  for (const Flight& f : kFlights) {
     SCOPED_TRACE(f.name);
     TempDir dir;
-    ProgramRun r = run_program(dir.path(), read_file(EXAMPLES + f.name + ".txt"));
+    ProgramRun r = run_program(dir.path(), example_answers(f.name));
     ASSERT_EQ(r.exit_code, 0);
-    EXPECT_EQ(r.console, read_file(DATA + f.name + ".console"));
+    EXPECT_EQ(r.console, read_file(kData + f.name + ".console"));
     ASSERT_TRUE(r.report.has_value());
-    EXPECT_EQ(*r.report, read_file(DATA + f.name + ".kavrel"));
+    EXPECT_EQ(*r.report, read_file(kData + f.name + ".kavrel"));
 
     bool crlf = false;
     auto lines = crlf_lines(*r.report, &crlf);
@@ -54,7 +52,7 @@ TEST(ReportRun, ConsoleAndReportByteForByte) {
 
 TEST(ReportRun, EmptyNameDateAndType) {
   TempDir dir;
-  ProgramRun r = run_program(dir.path(), read_file(EXAMPLES + "low_altitude_2_5km.txt"));
+  ProgramRun r = run_program(dir.path(), example_answers("low_altitude_2_5km"));
   bool crlf = false;
   auto lines = crlf_lines(*r.report, &crlf);
   ASSERT_GE(lines.size(), 10u);
@@ -66,7 +64,7 @@ TEST(ReportRun, EmptyNameDateAndType) {
 TEST(ReportRun, FullDiskWhileWritingTheReportIs101) {
   TempDir dir;
   std::filesystem::create_symlink("/dev/full", dir.path() / "kavrel.out");
-  ProgramRun r = run_program(dir.path(), read_file(EXAMPLES + "band_split_10km.txt"));
+  ProgramRun r = run_program(dir.path(), example_answers("band_split_10km"));
   EXPECT_EQ(r.exit_code, 101);
   // The summary was shown before the report was written.
   EXPECT_NE(r.console.find("dc= "), std::string::npos);

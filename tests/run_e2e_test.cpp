@@ -1,25 +1,17 @@
 // Whole runs of the built program: the dialogue, line ends, run-time errors and exit codes.
 #include <gtest/gtest.h>
 
-#include "run_program.h"
+#include "support.h"
 
 using namespace testing_support;
 
 namespace {
 
-const std::string ANSWERS = read_file(EXAMPLES + "band_split_10km.txt");
-
-std::string with_answer(int k, const std::string& answer) {
-  return replace_answer(ANSWERS, k, answer);
-}
-
-bool shows_summary(const std::string& console) {
-  return console.find("dc= ") != std::string::npos;
-}
+const std::string kAnswers = example_answers("band_split_10km");
 
 TEST(ProgramRun, CompletesWithBannerAndCrLfLineEnds) {
   TempDir dir;
-  ProgramRun r = run_program(dir.path(), ANSWERS);
+  ProgramRun r = run_program(dir.path(), kAnswers);
   ASSERT_EQ(r.exit_code, 0) << r.console;
   bool crlf = false;
   auto lines = crlf_lines(r.console, &crlf);
@@ -37,7 +29,7 @@ TEST(ProgramRun, MalformedRealAnswerEndsTheRunWith106) {
   for (const char* answer : {"1,5", "12\xE2", ".", "1e"}) {
     SCOPED_TRACE(answer);
     TempDir dir;
-    ProgramRun r = run_program(dir.path(), with_answer(4, answer));
+    ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 4, answer));
     EXPECT_EQ(r.exit_code, 106);
     EXPECT_NE(r.console.find("Runtime error 106 at $"), std::string::npos);
     EXPECT_FALSE(shows_summary(r.console));
@@ -48,9 +40,9 @@ TEST(ProgramRun, MalformedRealAnswerEndsTheRunWith106) {
 
 TEST(ProgramRun, ErrorReportNamesItsPlaceTheSameInEveryRun) {
   TempDir dir;
-  ProgramRun a = run_program(dir.path(), with_answer(4, "x"));
-  ProgramRun b = run_program(dir.path(), with_answer(4, "x"));
-  ProgramRun c = run_program(dir.path(), with_answer(5, "x"));
+  ProgramRun a = run_program(dir.path(), with_answer(kAnswers, 4, "x"));
+  ProgramRun b = run_program(dir.path(), with_answer(kAnswers, 4, "x"));
+  ProgramRun c = run_program(dir.path(), with_answer(kAnswers, 5, "x"));
   auto report = [](const std::string& console) {
     return console.substr(console.find("Runtime error"));
   };
@@ -75,12 +67,12 @@ TEST(ProgramRun, ErrorReportNamesItsPlaceTheSameInEveryRun) {
 
 TEST(ProgramRun, MaterialCodeOutsideTheIntegerFieldIs201AndNotAnIntegerIs106) {
   TempDir dir;
-  ProgramRun r = run_program(dir.path(), with_answer(16, "40000"));
+  ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 16, "40000"));
   EXPECT_EQ(r.exit_code, 201);
   EXPECT_NE(r.console.find("Runtime error 201 at $"), std::string::npos);
-  r = run_program(dir.path(), with_answer(16, "1.0"));
+  r = run_program(dir.path(), with_answer(kAnswers, 16, "1.0"));
   EXPECT_EQ(r.exit_code, 106);
-  r = run_program(dir.path(), with_answer(16, "$2"));
+  r = run_program(dir.path(), with_answer(kAnswers, 16, "$2"));
   EXPECT_EQ(r.exit_code, 0);
 }
 
@@ -96,7 +88,7 @@ TEST(ProgramRun, InputThatEndsEarly) {
                   "5\n");
   EXPECT_EQ(r.exit_code, 106);
   // All seventeen answers but no line for the final Enter: the run still ends with 0.
-  std::string last = ANSWERS.substr(0, ANSWERS.size() - 1);
+  std::string last = kAnswers.substr(0, kAnswers.size() - 1);
   r = run_program(dir.path(), last);
   EXPECT_EQ(r.exit_code, 0);
 }
@@ -109,7 +101,7 @@ TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
                                  std::filesystem::perms::owner_read |
                                      std::filesystem::perms::group_read |
                                      std::filesystem::perms::others_read);
-    ProgramRun r = run_program(dir.path(), ANSWERS);
+    ProgramRun r = run_program(dir.path(), kAnswers);
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_EQ(r.console.find("Runtime error 5 at $"), 0u) << r.console;
     EXPECT_EQ(r.report, "old report\r\n");
@@ -117,7 +109,7 @@ TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
   {
     TempDir dir;
     std::filesystem::create_directory(dir.path() / "kavrel.out");
-    ProgramRun r = run_program(dir.path(), ANSWERS);
+    ProgramRun r = run_program(dir.path(), kAnswers);
     EXPECT_EQ(r.exit_code, 5);
     EXPECT_EQ(r.console.find("Runtime error 5 at $"), 0u) << r.console;
   }
@@ -126,9 +118,30 @@ TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
 TEST(ProgramRun, ExistingReportIsEmptiedEvenWhenTheRunStops) {
   TempDir dir;
   write_file(dir.path() / "kavrel.out", "old report\r\n");
-  ProgramRun r = run_program(dir.path(), with_answer(8, "ten"));
+  ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 8, "ten"));
   EXPECT_EQ(r.exit_code, 106);
   EXPECT_EQ(r.report, "");
+}
+
+TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
+  struct Case {
+    Stdout out;
+    const char* path;
+    int code;
+  };
+  const Case cases[] = {
+      {Stdout::kPath, "/dev/full", 101},  // a full device
+      {Stdout::kBrokenPipe, nullptr, 109},
+      {Stdout::kClosed, nullptr, 6},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.code);
+    TempDir dir;
+    ProgramRun r = run_program(dir.path(), kAnswers, c.out, c.path);
+    EXPECT_EQ(r.exit_code, c.code);
+    // The report file was created before the first console write and got nothing of it.
+    EXPECT_EQ(r.report, "");
+  }
 }
 
 }  // namespace

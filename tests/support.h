@@ -1,18 +1,23 @@
-// Runs the built program in a fresh folder with the given console input and collects what it
-// wrote: the console bytes, the exit code and the report file.
+// Shared helpers of the tests: files and folders, runs of the built program, the example answer
+// files, and the comparison of a value with a figure quoted to a number of digits.
 #pragma once
 
 #include <fcntl.h>
+#include <gtest/gtest.h>
 #include <spawn.h>
 #include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cmath>
+#include <cstdlib>
+#include <cstring>
 #include <filesystem>
 #include <fstream>
 #include <optional>
 #include <sstream>
 #include <string>
+#include <vector>
 
 extern char** environ;
 
@@ -42,25 +47,30 @@ class TempDir {
     std::filesystem::permissions(path_, std::filesystem::perms::owner_all, ec);
     std::filesystem::remove_all(path_, ec);
   }
+  TempDir(const TempDir&) = delete;
+  TempDir& operator=(const TempDir&) = delete;
   const std::filesystem::path& path() const { return path_; }
 
  private:
   std::filesystem::path path_;
 };
 
+// ---------------------------------------------------------------------------------------------
+// Runs of the built program.
+
 struct ProgramRun {
-  int exit_code = -1;
+  int exit_code = -1;  // 1000 + the signal when a signal ended it
   std::string console;
   std::optional<std::string> report;  // the bytes of kavrel.out, if it exists as a file
 };
 
 // Where the program's standard output goes: a capture file, a given path (e.g. /dev/full),
 // nowhere (closed), or a pipe whose reading end is already closed.
-enum class Stdout { CAPTURE, PATH, CLOSED, BROKEN_PIPE };
+enum class Stdout { kCapture, kPath, kClosed, kBrokenPipe };
 
 // Runs the program in `dir` with `input` as its standard input.
 inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& input,
-                              Stdout out = Stdout::CAPTURE, const char* stdout_path = nullptr) {
+                              Stdout out = Stdout::kCapture, const char* stdout_path = nullptr) {
   const auto in_path = dir / ".input";
   const auto out_path = dir / ".console";
   write_file(in_path, input);
@@ -68,10 +78,10 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
   int pipe_fds[2] = {-1, -1};
-  if (out == Stdout::CAPTURE || out == Stdout::PATH) {
-    posix_spawn_file_actions_addopen(&fa, 1, out == Stdout::PATH ? stdout_path : out_path.c_str(),
+  if (out == Stdout::kCapture || out == Stdout::kPath) {
+    posix_spawn_file_actions_addopen(&fa, 1, out == Stdout::kPath ? stdout_path : out_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (out == Stdout::CLOSED) {
+  } else if (out == Stdout::kClosed) {
     posix_spawn_file_actions_addclose(&fa, 1);
   } else if (::pipe(pipe_fds) == 0) {
     ::close(pipe_fds[0]);
@@ -88,7 +98,7 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   }
   posix_spawn_file_actions_destroy(&fa);
   if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
-  if (out == Stdout::CAPTURE) r.console = read_file(out_path);
+  if (out == Stdout::kCapture) r.console = read_file(out_path);
   std::error_code ignored;
   std::filesystem::remove(in_path, ignored);
   std::filesystem::remove(out_path, ignored);
@@ -97,7 +107,7 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   return r;
 }
 
-// Splits text at CR LF; returns false through `ok` if any line end is not CR LF.
+// Splits text at CR LF; sets *ok to false if any line end is not CR LF.
 inline std::vector<std::string> crlf_lines(const std::string& text, bool* ok) {
   std::vector<std::string> lines;
   *ok = true;
@@ -115,11 +125,25 @@ inline std::vector<std::string> crlf_lines(const std::string& text, bool* ok) {
   return lines;
 }
 
-// The example answer files.
-inline const std::string EXAMPLES = std::string(GUSTLIFE_TEST_DATA) + "/../../examples/";
+// True when the console shows the result summary.
+inline bool shows_summary(const std::string& console) {
+  return console.find("dc= ") != std::string::npos;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Answer files.
+
+// The example answer files, and the expected outputs of the whole-run tests.
+inline const std::string kExamples = std::string(GUSTLIFE_TEST_DATA) + "/../../examples/";
+inline const std::string kData = std::string(GUSTLIFE_TEST_DATA) + "/";
+
+// The answers of examples/<name>.txt.
+inline std::string example_answers(const std::string& name) {
+  return read_file(kExamples + name + ".txt");
+}
 
 // The answer lines with answer k (1-based) replaced by `answer`.
-inline std::string replace_answer(const std::string& answers, int k, const std::string& answer) {
+inline std::string with_answer(const std::string& answers, int k, const std::string& answer) {
   std::string out;
   std::size_t start = 0;
   for (int line = 1; start < answers.size(); ++line) {
@@ -128,6 +152,23 @@ inline std::string replace_answer(const std::string& answers, int k, const std::
     start = end + 1;
   }
   return out;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Figures quoted to a number of digits.
+
+// `actual` agrees with a value quoted to a number of digits: within half a unit of its last digit
+// ("2.87786e-8" allows 5e-14, "27039.5" allows 0.05, "145540" allows 0.5).
+inline ::testing::AssertionResult digits(double actual, const char* quoted) {
+  const char* e = std::strpbrk(quoted, "eE");
+  const char* dot = std::strchr(quoted, '.');
+  const int exponent = e ? std::atoi(e + 1) : 0;
+  const long decimals = dot ? (e ? e : quoted + std::strlen(quoted)) - dot - 1 : 0;
+  const long double value = std::strtold(quoted, nullptr);
+  const long double tolerance = 0.5L * powl(10.0L, exponent - decimals);
+  if (fabsl(static_cast<long double>(actual) - value) <= tolerance)
+    return ::testing::AssertionSuccess();
+  return ::testing::AssertionFailure() << actual << " is not " << quoted;
 }
 
 }  // namespace testing_support

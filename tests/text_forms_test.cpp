@@ -17,9 +17,12 @@
 #include <vector>
 
 #include "output/cp866.h"
-#include "output/text_line.h"
 
 namespace {
+
+using text::put_fixed;
+using text::put_integer;
+using text::put_scientific;
 
 enum Form { kFixed, kSci };
 
@@ -36,7 +39,7 @@ std::string format(double v, Form form, int w, int d) {
   if (form == kFixed)
     put_fixed(s, v, w, d);
   else
-    put_sci(s, v, w);
+    put_scientific(s, v, w);
   return s;
 }
 
@@ -151,53 +154,14 @@ TEST(TextForms, Integers) {
   };
   for (const IntCase& c : cases) {
     std::string s = "x";
-    put_int(s, c.v, c.w);
+    put_integer(s, c.v, c.w);
     EXPECT_EQ(s, std::string("x") + c.text) << c.v << " width " << c.w;
   }
 }
 
-// Summary lines 3, 7 and 9 of the console, built piece by piece.
-TEST(TextForms, ConsoleSummaryLines) {
-  EXPECT_EQ(TextLine()
-                .blanks(10)
-                .text("dc= ")
-                .sci(3.456789e-6, 12)
-                .blanks(6)
-                .text("Tres=")
-                .fixed(123456.7, 6, 0)
-                .blanks(4)
-                .text("Sdir=")
-                .fixed(187.5, 5, 2)
-                .blanks(4)
-                .text("Sekv=")
-                .fixed(12.34, 5, 2)
-                .str(),
-            "          dc=  3.4568E-006      Tres=123457    Sdir=187.50    Sekv=12.34");
-  EXPECT_EQ(TextLine()
-                .blanks(6)
-                .sci(8.1e-6, 12)
-                .blanks(4)
-                .sci(4.643211e-6, 12)
-                .blanks(4)
-                .fixed(95.5, 4, 2)
-                .blanks(4)
-                .fixed(-12.25, 4, 2)
-                .blanks(4)
-                .fixed(1.3456, 4, 3)
-                .str(),
-            "       8.1000E-006     4.6432E-006    95.50    -12.25    1.346");
-  EXPECT_EQ(TextLine()
-                .blanks(6)
-                .text("c=")
-                .fixed(0.1234, 6, 3)
-                .blanks(7)
-                .text("Fo=")
-                .fixed(12.3456, 6, 2)
-                .blanks(21)
-                .text("Nnad=")
-                .fixed(2, 4, 1)
-                .str(),
-            "      c= 0.123       Fo= 12.35                     Nnad= 2.0");
+TEST(TextForms, NegativeDecimalsCountAsNone) {
+  EXPECT_EQ(format(1.5, kFixed, 4, -3), "   2");
+  EXPECT_EQ(format(-0.25, kFixed, 0, -1), "-0");
 }
 
 // ---- Slow reference: the exact decimal expansion of the enlarged value, rounded as a string ----

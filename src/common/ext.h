@@ -8,7 +8,10 @@
 //
 // where the assignment to the double field is the one rounding. Non-integer constants are written
 // as long double literals (0.63L) so that they take part in the extended evaluation, and a power
-// x^y with a real exponent is POW(x, y) = exp(y * ln x).
+// x^y with a real exponent is power(x, y) = exp(y * ln x).
+//
+// X is the one upper-case function of the code: one letter, so that a formula still reads as the
+// engineering formula it is.
 #pragma once
 
 #include <cmath>
@@ -21,7 +24,8 @@ constexpr ext X(double v) {
   return v;
 }
 
-// x^y as exp(y * ln x), both in extended precision.
-inline ext POW(ext x, ext y) {
+// x^y as exp(y * ln x), both in extended precision. Examples: power(25, 3.83L) is 25^3.83;
+// power(x, 4) is not x*x*x*x, which would round differently.
+inline ext power(ext x, ext y) {
   return expl(y * logl(x));
 }

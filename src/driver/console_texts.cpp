@@ -5,37 +5,46 @@
 #include "output/cp866.h"
 #include "output/text_line.h"
 
+namespace driver {
 namespace {
 
-constexpr std::string_view ZVZ_UNDEFINED =
+using text::Line;
+
+constexpr std::string_view kZvzUndefined =
     "н/о: перегрузка цикла ЗВЗ больше 3.5 (вне диапазона поиска); цикл ЗВЗ, Dpol, Tres и Sekv "
     "не определены"_866;
-constexpr std::string_view FIT_UNDEFINED =
+constexpr std::string_view kFitUndefined =
     "н/о: закон превышения приращений перегрузок по рассчитанной кривой не определен; c и Fo не "
     "вычислены"_866;
 
 }  // namespace
 
-void BANNER(ConsoleOut& con) {
-  con.line(TextLine()
+void show_banner(io::ConsoleOut& con) {
+  con.line(Line()
                .blanks(2)
                .text("ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866)
                .str());
-  con.line(TextLine().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
-  con.line(TextLine().blanks(27).text("(учебная версия)"_866).str());
+  con.line(Line().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
+  con.line(Line().blanks(27).text("(учебная версия)"_866).str());
   con.line("");
-  for (int k = 0; k < 3; ++k) con.line(AUTHORSHIP_LINE(k));
+  for (int k = 0; k < 3; ++k) con.line(report::authorship_line(k));
   con.line("");
   con.line("");
 }
 
-void SUMMARY(const CalcState& s, ConsoleOut& con) {
-  con.line(TextLine().blanks(10).text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866).str());
-  con.line(TextLine()
+void show_refusal(const std::vector<std::string>& broken, io::ConsoleOut& con) {
+  con.line("");
+  for (const std::string& b : broken) con.line(b);
+  con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
+}
+
+void show_summary(const CalcState& s, io::ConsoleOut& con) {
+  con.line(Line().blanks(10).text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866).str());
+  con.line(Line()
                .blanks(1)
                .text("Суммарное повреждение элемента с учетом наработки на профилях полета"_866)
                .str());
-  con.line(TextLine()
+  con.line(Line()
                .blanks(10)
                .text("dc= ")
                .sci(s.DC, 12)
@@ -49,13 +58,13 @@ void SUMMARY(const CalcState& s, ConsoleOut& con) {
                .text("Sekv=")
                .fixed(s.SEKV, 5, 2)
                .str());
-  con.line(TextLine()
+  con.line(Line()
                .blanks(1)
                .text("Повреждение от спектра маневренных нагрузок на профилях полета"_866)
                .str());
-  con.line(TextLine().blanks(1).text("max и min напряжения  и перегрузка цикла ЗВЗ"_866).str());
+  con.line(Line().blanks(1).text("max и min напряжения  и перегрузка цикла ЗВЗ"_866).str());
   con.line("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz");
-  con.line(TextLine()
+  con.line(Line()
                .blanks(6)
                .sci(s.DPOL, 12)
                .blanks(4)
@@ -68,7 +77,7 @@ void SUMMARY(const CalcState& s, ConsoleOut& con) {
                .fixed(s.NYZVZ, 4, 3)
                .str());
   con.line("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866);
-  con.line(TextLine()
+  con.line(Line()
                .blanks(6)
                .text("c=")
                .fixed(s.C1, 6, 3)
@@ -81,6 +90,8 @@ void SUMMARY(const CalcState& s, ConsoleOut& con) {
                .str());
   con.line(" ");
   // Results that the calculation could not define are shown as "н/о"; say why.
-  if (s.ZVZUNDEF) con.line(ZVZ_UNDEFINED);
-  if (s.FITUNDEF) con.line(FIT_UNDEFINED);
+  if (s.ZVZUNDEF) con.line(kZvzUndefined);
+  if (s.FITUNDEF) con.line(kFitUndefined);
 }
+
+}  // namespace driver

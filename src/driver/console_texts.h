@@ -1,14 +1,26 @@
-// What the run shows on the console besides the dialogue: the banner and the result summary.
+// What the run shows on the console besides the dialogue: the banner, the refusal of answers
+// outside the domain, and the result summary.
 #pragma once
+
+#include <string>
+#include <vector>
 
 #include "common/calc_state.h"
 #include "output/console.h"
 
+namespace driver {
+
 // Nine lines: the program's title in three lines, an empty line, the authorship block, two empty
 // lines.
-void BANNER(ConsoleOut& con);
+void show_banner(io::ConsoleOut& con);
+
+// An empty line, one line per broken rule, and the line that says the calculation was not done.
+void show_refusal(const std::vector<std::string>& broken, io::ConsoleOut& con);
 
 // Ten lines: gust damage DC, life TRES, design stress SDIR, equivalent stress SEKV; the damage per
 // flight DPOL and of the ground-air-ground cycle DZVZ with its stresses and load factor; the fitted
-// exceedance law C1, FO1 and the reliability coefficient NNAD.
-void SUMMARY(const CalcState& s, ConsoleOut& con);
+// exceedance law C1, FO1 and the reliability coefficient NNAD. Then one line for each result that
+// is not defined, saying why.
+void show_summary(const CalcState& s, io::ConsoleOut& con);
+
+}  // namespace driver

@@ -9,6 +9,7 @@
 #include "output/cp866.h"
 #include "output/run_error.h"
 
+namespace driver {
 namespace {
 
 struct TextQuestion {
@@ -22,14 +23,14 @@ struct RealQuestion {
   double CalcState::*field;
 };
 
-constexpr TextQuestion TEXTS[] = {
+constexpr TextQuestion kTextQuestions[] = {
     {"Ваша фамилия   "_866, &CalcState::NAME, 20},
     {"Дата   "_866, &CalcState::DATE, 10},
     {"Тип самолета   "_866, &CalcState::TPS, 10},
 };
 
 // Questions 4 to 15.
-constexpr RealQuestion REALS[] = {
+constexpr RealQuestion kRealQuestions[] = {
     {"Площадь крыла, м2 = "_866, &CalcState::SKR},
     {"Производная коэффициента подъемной силы по углу атаки, 1/рад = "_866, &CalcState::CYA},
     {"Максимальный (взлетный) вес самолета, т = "_866, &CalcState::GO0},
@@ -44,39 +45,41 @@ constexpr RealQuestion REALS[] = {
     {"Эффективный коэффициент концентрации напряжений= "_866, &CalcState::KEF},
 };
 
-constexpr std::string_view MATERIAL_LINE =
+constexpr std::string_view kMaterialLine =
     "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,"_866;
-constexpr std::string_view MATERIAL_PROMPT = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = "_866;
-constexpr std::string_view STRESS_PROMPT =
+constexpr std::string_view kMaterialPrompt = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = "_866;
+constexpr std::string_view kStressPrompt =
     "Номинальное напряжение при единичной перегрузке,  МПа =   "_866;
 
 }  // namespace
 
-void DIALOGUE(CalcState& s, AnswerReader& in, ConsoleOut& con) {
+void ask_questions(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con) {
   int k = 0;
-  for (const TextQuestion& q : TEXTS) {
-    ErrorFrame f(site::question(++k));
+  for (const TextQuestion& q : kTextQuestions) {
+    run_error::Frame f(site::question(++k));
     con.prompt(q.prompt);
     s.*q.field = in.read_text(q.size);
     in.skip_line();
   }
-  for (const RealQuestion& q : REALS) {
-    ErrorFrame f(site::question(++k));
+  for (const RealQuestion& q : kRealQuestions) {
+    run_error::Frame f(site::question(++k));
     con.prompt(q.prompt);
     s.*q.field = in.read_real();
     in.skip_line();
   }
   {
-    ErrorFrame f(site::question(16));
-    con.line(MATERIAL_LINE);
-    con.prompt(MATERIAL_PROMPT);
+    run_error::Frame f(site::question(16));
+    con.line(kMaterialLine);
+    con.prompt(kMaterialPrompt);
     s.PRM = in.read_integer();
     in.skip_line();
   }
   {
-    ErrorFrame f(site::question(17));
-    con.prompt(STRESS_PROMPT);
+    run_error::Frame f(site::question(17));
+    con.prompt(kStressPrompt);
     s.SN1 = in.read_real();
     in.skip_line();
   }
 }
+
+}  // namespace driver

@@ -9,15 +9,14 @@
 #include "driver/domain_check.h"
 
 #include <cmath>
-#include <string>
-#include <vector>
 
 #include "output/cp866.h"
 #include "output/text_line.h"
 
+namespace driver {
 namespace {
 
-enum class Rule { POSITIVE, NOT_NEGATIVE, NONZERO, ANY };
+enum class Rule { kPositive, kNotNegative, kNonzero, kAny };
 
 struct RealAnswer {
   int question;
@@ -26,54 +25,52 @@ struct RealAnswer {
   Rule rule;
 };
 
-const RealAnswer REALS[] = {
-    {4, "площадь крыла"_866, &CalcState::SKR, Rule::POSITIVE},
-    {5, "производная Су по углу атаки"_866, &CalcState::CYA, Rule::POSITIVE},
-    {6, "максимальный (взлетный) вес"_866, &CalcState::GO0, Rule::POSITIVE},
-    {7, "минимальный вес в типовом полете"_866, &CalcState::GOK, Rule::POSITIVE},
-    {8, "высота крейсерского полета"_866, &CalcState::HC, Rule::NOT_NEGATIVE},
-    {9, "скорость крейсерского полета"_866, &CalcState::VC, Rule::POSITIVE},
-    {10, "время набора высоты"_866, &CalcState::TNAB, Rule::POSITIVE},
-    {11, "время крейсерского полета"_866, &CalcState::TKR, Rule::NOT_NEGATIVE},
-    {12, "время снижения"_866, &CalcState::TCN, Rule::POSITIVE},
-    {13, "суммарный коэффициент надежности"_866, &CalcState::NNAD, Rule::POSITIVE},
-    {14, "эксплуатационная перегрузка"_866, &CalcState::NYEXP, Rule::ANY},
-    {15, "коэффициент концентрации напряжений"_866, &CalcState::KEF, Rule::POSITIVE},
-    {17, "номинальное напряжение"_866, &CalcState::SN1, Rule::NONZERO},
+const RealAnswer kRealAnswers[] = {
+    {4, "площадь крыла"_866, &CalcState::SKR, Rule::kPositive},
+    {5, "производная Су по углу атаки"_866, &CalcState::CYA, Rule::kPositive},
+    {6, "максимальный (взлетный) вес"_866, &CalcState::GO0, Rule::kPositive},
+    {7, "минимальный вес в типовом полете"_866, &CalcState::GOK, Rule::kPositive},
+    {8, "высота крейсерского полета"_866, &CalcState::HC, Rule::kNotNegative},
+    {9, "скорость крейсерского полета"_866, &CalcState::VC, Rule::kPositive},
+    {10, "время набора высоты"_866, &CalcState::TNAB, Rule::kPositive},
+    {11, "время крейсерского полета"_866, &CalcState::TKR, Rule::kNotNegative},
+    {12, "время снижения"_866, &CalcState::TCN, Rule::kPositive},
+    {13, "суммарный коэффициент надежности"_866, &CalcState::NNAD, Rule::kPositive},
+    {14, "эксплуатационная перегрузка"_866, &CalcState::NYEXP, Rule::kAny},
+    {15, "коэффициент концентрации напряжений"_866, &CalcState::KEF, Rule::kPositive},
+    {17, "номинальное напряжение"_866, &CalcState::SN1, Rule::kNonzero},
 };
 
-constexpr std::string_view MATERIAL = "признак материала"_866;
+constexpr std::string_view kMaterial = "признак материала"_866;
 
 // "Ответ на вопрос 4 (площадь крыла) " followed by the broken rule.
 std::string message(int question, std::string_view name, std::string_view rule) {
-  TextLine l;
+  text::Line l;
   l.text("Ответ на вопрос "_866).integer(question, 0).text(" (").text(name).text(") ").text(rule);
   return l.str();
 }
 
 }  // namespace
 
-bool DOMAIN_CHECK(const CalcState& s, ConsoleOut& con) {
+std::vector<std::string> broken_rules(const CalcState& s) {
   std::vector<std::string> broken;
-  for (const RealAnswer& a : REALS) {
+  for (const RealAnswer& a : kRealAnswers) {
     const double v = s.*a.field;
     std::string_view rule;
     if (!std::isfinite(v))
       rule = "лежит вне диапазона вещественных чисел."_866;
-    else if (a.rule == Rule::POSITIVE && !(v > 0))
+    else if (a.rule == Rule::kPositive && !(v > 0))
       rule = "должен быть больше 0."_866;
-    else if (a.rule == Rule::NOT_NEGATIVE && v < 0)
+    else if (a.rule == Rule::kNotNegative && v < 0)
       rule = "не может быть меньше 0."_866;
-    else if (a.rule == Rule::NONZERO && v == 0)
+    else if (a.rule == Rule::kNonzero && v == 0)
       rule = "не может быть равен 0."_866;
     if (!rule.empty()) broken.push_back(message(a.question, a.name, rule));
     // The material code, question 16, comes between KEF and SN1.
     if (a.question == 15 && (s.PRM < 1 || s.PRM > 5))
-      broken.push_back(message(16, MATERIAL, "должен быть одним из кодов 1, 2, 3, 4, 5."_866));
+      broken.push_back(message(16, kMaterial, "должен быть одним из кодов 1, 2, 3, 4, 5."_866));
   }
-  if (broken.empty()) return true;
-  con.line("");
-  for (const std::string& b : broken) con.line(b);
-  con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
-  return false;
+  return broken;
 }
+
+}  // namespace driver

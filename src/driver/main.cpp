@@ -13,7 +13,7 @@ int main() {
   // A closed pipe on standard output must end the run with its error code, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
   auto s = std::make_unique<CalcState>();
-  AnswerReader in(0);
-  ConsoleOut con(1);
-  return RUN(*s, in, con);
+  io::AnswerReader in(0);
+  io::ConsoleOut con(1);
+  return driver::run(*s, in, con);
 }

@@ -3,9 +3,11 @@
 // Every (class, regime) cell becomes a point (VNY = MNY[I,J], MDN = DN[I,J]), collected I outer
 // and J inner and sorted ascending by increment. MFN[k] is the number of cycles per flight at
 // point k and after it; the curve is cut at its first negative MFN, and a least-squares line
-// through (VNY, ln MFN) gives the law N(dn) = FO1 * exp(-dn / C1). Example: increments 0.02,
-// 0.06, 0.10 with counts 10, 4, 1.5 in regime 1 and 6, 2, 0.5 in regime 2 give C1 = 0.027505,
-// FO1 = 41.619.
+// through (VNY, ln MFN) gives the law N(dn) = FO1 * exp(-dn / C1):
+//   A1 = sum x*y, A2 = sum y, A3 = sum x, A4 = sum x*x   (x = VNY, y = MFL = ln MFN)
+//   C1 = (A1 - A3 * A2 / n) / (A3 * A3 / n - A4),  FO1 = A2 / n + A3 * C1 / n
+//   C1 = 1 / C1,  FO1 = exp(FO1)
+// The sums are locals of the fit, each a double rounded as it is stored.
 //
 // The fit is undefined when a kept MFN is exactly zero (no logarithm), when fewer than two
 // points are kept, when all kept increments are equal (zero denominator), or when C1 or FO1
@@ -18,6 +20,7 @@
 
 #include "common/ext.h"
 
+namespace fatigue {
 namespace {
 
 void fit_undefined(CalcState& s) {
@@ -28,15 +31,15 @@ void fit_undefined(CalcState& s) {
 
 }  // namespace
 
-void EXCEEDANCE_FIT(CalcState& s) {
+void exceedance_fit(CalcState& s) {
   s.FITUNDEF = false;
 
-  s.JJ = 0;
+  int JJ = 0;
   for (int i = 1; i <= s.KI; ++i) {
     for (int j = 1; j <= s.KJ; ++j) {
-      ++s.JJ;
-      s.VNY[s.JJ] = s.MNY[i][j];
-      s.MDN[s.JJ] = s.DN[i][j];
+      ++JJ;
+      s.VNY[JJ] = s.MNY[i][j];
+      s.MDN[JJ] = s.DN[i][j];
     }
   }
   s.KIJ = static_cast<int16>(s.KI * s.KJ);
@@ -49,19 +52,19 @@ void EXCEEDANCE_FIT(CalcState& s) {
   bool in_order = true;
   for (int k = 2; k <= s.KIJ && in_order; ++k) in_order = s.VNY[k - 1] <= s.VNY[k];
   for (int p = 1; p <= s.KIJ - 1 && !in_order; ++p) {
-    s.J1 = static_cast<int16>(p);
+    int J1 = p;
     for (int q = p + 1; q <= s.KIJ; ++q) {
-      if (s.VNY[q] < s.VNY[s.J1]) s.J1 = static_cast<int16>(q);
+      if (s.VNY[q] < s.VNY[J1]) J1 = q;
     }
-    std::swap(s.VNY[p], s.VNY[s.J1]);
-    std::swap(s.MDN[p], s.MDN[s.J1]);
+    std::swap(s.VNY[p], s.VNY[J1]);
+    std::swap(s.MDN[p], s.MDN[J1]);
   }
 
   // Each partial sum is rounded to double as it is stored; near the top of the curve, where the
   // counts are tiny beside NC, this rounding is what makes a count zero or negative.
-  s.NC = 0;
-  for (int k = 1; k <= s.KIJ; ++k) s.NC = X(s.NC) + X(s.MDN[k]);
-  s.MFN[1] = s.NC;
+  double NC = 0;  // total cycles per flight
+  for (int k = 1; k <= s.KIJ; ++k) NC = X(NC) + X(s.MDN[k]);
+  s.MFN[1] = NC;
   for (int k = 2; k <= s.KIJ; ++k) s.MFN[k] = X(s.MFN[k - 1]) - X(s.MDN[k - 1]);
 
   // A negative count is rounding residue, and so is the count just before it: both are dropped,
@@ -81,27 +84,26 @@ void EXCEEDANCE_FIT(CalcState& s) {
     return;
   }
 
-  s.A1 = 0;
-  s.A2 = 0;
-  s.A3 = 0;
-  s.A4 = 0;
+  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
   for (int k = 1; k <= s.KIJ; ++k) {
-    s.MFL[k] = logl(X(s.MFN[k]));
-    s.A1 = X(s.A1) + X(s.MFL[k]) * X(s.VNY[k]);
-    s.A2 = X(s.A2) + X(s.MFL[k]);
-    s.A3 = X(s.A3) + X(s.VNY[k]);
-    s.A4 = X(s.A4) + X(s.VNY[k]) * X(s.VNY[k]);
+    const double MFL = logl(X(s.MFN[k]));
+    A1 = X(A1) + X(MFL) * X(s.VNY[k]);
+    A2 = X(A2) + X(MFL);
+    A3 = X(A3) + X(s.VNY[k]);
+    A4 = X(A4) + X(s.VNY[k]) * X(s.VNY[k]);
   }
 
   const int n = s.KIJ;
-  const ext den = X(s.A3) * X(s.A3) / n - X(s.A4);
+  const ext den = X(A3) * X(A3) / n - X(A4);
   if (den == 0) {  // all kept increments equal: no slope
     fit_undefined(s);
     return;
   }
-  s.C1 = (X(s.A1) - X(s.A3) * X(s.A2) / n) / den;
-  s.FO1 = X(s.A2) / n + X(s.A3) * X(s.C1) / n;
+  s.C1 = (X(A1) - X(A3) * X(A2) / n) / den;
+  s.FO1 = X(A2) / n + X(A3) * X(s.C1) / n;
   s.C1 = 1 / X(s.C1);
   s.FO1 = expl(X(s.FO1));
   if (!std::isfinite(s.C1) || !std::isfinite(s.FO1)) fit_undefined(s);
 }
+
+}  // namespace fatigue

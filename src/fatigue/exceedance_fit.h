@@ -3,6 +3,12 @@
 
 #include "common/calc_state.h"
 
-// Pools every (class, regime) cell into one curve, sorts it by increment, forms the cumulative
-// counts, cuts the curve at its first negative count and fits N = FO1 * exp(-dn / C1).
-void EXCEEDANCE_FIT(CalcState& s);
+namespace fatigue {
+
+// Pools every (class, regime) cell into one curve VNY, MDN, sorts it by increment, forms the
+// cumulative counts MFN, cuts the curve at its first negative count (KIJ points kept) and fits
+// N = FO1 * exp(-dn / C1). Example: increments 0.02, 0.06, 0.10 with counts 10, 4, 1.5 in
+// regime 1 and 6, 2, 0.5 in regime 2 give C1 = 0.027505, FO1 = 41.619.
+void exceedance_fit(CalcState& s);
+
+}  // namespace fatigue

@@ -3,6 +3,13 @@
 
 #include "common/calc_state.h"
 
-// NYZVZ from the gust exceedance of all regimes, the cycle's stresses and damage DZVZ, DPOL, TRES,
-// SDIR, SEKV; then D scaled by 1e8 for the report.
-void GROUND_AIR_GROUND(CalcState& s);
+namespace fatigue {
+
+// NYZVZ from the gust exceedance of all regimes, the cycle's stresses SMAXZVZ, SMINZVZ and damage
+// DZVZ, the damage per flight DPOL, the life TRES, the design stress SDIR and the equivalent
+// stress SEKV. Example (FOJ 0.51 and 0.01373, L 60 and 1000, CNJ 0.06 and 0.08, SN1 80,
+// material 2, KEF 3, NNAD 4, NYEXP 2.5, DC 2.37475e-6): NYZVZ 1.2815, DPOL 9.24572e-6,
+// TRES 27039.5, SEKV 18.7586.
+void ground_air_ground(CalcState& s);
+
+}  // namespace fatigue

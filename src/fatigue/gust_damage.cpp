@@ -1,6 +1,6 @@
 // Gust damage matrix: the damage per flight of every load-factor class in every regime.
 //
-// GUST_DAMAGE_CLASSES(s, j): for class I = 1..KI of regime j, with the class centre NYT:
+// For class I = 1..KI of regime j, with the class centre NYT:
 //   W        = (2 * NYT * G[j] / SKR) / (CYA * VI[j] * RO0 * KD)   gust speed giving NYT
 //   MNY[I,j] = NYT,  MW[I] = W   (MW keeps the speeds of the latest regime)
 //   DG       = G[j] / (1000 * GO0)                                 weight ratio
@@ -10,43 +10,42 @@
 //   DN[I,j]  = exp(-NYT / CN) * (FO * L[j] / CN) * DNY              cycles per flight
 //   D[I,j]   = DN[I,j] / NFF                                        damage per flight
 //   NYT      = NYT + DNY                                            next class centre
-// It is entered with FO, KD, CN, DNY and NYT of regime j as the regime's gust response leaves
-// them. Example (SKR 100, CYA 5, GO0 50, SN1 80, material 2, KEF 3; regime G 48000, VI 116.5,
+// W, DG, S2, S3 and SE are the work fields of one cell: stored doubles, read by nothing else.
+// Example (SKR 100, CYA 5, GO0 50, SN1 80, material 2, KEF 3; regime G 48000, VI 116.5,
 // KD 0.79, CN 0.06, FO 0.51, L 60): class 4 gives W 2.33650, SE 43.3903, NFF 8.29831e6,
 // DN 1.97823, D 2.38389e-7.
-//
-// GUST_DAMAGE_TOTAL: DC = sum of D[I,J], I = 1..KI outer, J = 1..KJ inner.
 #include "fatigue/gust_damage.h"
 
 #include "common/ext.h"
 #include "fatigue/material.h"
 
-void GUST_DAMAGE_CLASSES(CalcState& s, int j) {
+namespace fatigue {
+
+void gust_damage_classes(CalcState& s, int j) {
   for (int i = 1; i <= s.KI; ++i) {
-    s.W = (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) / (X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD));
+    const double W = (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) /
+                     (X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD));
     s.MNY[i][j] = s.NYT;
-    s.MW[i] = s.W;
-    s.DG = X(s.G[j]) / (1000 * X(s.GO0));
-    s.S2 = (1 + X(s.NYT)) * X(s.SN1) * X(s.DG);
-    s.S3 = (1 - X(s.NYT)) * X(s.SN1) * X(s.DG);
+    s.MW[i] = W;
+    const double DG = X(s.G[j]) / (1000 * X(s.GO0));
+    const double S2 = (1 + X(s.NYT)) * X(s.SN1) * X(DG);
+    const double S3 = (1 - X(s.NYT)) * X(s.SN1) * X(DG);
     // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
     // it on the curve, far below the knee.
-    if (s.S2 < 0) {
-      s.SE = 0.01L;
-    } else {
-      s.SE = sqrtl((X(s.S2) - X(s.S3)) * X(s.S2));
-    }
-    s.SEE = s.SE;
-    DOL(s);
+    const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
+    s.SEE = SE;
+    cycles_to_failure(s);
     s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * (X(s.FO) * X(s.L[j]) / X(s.CN)) * X(s.DNY);
     s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
     s.NYT = X(s.NYT) + X(s.DNY);
   }
 }
 
-void GUST_DAMAGE_TOTAL(CalcState& s) {
+void gust_damage_total(CalcState& s) {
   s.DC = 0;
   for (int i = 1; i <= s.KI; ++i) {
     for (int j = 1; j <= s.KJ; ++j) s.DC = X(s.DC) + X(s.D[i][j]);
   }
 }
+
+}  // namespace fatigue

@@ -3,9 +3,14 @@
 
 #include "common/calc_state.h"
 
-// Class loop of regime j, entered with the regime's FO, KD, CN, DNY and NYT as REGIME_GUST leaves
-// them: W, MW[I], MNY[I][j], the cycle stresses, DN[I][j] and D[I][j] for I = 1..KI.
-void GUST_DAMAGE_CLASSES(CalcState& s, int j);
+namespace fatigue {
+
+// Class loop of regime j, entered with the regime's FO, KD, CN, DNY and NYT as the regime's gust
+// response leaves them: MW[I], MNY[I][j], DN[I][j] and D[I][j] for I = 1..KI, through the cycles
+// to failure of each class's stress cycle.
+void gust_damage_classes(CalcState& s, int j);
 
 // DC = sum of D[I][J], I outer and J inner.
-void GUST_DAMAGE_TOTAL(CalcState& s);
+void gust_damage_total(CalcState& s);
+
+}  // namespace fatigue

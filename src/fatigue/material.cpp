@@ -1,6 +1,6 @@
 // Material S-N curves and the cycles to failure of one stress cycle.
 //
-// SELECT_MATERIAL: M and CFL of the plain material curve N * S^M = CFL (S in units of 10 MPa).
+// Material selection: M and CFL of the plain material curve N * S^M = CFL (S in units of 10 MPa).
 // Materials 2..5 are given by one point of the curve, N0 cycles at S0, so CFL = N0 * S0^M with
 // the power taken as exp(M * ln S0). A code outside 1..5 leaves M and CFL untouched.
 //
@@ -11,26 +11,26 @@
 //   4    steel 30KhGSA         4     4000 * 70^M       (9.604e10)
 //   5    titanium VT-20        4     20000 * (125/3)^M (6.0281636e10)
 //
-// DOL: NFF = cycles to failure for the equivalent stress SEE (MPa). The curve of the element is
-// the material curve applied to KEF * S / 3, cut at a knee of NP = 500000 cycles, below which it
-// goes on with exponent M1 = 4:
+// DOL: the curve of the element is the material curve applied to KEF * S / 3, cut at a knee of
+// NP = 500000 cycles, below which it goes on with exponent M1 = 4:
 //   SP  = 3 * (CFL / NP)^(1/M) / KEF   (knee stress, 10 MPa)
 //   S   = SEE / 10
 //   NFF = NP * (SP / S)^M   if S > SP,   NP * (SP / S)^4   otherwise.
-// At S = SP the knee branch gives exactly 500000. Examples (material 2, KEF 3, SP = 8.757852):
-// SEE 50 -> 4.706308e6, 87 -> 513432.5, 200 -> 21154.75. Material 1, KEF 2.5 (SP = 9.929518):
-// SEE 100 -> 486051.8, 300 -> 6000.640. Defined for SEE > 0, KEF > 0 and a selected material.
+// At S = SP the knee branch gives exactly 500000. Material 1, KEF 2.5 (SP = 9.929518):
+// SEE 100 -> 486051.8, 300 -> 6000.640.
 #include "fatigue/material.h"
 
 #include "common/ext.h"
 
+namespace fatigue {
 namespace {
 
-constexpr int M1 = 4;  // exponent of the curve below the knee, the same for every material
+constexpr double kKneeCycles = 500000;  // NP
+constexpr int kKneeExponent = 4;        // M1, below the knee, the same for every material
 
 }  // namespace
 
-void SELECT_MATERIAL(CalcState& s) {
+void select_material(CalcState& s) {
   switch (s.PRM) {
     case 1:
       s.M = 4;
@@ -38,33 +38,35 @@ void SELECT_MATERIAL(CalcState& s) {
       break;
     case 2:
       s.M = 3.83L;
-      s.CFL = 9000 * POW(25.0L, X(s.M));
+      s.CFL = 9000 * power(25.0L, X(s.M));
       break;
     case 3:
       s.M = 4.15L;
-      s.CFL = 3500 * POW(29.2L, X(s.M));
+      s.CFL = 3500 * power(29.2L, X(s.M));
       break;
     case 4:
       s.M = 4;
-      s.CFL = 4000 * POW(70.0L, X(s.M));
+      s.CFL = 4000 * power(70.0L, X(s.M));
       break;
     case 5:
       s.M = 4;
-      s.CFL = 20000 * POW(125.0L / 3, X(s.M));
+      s.CFL = 20000 * power(125.0L / 3, X(s.M));
       break;
     default:
       break;
   }
 }
 
-void DOL(CalcState& s) {
-  s.NP = 500000;
-  s.SP = 3 * POW(X(s.CFL) / X(s.NP), 1 / X(s.M)) / X(s.KEF);
+void cycles_to_failure(CalcState& s) {  // DOL
+  constexpr double NP = kKneeCycles;
+  s.SP = 3 * power(X(s.CFL) / X(NP), 1 / X(s.M)) / X(s.KEF);
   // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
   const double S = X(s.SEE) / 10;
   if (S > s.SP) {
-    s.NFF = X(s.NP) * POW(X(s.SP) / X(S), X(s.M));
+    s.NFF = X(NP) * power(X(s.SP) / X(S), X(s.M));
   } else {
-    s.NFF = X(s.NP) * POW(X(s.SP) / X(S), M1);
+    s.NFF = X(NP) * power(X(s.SP) / X(S), kKneeExponent);
   }
 }
+
+}  // namespace fatigue

@@ -7,16 +7,18 @@
 //   DPR         largest regime sum, with that regime's VP = VO, HP = H, GP = GO
 // Every search runs in increasing index order from a running maximum of 0 and replaces it only
 // on a strictly greater value: the first maximum wins and nothing <= 0 is ever selected, so
-// with no positive damage every result stays 0 and the window is 1..15. MFL is scratch for the
-// class sums and then the regime sums. Example: the two regimes of the gust damage example give
-// IP 4, NYP 0.14, window 1..15, WP = MW[4] = 1.69115, DPR = MDC[1] = 1.46232e-6.
+// with no positive damage every result stays 0 and the window is 1..15. Example: the two regimes
+// of the gust damage example give IP 4, NYP 0.14, window 1..15, WP = MW[4] = 1.69115,
+// DPR = MDC[1] = 1.46232e-6.
 #include "fatigue/worst_cases.h"
 
 #include <algorithm>
 
 #include "common/ext.h"
 
-void WORST_CASES(CalcState& s) {
+namespace fatigue {
+
+void worst_cases(CalcState& s) {
   for (int j = 1; j <= s.KJ; ++j) {
     s.MDC[j] = 0;
     for (int i = 1; i <= s.KI; ++i) s.MDC[j] = X(s.MDC[j]) + X(s.D[i][j]);
@@ -42,29 +44,29 @@ void WORST_CASES(CalcState& s) {
   // The matrix has only KI classes: a cell near the last class gets a shorter window.
   s.IPK = std::min(s.IPK, s.KI);
 
+  double class_sum[kClassesMax + 1];
   for (int i = 1; i <= s.KI; ++i) {
-    s.MFL[i] = 0;
-    for (int j = 1; j <= s.KJ; ++j) s.MFL[i] = X(s.MFL[i]) + X(s.D[i][j]);
+    class_sum[i] = 0;
+    for (int j = 1; j <= s.KJ; ++j) class_sum[i] = X(class_sum[i]) + X(s.D[i][j]);
   }
   double top = 0;
   for (int i = 1; i <= s.KI; ++i) {
-    if (s.MFL[i] > top) {
-      top = s.MFL[i];
+    if (class_sum[i] > top) {
+      top = class_sum[i];
       s.WP = s.MW[i];
     }
   }
 
-  for (int j = 1; j <= s.KJ; ++j) {
-    s.MFL[j] = 0;
-    for (int i = 1; i <= s.KI; ++i) s.MFL[j] = X(s.MFL[j]) + X(s.D[i][j]);
-  }
+  // The sum of a regime over its classes is MDC, formed above in the same order.
   s.DPR = 0;
   for (int j = 1; j <= s.KJ; ++j) {
-    if (s.MFL[j] > s.DPR) {
-      s.DPR = s.MFL[j];
+    if (s.MDC[j] > s.DPR) {
+      s.DPR = s.MDC[j];
       s.VP = s.VO[j];
       s.HP = s.H[j];
       s.GP = s.GO[j];
     }
   }
 }
+
+}  // namespace fatigue

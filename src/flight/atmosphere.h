@@ -3,11 +3,16 @@
 
 #include "common/calc_state.h"
 
-// Sets the start-up constants: the band boundaries HF (3, 5, 7, 9, 12 km), the gusts per km MFO,
-// the gust-speed scales MC of the five bands, and the sea-level density RO0 = 0.125.
-void SET_ATMOSPHERE(CalcState& s);
+namespace flight {
 
-// RO = air density at altitude HT (km), in kgf*s2/m4: linear interpolation between 18 table points
-// (0..18 km, closed below, open above); at or above 18 km the top value 0.0122.
-// Examples: 0 -> 0.125, 0.25 -> 0.12205, 8.5 -> 0.049, 15 -> 0.02005, 25 -> 0.0122.
-void PLOT(CalcState& s);
+// Sets the constants of the atmosphere: the band boundaries HF (3, 5, 7, 9, 12 km), the gusts per
+// km MFO and the gust-speed scales MC of the five bands, and the sea-level density RO0 = 0.125.
+void set_atmosphere(CalcState& s);
+
+// PLOT: RO = air density at altitude HT (km), in kgf*s2/m4, by linear interpolation between 18
+// table points (0..18 km, each interval closed below and open above); at or above 18 km the top
+// value, below 0 km the first one. Examples: 0 -> 0.125, 0.25 -> 0.12205, 8.5 -> 0.049,
+// 15 -> 0.02005, 25 -> 0.0122, -1 -> 0.125.
+void air_density(CalcState& s);
+
+}  // namespace flight

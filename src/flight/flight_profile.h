@@ -3,8 +3,14 @@
 
 #include "common/calc_state.h"
 
+namespace flight {
+
 // From HC, VC, TNAB, TKR, TCN, GO0, GOK and the band boundaries HF, fills the regime table
 // H, VO, GO, L, TAU for j = 1..KJ, sets KI = 50 and the distances LNAB, LGP, LCN, LCUM.
 // At or below 3 km: 4 climb, 4 cruise, 4 descent regimes of equal time (KJ = 12); above: one
 // climb and one descent regime per altitude band crossed and 3 cruise regimes (KJ = 5..13).
-void FLIGHT_PROFILE(CalcState& s);
+// Example: HC 10 km, VC 800 km/h, TNAB 0.5, TKR 3, TCN 0.5 h, GO0 100, GOK 70 t gives 4 climb,
+// 3 cruise and 4 descent regimes and LCUM = 3033.15 km.
+void build_profile(CalcState& s);
+
+}  // namespace flight

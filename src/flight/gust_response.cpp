@@ -5,17 +5,17 @@
 //   LAM = CYA * R * 30 / (2 * G / SKR)               alleviation parameter
 //   KD  = (1 - exp(-LAM)) * 0.8 / LAM                alleviation factor, below 0.8
 //   CN  = CYA * VI * RO0 * KD * C / (2 * G / SKR)    increment of the band's gust speed C
-// Example: regime at 1.809 km, 524.8 km/h, 99.6396 t, SKR 200, CYA 5 gives R 0.104747,
-// VI 133.435, LAM 0.0157688, KD 0.793725, CN 0.0665998.
 #include "flight/gust_response.h"
 
 #include "common/ext.h"
 #include "flight/atmosphere.h"
 
-void REGIME_SPEEDS(CalcState& s) {
+namespace flight {
+
+void regime_speeds(CalcState& s) {
   for (int j = 1; j <= s.KJ; j++) {
     s.HT = s.H[j];
-    PLOT(s);
+    air_density(s);
     s.R[j] = s.RO;
   }
   for (int j = 1; j <= s.KJ; j++) {
@@ -25,7 +25,7 @@ void REGIME_SPEEDS(CalcState& s) {
   }
 }
 
-void REGIME_GUST(CalcState& s, int j) {
+void regime_gust_response(CalcState& s, int j) {
   // Bands by "at or below" their upper boundary; the top band has no upper limit, so a regime
   // above 12 km still uses band 5.
   int band;
@@ -54,3 +54,5 @@ void REGIME_GUST(CalcState& s, int j) {
   s.FOJ[j] = s.FO;
   s.CNJ[j] = s.CN;
 }
+
+}  // namespace flight

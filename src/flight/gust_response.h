@@ -3,10 +3,17 @@
 
 #include "common/calc_state.h"
 
-// Passes 1 and 2 over the regimes j = 1..KJ: R[j] by PLOT, V[j], VI[j] and G[j].
-void REGIME_SPEEDS(CalcState& s);
+namespace flight {
+
+// Passes 1 and 2 over the regimes j = 1..KJ: the density R[j] (air_density at H[j]), the true and
+// equivalent airspeeds V[j] and VI[j] (m/s) and the weight G[j] (kgf).
+void regime_speeds(CalcState& s);
 
 // Pass 3, one regime: band statistics FO and C, class width DNY and first class centre NYT, the
 // alleviation parameter LAM and factor KD, the increment scale CN, and the copies FOJ[j], CNJ[j].
-// The driver calls it for j = 1..KJ, each followed by that regime's gust damage classes.
-void REGIME_GUST(CalcState& s, int j);
+// The calculation calls it for j = 1..KJ, each followed by that regime's gust damage classes.
+// Example: regime at 1.809 km, 524.8 km/h, 99.6396 t with SKR 200, CYA 5 gives R 0.104747,
+// VI 133.435, LAM 0.0157688, KD 0.793725, CN 0.0665998.
+void regime_gust_response(CalcState& s, int j);
+
+}  // namespace flight

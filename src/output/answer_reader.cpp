@@ -12,12 +12,13 @@
 #include "output/code_sites.h"
 #include "output/run_error.h"
 
+namespace io {
 namespace {
 
-constexpr int CTRL_Z = 26;
-constexpr std::size_t TOKEN_MAX = 255;
-constexpr int NOT_A_NUMBER = 106;
-constexpr int OUT_OF_RANGE = 201;
+constexpr int kCtrlZ = 26;
+constexpr std::size_t kTokenMax = 255;
+constexpr int kNotANumber = 106;
+constexpr int kOutOfRange = 201;
 
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
@@ -59,25 +60,25 @@ bool AnswerReader::fill() {
       eof_ = true;
       return false;
     }
-    if (errno != EINTR) RUNTIME_ERROR(IO_ERROR_CODE(errno, IoOp::READ), site::READ_BYTES);
+    if (errno != EINTR) run_error::raise(run_error::io_code(errno, run_error::IoOp::kRead), site::kReadBytes);
   }
 }
 
 int AnswerReader::peek() {
-  if (pos_ >= len_ && !fill()) return END;
+  if (pos_ >= len_ && !fill()) return kEnd;
   int c = static_cast<unsigned char>(buf_[pos_]);
-  return c == CTRL_Z ? END : c;
+  return c == kCtrlZ ? kEnd : c;
 }
 
 std::string AnswerReader::read_text(std::size_t n) {
   std::string t;
-  for (int c; t.size() < n && (c = peek()) != END && c != '\n' && c != '\r'; advance())
+  for (int c; t.size() < n && (c = peek()) != kEnd && c != '\n' && c != '\r'; advance())
     t.push_back(static_cast<char>(c));
   return t;
 }
 
 void AnswerReader::skip_line() {
-  for (int c; (c = peek()) != END; advance()) {
+  for (int c; (c = peek()) != kEnd; advance()) {
     if (c == '\n') {
       advance();
       return;
@@ -92,22 +93,22 @@ void AnswerReader::skip_line() {
 
 std::size_t AnswerReader::skip_blanks() {
   std::size_t n = 0;
-  for (int c; (c = peek()) != END && c <= 32; advance()) ++n;
+  for (int c; (c = peek()) != kEnd && c <= 32; advance()) ++n;
   return n;
 }
 
 std::string AnswerReader::token() {
   std::string t;
-  for (int c; t.size() < TOKEN_MAX && (c = peek()) != END && c > 32; advance())
+  for (int c; t.size() < kTokenMax && (c = peek()) != kEnd && c > 32; advance())
     t.push_back(static_cast<char>(c));
   return t;
 }
 
 double AnswerReader::read_real() {
   std::size_t skipped = skip_blanks();
-  if (peek() == END) {
+  if (peek() == kEnd) {
     if (skipped > 0) return 0;
-    RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);
+    run_error::raise(kNotANumber, site::kReadReal);
   }
   const std::string t = token();
   std::size_t i = 0;
@@ -122,19 +123,19 @@ double AnswerReader::read_real() {
     for (++i; i < t.size() && is_digit(t[i]); ++i, ++count, ++decimals)
       digits = digits * 10 + (t[i] - '0');
   }
-  if (count == 0) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);
+  if (count == 0) run_error::raise(kNotANumber, site::kReadReal);
   long exponent = 0;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
     ++i;
     bool minus = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
-    if (i == t.size() || !is_digit(t[i])) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);
+    if (i == t.size() || !is_digit(t[i])) run_error::raise(kNotANumber, site::kReadReal);
     // Far beyond the extended range the exponent only needs to stay far beyond it.
     for (; i < t.size() && is_digit(t[i]); ++i)
       exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
     if (minus) exponent = -exponent;
   }
-  if (i != t.size()) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_REAL);
+  if (i != t.size()) run_error::raise(kNotANumber, site::kReadReal);
 
   // Scale by 10^n, the power formed by repeated multiplication by ten.
   long n = exponent - decimals;
@@ -149,7 +150,7 @@ double AnswerReader::read_real() {
 
 std::int16_t AnswerReader::read_integer() {
   skip_blanks();
-  if (peek() == END) return 0;
+  if (peek() == kEnd) return 0;
   const std::string t = token();
   std::size_t i = 0;
   bool negative = false;
@@ -168,17 +169,19 @@ std::int16_t AnswerReader::read_integer() {
     base = 8;
     ++i;
   }
-  if (i == t.size()) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_INTEGER);
+  if (i == t.size()) run_error::raise(kNotANumber, site::kReadInteger);
   // Decimal answers must lie in the 32-bit range; other bases in 32 bits.
   const long long limit = base == 10 ? (negative ? 2147483648LL : 2147483647LL) : 0xFFFFFFFFLL;
   long long value = 0;
   for (; i < t.size(); ++i) {
     int d = digit_value(t[i], base);
-    if (d < 0) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_INTEGER);
+    if (d < 0) run_error::raise(kNotANumber, site::kReadInteger);
     value = value * base + d;
-    if (value > limit) RUNTIME_ERROR(NOT_A_NUMBER, site::READ_INTEGER);
+    if (value > limit) run_error::raise(kNotANumber, site::kReadInteger);
   }
   if (negative) value = -value;
-  if (value < -32768 || value > 32767) RUNTIME_ERROR(OUT_OF_RANGE, site::READ_INTEGER_RANGE);
+  if (value < -32768 || value > 32767) run_error::raise(kOutOfRange, site::kReadIntegerRange);
   return static_cast<std::int16_t>(value);
 }
+
+}  // namespace io

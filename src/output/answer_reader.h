@@ -20,6 +20,8 @@
 #include <string>
 #include <string_view>
 
+namespace io {
+
 class AnswerReader {
  public:
   explicit AnswerReader(int fd) : fd_(fd) {}
@@ -32,8 +34,8 @@ class AnswerReader {
   void skip_line();  // the rest of the current line, line end included
 
  private:
-  static constexpr int END = -1;
-  int peek();  // next byte, or END
+  static constexpr int kEnd = -1;
+  int peek();  // next byte, or kEnd
   void advance() { ++pos_; }
   bool fill();
   // Skips bytes of value 32 or less; returns how many.
@@ -47,3 +49,5 @@ class AnswerReader {
   char buf_[4096];
   std::size_t pos_ = 0, len_ = 0;
 };
+
+}  // namespace io

@@ -2,22 +2,25 @@
 // 74. The console banner and the end of the report show the same three lines.
 #pragma once
 
-#include <array>
 #include <string>
 #include <string_view>
 
 #include "output/cp866.h"
 
-constexpr std::size_t AUTHORSHIP_WIDTH = 74;
+namespace report {
 
-constexpr std::string_view AUTHORSHIP_TEXTS[3] = {
+constexpr std::size_t kAuthorshipWidth = 74;
+
+constexpr std::string_view kAuthorshipTexts[3] = {
     "gustlife: ресурс нижней панели крыла неманевренного самолета"_866,
     "по спектру порывов и циклу земля-воздух-земля типового полета"_866,
     "учебная программа по прочности авиаконструкций, 2026 г."_866,
 };
 
 // Line k (0..2) of the block, filled out with blanks on the left to 74 bytes.
-inline std::string AUTHORSHIP_LINE(int k) {
-  const std::string_view t = AUTHORSHIP_TEXTS[k];
-  return std::string(AUTHORSHIP_WIDTH - t.size(), ' ').append(t);
+inline std::string authorship_line(int k) {
+  const std::string_view t = kAuthorshipTexts[k];
+  return std::string(kAuthorshipWidth - t.size(), ' ').append(t);
 }
+
+}  // namespace report

@@ -9,15 +9,15 @@
 namespace site {
 
 // Calls of the run driver.
-constexpr std::uint32_t RUN = 0x00401000;           // the run as a whole
-constexpr std::uint32_t RUN_CREATE = 0x00401040;    // creating the report file
-constexpr std::uint32_t RUN_BANNER = 0x00401080;    // writing the banner
-constexpr std::uint32_t RUN_DIALOGUE = 0x004010C0;  // the input dialogue
-constexpr std::uint32_t RUN_CHECK = 0x00401100;     // the check of the answers
-constexpr std::uint32_t RUN_SUMMARY = 0x00401140;   // writing the console summary
-constexpr std::uint32_t RUN_REPORT = 0x00401180;    // writing the report
-constexpr std::uint32_t RUN_CLOSE = 0x004011C0;     // closing the report file
-constexpr std::uint32_t RUN_WAIT = 0x00401200;      // the final wait for Enter
+constexpr std::uint32_t kRun = 0x00401000;          // the run as a whole
+constexpr std::uint32_t kRunCreate = 0x00401040;    // opening the report file
+constexpr std::uint32_t kRunBanner = 0x00401080;    // writing the banner
+constexpr std::uint32_t kRunDialogue = 0x004010C0;  // the input dialogue
+constexpr std::uint32_t kRunCheck = 0x00401100;     // the check of the answers
+constexpr std::uint32_t kRunSummary = 0x00401140;   // writing the console summary
+constexpr std::uint32_t kRunReport = 0x00401180;    // writing the report
+constexpr std::uint32_t kRunClose = 0x004011C0;     // closing the report file
+constexpr std::uint32_t kRunWait = 0x00401200;      // the final wait for Enter
 
 // The dialogue's call for question k (1..17).
 constexpr std::uint32_t question(int k) {
@@ -25,17 +25,17 @@ constexpr std::uint32_t question(int k) {
 }
 
 // Reading answers.
-constexpr std::uint32_t READ_TEXT = 0x00402A00;
-constexpr std::uint32_t READ_REAL = 0x00402A40;
-constexpr std::uint32_t READ_INTEGER = 0x00402A80;
-constexpr std::uint32_t READ_INTEGER_RANGE = 0x00402AC0;  // the 16-bit range of an integer answer
-constexpr std::uint32_t READ_BYTES = 0x00402B00;          // a failing read of the console input
+constexpr std::uint32_t kReadText = 0x00402A00;
+constexpr std::uint32_t kReadReal = 0x00402A40;
+constexpr std::uint32_t kReadInteger = 0x00402A80;
+constexpr std::uint32_t kReadIntegerRange = 0x00402AC0;  // the 16-bit range of an integer answer
+constexpr std::uint32_t kReadBytes = 0x00402B00;         // a failing read of the console input
 
 // Writing.
-constexpr std::uint32_t CONSOLE_WRITE = 0x00403000;
-constexpr std::uint32_t FILE_CREATE = 0x00403100;
-constexpr std::uint32_t FILE_WRITE = 0x00403140;
-constexpr std::uint32_t FILE_CLOSE = 0x00403180;
+constexpr std::uint32_t kConsoleWrite = 0x00403000;
+constexpr std::uint32_t kFileCreate = 0x00403100;
+constexpr std::uint32_t kFileWrite = 0x00403140;
+constexpr std::uint32_t kFileClose = 0x00403180;
 
 // Sections of the report (the call that was writing when the file failed).
 constexpr std::uint32_t report_section(int k) {

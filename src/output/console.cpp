@@ -9,7 +9,9 @@
 #include "output/code_sites.h"
 #include "output/run_error.h"
 
-int WRITE_ALL(int fd, std::string_view bytes) {
+namespace io {
+
+int write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
     ssize_t n = ::write(fd, bytes.data(), bytes.size());
     if (n > 0) {
@@ -28,30 +30,32 @@ int WRITE_ALL(int fd, std::string_view bytes) {
   return 0;
 }
 
-void ConsoleOut::write_all(std::string_view bytes) {
+void ConsoleOut::write(std::string_view bytes) {
   if (capture_) {
     capture_->append(bytes);
     return;
   }
-  if (int err = WRITE_ALL(fd_, bytes))
-    RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::CONSOLE_WRITE);
+  if (int err = write_all(fd_, bytes))
+    run_error::raise(run_error::io_code(err, run_error::IoOp::kWrite), site::kConsoleWrite);
 }
 
 void ConsoleOut::prompt(std::string_view text) {
-  write_all(text);
+  write(text);
 }
 
 void ConsoleOut::line(std::string_view text) {
   std::string l;
   l.reserve(text.size() + 2);
   l.append(text).append("\r\n");
-  write_all(l);
+  write(l);
 }
 
 void ConsoleOut::last_words(std::string_view text) noexcept {
   if (capture_) {
     capture_->append(text);
   } else {
-    WRITE_ALL(fd_, text);
+    write_all(fd_, text);
   }
 }
+
+}  // namespace io

@@ -7,6 +7,8 @@
 #include <string>
 #include <string_view>
 
+namespace io {
+
 class ConsoleOut {
  public:
   explicit ConsoleOut(int fd) : fd_(fd) {}
@@ -19,11 +21,14 @@ class ConsoleOut {
   void last_words(std::string_view text) noexcept;
 
  private:
-  void write_all(std::string_view bytes);
+  void write(std::string_view bytes);
   int fd_ = -1;
   std::string* capture_ = nullptr;
 };
 
-// Writes all bytes to the descriptor, retrying interrupted and partial writes. Returns 0, or the
-// errno of the failure (ENOSPC for a write that makes no progress).
-int WRITE_ALL(int fd, std::string_view bytes);
+// Writes all bytes to the descriptor, retrying interrupted and partial writes and waiting while a
+// non-blocking descriptor is full. Returns 0, or the errno of the failure (ENOSPC for a write that
+// makes no progress).
+int write_all(int fd, std::string_view bytes);
+
+}  // namespace io

@@ -11,58 +11,63 @@
 #include "output/console.h"
 #include "output/run_error.h"
 
+namespace io {
 namespace {
 
 // Bytes held before they are handed to the system: the report reaches the file in pieces of
 // about this size, and whole when it is closed.
-constexpr std::size_t BUFFER_SIZE = 4096;
+constexpr std::size_t kBufferSize = 4096;
 
-void flush(ReportFile& f) {
-  if (int err = WRITE_ALL(f.fd, f.buf))
-    RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::WRITE), site::FILE_WRITE);
-  f.buf.clear();
+[[noreturn]] void fail(int err, run_error::IoOp op, std::uint32_t where) {
+  run_error::raise(run_error::io_code(err, op), where);
 }
 
 }  // namespace
 
-void REPORT_CREATE(ReportFile& f, const std::string& name) {
+void ReportFile::open(const std::string& name) {
   // A file marked read-only (no write permission for anybody) may not be replaced, not even by a
   // user whose rights would let the system open it anyway.
   struct stat st;
   if (::stat(name.c_str(), &st) == 0 && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0)
-    RUNTIME_ERROR(IO_ERROR_CODE(EACCES, IoOp::CREATE), site::FILE_CREATE);
+    fail(EACCES, run_error::IoOp::kCreate, site::kFileCreate);
   int fd;
   do fd = ::open(name.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   while (fd < 0 && errno == EINTR);
-  if (fd < 0) RUNTIME_ERROR(IO_ERROR_CODE(errno, IoOp::CREATE), site::FILE_CREATE);
+  if (fd < 0) fail(errno, run_error::IoOp::kCreate, site::kFileCreate);
   // With the console input or output closed, the file would take over its descriptor number and
   // receive the console's bytes; it is moved above the three standard descriptors instead.
   if (fd <= 2) {
     int moved = ::fcntl(fd, F_DUPFD_CLOEXEC, 3);
     int err = errno;
     ::close(fd);
-    if (moved < 0) RUNTIME_ERROR(IO_ERROR_CODE(err, IoOp::CREATE), site::FILE_CREATE);
+    if (moved < 0) fail(err, run_error::IoOp::kCreate, site::kFileCreate);
     fd = moved;
   }
-  f.fd = fd;
-  f.buf.clear();
+  fd_ = fd;
+  buf_.clear();
 }
 
-void REPORT_LINE(ReportFile& f, std::string_view text) {
-  f.buf.append(text).append("\r\n");
-  if (f.buf.size() >= BUFFER_SIZE) flush(f);
+void ReportFile::flush() {
+  if (int err = write_all(fd_, buf_)) fail(err, run_error::IoOp::kWrite, site::kFileWrite);
+  buf_.clear();
 }
 
-void REPORT_CLOSE(ReportFile& f) {
-  flush(f);
-  int fd = f.fd;
-  f.fd = -1;
-  if (::close(fd) != 0 && errno != EINTR)
-    RUNTIME_ERROR(IO_ERROR_CODE(errno, IoOp::WRITE), site::FILE_CLOSE);
+void ReportFile::line(std::string_view text) {
+  buf_.append(text).append("\r\n");
+  if (buf_.size() >= kBufferSize) flush();
 }
 
-void REPORT_ABANDON(ReportFile& f) noexcept {
-  if (f.fd >= 0) ::close(f.fd);
-  f.fd = -1;
-  f.buf.clear();
+void ReportFile::close() {
+  flush();
+  int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) fail(errno, run_error::IoOp::kWrite, site::kFileClose);
 }
+
+void ReportFile::abandon() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  buf_.clear();
+}
+
+}  // namespace io

@@ -8,13 +8,30 @@
 #include <string>
 #include <string_view>
 
-#include "common/report_file.h"
+#include "output/line_sink.h"
 
-// Creates the file, or empties an existing one.
-void REPORT_CREATE(ReportFile& f, const std::string& name);
-// Appends one line and its CR LF.
-void REPORT_LINE(ReportFile& f, std::string_view text);
-// Writes out what the buffer holds and closes the file.
-void REPORT_CLOSE(ReportFile& f);
-// Closes the file without writing the buffer: what it holds is lost (after a run-time error).
-void REPORT_ABANDON(ReportFile& f) noexcept;
+namespace io {
+
+class ReportFile final : public LineSink {
+ public:
+  ReportFile() = default;
+  ~ReportFile() { abandon(); }
+  ReportFile(const ReportFile&) = delete;
+  ReportFile& operator=(const ReportFile&) = delete;
+
+  // Creates the file, or empties an existing one.
+  void open(const std::string& name);
+  // Appends one line and its CR LF.
+  void line(std::string_view text) override;
+  // Writes out what the buffer holds and closes the file.
+  void close();
+  // Closes the file without writing the buffer: what it holds is lost (after a run-time error).
+  void abandon() noexcept;
+
+ private:
+  void flush();
+  int fd_ = -1;      // open descriptor, -1 when not open
+  std::string buf_;  // bytes written but not yet handed to the system
+};
+
+}  // namespace io

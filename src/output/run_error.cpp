@@ -2,46 +2,48 @@
 #include "output/run_error.h"
 
 #include <cerrno>
-#include <cstdio>
+#include <vector>
 
+namespace run_error {
 namespace {
 
-// Locations of the calls entered so far, outermost first. The run is single-threaded; the trail
-// is empty between runs because every frame is left by the time the driver returns.
+// Locations of the calls entered so far on this thread, outermost first. The trail is empty
+// between runs because every frame is left by the time the driver returns.
 std::vector<std::uint32_t>& trail() {
-  static std::vector<std::uint32_t> t;
+  thread_local std::vector<std::uint32_t> t;
   return t;
 }
 
 void hex8(std::string& out, std::uint32_t v) {
-  char buf[9];
-  std::snprintf(buf, sizeof buf, "%08X", static_cast<unsigned>(v));
-  out += buf;
+  for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(v >> shift) & 0xF];
 }
 
 }  // namespace
 
-ErrorFrame::ErrorFrame(std::uint32_t site) {
+Frame::Frame(std::uint32_t site) {
   trail().push_back(site);
 }
-ErrorFrame::~ErrorFrame() {
+Frame::~Frame() {
   trail().pop_back();
 }
 
-void RUNTIME_ERROR(int code, std::uint32_t site) {
-  RunError e{code, {site}};
+void raise(int code, std::uint32_t site) {
+  RunError e;
+  e.code = code;
+  e.where[e.depth++] = site;
   const auto& t = trail();
-  for (auto it = t.rbegin(); it != t.rend(); ++it) e.where.push_back(*it);
+  for (auto it = t.rbegin(); it != t.rend() && e.depth < RunError::kDepthMax; ++it)
+    e.where[e.depth++] = *it;
   throw e;
 }
 
-std::string RUNTIME_ERROR_TEXT(const RunError& e) {
+std::string report_text(const RunError& e) {
   std::string s = "Runtime error " + std::to_string(e.code) + " at $";
-  hex8(s, e.where.front());
+  hex8(s, e.where[0]);
   s += "\r\n";
-  for (std::uint32_t w : e.where) {
+  for (int k = 0; k < e.depth; ++k) {
     s += "  $";
-    hex8(s, w);
+    hex8(s, e.where[k]);
     s += "\r\n";
   }
   s += "\r\n";
@@ -52,7 +54,7 @@ std::string RUNTIME_ERROR_TEXT(const RunError& e) {
 // earlier platform: 2..5 file, path, handles, access; 101 an incomplete write or a full disk; 150
 // a write-protected medium; 152 a drive that is not ready. Failures of a kind without such a code
 // get codes of their own: 6 a closed handle, 100 a failed read, 109 a closed pipe, 199 any other.
-int IO_ERROR_CODE(int err, IoOp op) {
+int io_code(int err, IoOp op) {
   switch (err) {
     case ENOENT:
     case ENOTDIR:
@@ -84,8 +86,10 @@ int IO_ERROR_CODE(int err, IoOp op) {
     case ENOMEDIUM:
       return 152;
     case EIO:
-      return op == IoOp::READ ? 100 : 101;
+      return op == IoOp::kRead ? 100 : 101;
     default:
-      return op == IoOp::READ ? 100 : 199;
+      return op == IoOp::kRead ? 100 : 199;
   }
 }
+
+}  // namespace run_error

@@ -15,12 +15,14 @@
 
 #include <array>
 #include <bit>
+#include <cassert>
 #include <cmath>
 #include <cstdint>
 #include <cstring>
 
 #include "output/cp866.h"
 
+namespace text {
 namespace {
 
 constexpr auto kPow10 = [] {
@@ -29,12 +31,14 @@ constexpr auto kPow10 = [] {
   return p;
 }();
 
-constexpr int kMaxDigits = 15;  // significant digits ever written
-constexpr int kSciMax = 22;     // width of the scientific form with all 15 digits
+constexpr int kMaxDigits = 15;             // significant digits ever written
+constexpr int kLeadDigits = kMaxDigits + 2;  // digits of T: 15 kept, the deciding one, one spare
+constexpr int kSciMax = kMaxDigits + 7;    // width of the scientific form with all 15 digits
+constexpr int kFixedMaxExponent = 36;      // from 10^36 on the fixed form writes scientific
 
 // Unsigned big integer, little-endian 32-bit limbs. The largest operands are N * 5^340 for the
 // smallest subnormals (about 900 bits) and, for the largest doubles, m * 2^(e - 292) divided by
-// 5^292 (about 730 and 680 bits), well inside the capacity.
+// 5^292 (about 730 and 680 bits), well inside the capacity of 1536 bits.
 struct Big {
   static constexpr int kLimbs = 48;
   uint32_t w[kLimbs];
@@ -59,16 +63,20 @@ struct Big {
       w[i] = static_cast<uint32_t>(p);
       carry = p >> 32;
     }
-    if (carry != 0) w[n++] = static_cast<uint32_t>(carry);
+    if (carry != 0) {
+      assert(n < kLimbs);
+      w[n++] = static_cast<uint32_t>(carry);
+    }
   }
   void mul_pow5(int k) {
-    constexpr uint32_t kPow5_13 = 1220703125u;  // 5^13, the largest power of five in 32 bits
-    for (; k >= 13; k -= 13) mul(kPow5_13);
+    constexpr uint32_t kPow5Of13 = 1220703125u;  // 5^13, the largest power of five in 32 bits
+    for (; k >= 13; k -= 13) mul(kPow5Of13);
     if (k > 0) mul(static_cast<uint32_t>(kPow10[k] >> k));
   }
   void shl(int s) {
     if (n == 0 || s == 0) return;
     int limbs = s / 32, b = s % 32;
+    assert(n + limbs + 1 <= kLimbs);
     if (b != 0) {
       uint32_t top = w[n - 1] >> (32 - b);
       for (int i = n - 1; i > 0; --i) w[i] = (w[i] << b) | (w[i - 1] >> (32 - b));
@@ -108,6 +116,7 @@ int cmp(const Big& a, const Big& b) {
 }
 
 void sub(Big& a, const Big& b) {  // a -= b, a >= b
+  assert(cmp(a, b) >= 0);
   int64_t borrow = 0;
   for (int i = 0; i < a.n; ++i) {
     int64_t d = static_cast<int64_t>(a.w[i]) - (i < b.n ? b.w[i] : 0) - borrow;
@@ -131,7 +140,10 @@ Big mul_u64(const Big& b, uint64_t q) {
     hi.w[i] = static_cast<uint32_t>(sum);
     carry = sum >> 32;
   }
-  if (carry != 0) hi.w[hi.n++] = static_cast<uint32_t>(carry);
+  if (carry != 0) {
+    assert(hi.n < Big::kLimbs);
+    hi.w[hi.n++] = static_cast<uint32_t>(carry);
+  }
   return hi;
 }
 
@@ -196,27 +208,33 @@ Lead lead_digits(double v, int g) {
     k = 52 - e;
   }
 
-  // The guess gives 16 to 18 digits; their count settles e10.
+  // With the guess g, t = floor(V * 10^(16 - g)) has 17 + (e10 - g) digits, all within 64 bits
+  // for g >= e10 - 2. The guess is within one of e10: from e10 - 1 or e10 the first pass returns
+  // (18 or 17 digits); from e10 + 1 it has 16 digits, and the one step down returns. The other
+  // two branches only keep the loop safe: a guess that does not fit steps up, one that gives too
+  // few digits steps down, each towards the window that returns.
   for (;;) {
     uint64_t t;
-    if (!scaled(nhi, nlo, k, 16 - g, t)) {
+    if (!scaled(nhi, nlo, k, kLeadDigits - 1 - g, t)) {
       ++g;
       continue;
     }
-    if (t < kPow10[16]) {
+    if (t < kPow10[kLeadDigits - 1]) {
       --g;
       continue;
     }
-    if (t >= kPow10[18]) return {t / 100, g + 2};
-    if (t >= kPow10[17]) return {t / 10, g + 1};
+    if (t >= kPow10[kLeadDigits + 1]) return {t / 100, g + 2};
+    if (t >= kPow10[kLeadDigits]) return {t / 10, g + 1};
     return {t, g};
   }
 }
 
-// The magnitude rounded half up at the place 10^p (p >= e10 - 14), as R with R * 10^p the result.
+// The magnitude rounded half up at the place 10^p, as R with R * 10^p the result. p must lie at
+// or above the last of the 15 significant digits, p >= e10 - 14.
 uint64_t round_at(const Lead& l, int p) {
-  int j = 15 - l.e10 + p;  // digits of T below the first dropped digit
-  uint64_t q = j >= 18 ? 0 : l.t / kPow10[j];
+  assert(p >= l.e10 - (kMaxDigits - 1));
+  int j = kMaxDigits - l.e10 + p;  // digits of T below the first dropped digit
+  uint64_t q = j >= kLeadDigits + 1 ? 0 : l.t / kPow10[j];
   return q / 10 + (q % 10 >= 5);
 }
 
@@ -251,8 +269,11 @@ bool put_special(std::string& out, double v, int w) {
   return false;
 }
 
-// Scientific text of s digits R (10^(s-1) <= R <= 10^s) with exponent x; returns its length.
+// Scientific text of s digits R (0, or 10^(s-1) <= R <= 10^s) with exponent x; returns its
+// length, s + 7.
 int sci_text(char* buf, bool neg, uint64_t r, int x, int s) {
+  assert(s >= 2 && s <= kMaxDigits);
+  assert(r == 0 || (r >= kPow10[s - 1] && r <= kPow10[s]));
   if (r == kPow10[s]) r /= 10, ++x;  // the carry made a new leading digit
   char digits[20];
   put_digits(digits, r);
@@ -270,52 +291,10 @@ int sci_text(char* buf, bool neg, uint64_t r, int x, int s) {
   return n;
 }
 
-}  // namespace
-
-void put_int(std::string& out, long v, int w) {
-  char buf[24];
-  unsigned long mag = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
-  int n = 0;
-  if (v < 0) buf[n++] = '-';
-  n += put_digits(buf + n, mag);
-  put_aligned(out, buf, n, w);
-}
-
-void put_sci(std::string& out, double v, int w) {
-  if (put_special(out, v, w)) return;
-  int s = w >= kSciMax ? kMaxDigits : w >= 9 ? w - 7 : 2;
-  bool neg = std::signbit(v);
-  char buf[32];
-  int n;
-  if (v == 0) {
-    n = sci_text(buf, neg, 0, 0, s);
-  } else {
-    Lead l = lead_digits(v, log10_floor(v));
-    n = sci_text(buf, neg, round_at(l, l.e10 - s + 1), l.e10, s);
-  }
-  put_aligned(out, buf, n, w);
-}
-
-void put_fixed(std::string& out, double v, int w, int d) {
-  if (put_special(out, v, w)) return;
-  d = d < 0 ? 0 : d > kMaxDigits ? kMaxDigits : d;
-  bool neg = std::signbit(v);
-  uint64_t r = 0;  // the rounded magnitude is r * 10^p
-  int p = -d;
-  int g = v == 0 ? 0 : log10_floor(v);
-  if (v != 0 && g >= -d - 2) {  // else V < 10^(-d-1) and rounds to 0
-    Lead l = lead_digits(v, g);
-    if (l.e10 - (kMaxDigits - 1) > p) p = l.e10 - (kMaxDigits - 1);
-    r = round_at(l, p);
-    if (l.e10 >= 36 || (l.e10 == 35 && r == kPow10[kMaxDigits])) {  // 10^36 or more
-      char buf[32];
-      int n = sci_text(buf, neg, r, l.e10, kMaxDigits);
-      put_aligned(out, buf, n, w);
-      return;
-    }
-  }
-
-  char buf[64];  // at most a sign, 36 integer digits, the point and 15 decimals
+// Fixed text of the rounded magnitude R * 10^p with d decimals (p >= -d, R <= 10^15, at most 36
+// integer digits); returns its length.
+int fixed_text(char* buf, bool neg, uint64_t r, int p, int d) {
+  assert(p >= -d && r <= kPow10[kMaxDigits]);
   int n = 0;
   if (neg) buf[n++] = '-';
   char digits[20];
@@ -342,5 +321,57 @@ void put_fixed(std::string& out, double v, int w, int d) {
     if (p >= 0) buf[n++] = '.';
     for (int i = p < 0 ? -p : 0; i < d; ++i) buf[n++] = '0';
   }
+  return n;
+}
+
+}  // namespace
+
+void put_integer(std::string& out, long v, int w) {
+  char buf[24];
+  unsigned long mag = v < 0 ? 0ul - static_cast<unsigned long>(v) : static_cast<unsigned long>(v);
+  int n = 0;
+  if (v < 0) buf[n++] = '-';
+  n += put_digits(buf + n, mag);
   put_aligned(out, buf, n, w);
 }
+
+void put_scientific(std::string& out, double v, int w) {
+  if (put_special(out, v, w)) return;
+  int s = w >= kSciMax ? kMaxDigits : w >= 9 ? w - 7 : 2;
+  bool neg = std::signbit(v);
+  char buf[32];
+  int n;
+  if (v == 0) {
+    n = sci_text(buf, neg, 0, 0, s);
+  } else {
+    Lead l = lead_digits(v, log10_floor(v));
+    n = sci_text(buf, neg, round_at(l, l.e10 - s + 1), l.e10, s);
+  }
+  put_aligned(out, buf, n, w);
+}
+
+void put_fixed(std::string& out, double v, int w, int d) {
+  if (put_special(out, v, w)) return;
+  d = d < 0 ? 0 : d > kMaxDigits ? kMaxDigits : d;
+  bool neg = std::signbit(v);
+  uint64_t r = 0;  // the rounded magnitude is r * 10^p
+  int p = -d;
+  int g = v == 0 ? 0 : log10_floor(v);
+  if (v != 0 && g >= -d - 2) {  // else V < 10^(-d-1) and rounds to 0
+    Lead l = lead_digits(v, g);
+    if (l.e10 - (kMaxDigits - 1) > p) p = l.e10 - (kMaxDigits - 1);
+    r = round_at(l, p);
+    // 10^36 or more: at least 37 digits, or 36 digits that carried into a 37th.
+    if (l.e10 >= kFixedMaxExponent ||
+        (l.e10 == kFixedMaxExponent - 1 && r == kPow10[kMaxDigits])) {
+      char buf[32];
+      int n = sci_text(buf, neg, r, l.e10, kMaxDigits);
+      put_aligned(out, buf, n, w);
+      return;
+    }
+  }
+  char buf[64];  // at most a sign, 36 integer digits, the point and 15 decimals
+  put_aligned(out, buf, fixed_text(buf, neg, r, p, d), w);
+}
+
+}  // namespace text

@@ -1,6 +1,6 @@
 // One line of console or report text, built item by item in the write forms.
 //
-//   TextLine().blanks(6).text("c=").fixed(C1, 6, 3).str()  ->  "      c= 0.123"
+//   text::Line().blanks(6).text("c=").fixed(C1, 6, 3).str()  ->  "      c= 0.123"
 #pragma once
 
 #include <string>
@@ -8,26 +8,28 @@
 
 #include "output/text_forms.h"
 
-class TextLine {
+namespace text {
+
+class Line {
  public:
-  TextLine& text(std::string_view t) {
+  Line& text(std::string_view t) {
     s_.append(t);
     return *this;
   }
-  TextLine& blanks(int n) {
+  Line& blanks(int n) {
     s_.append(static_cast<std::size_t>(n), ' ');
     return *this;
   }
-  TextLine& integer(long v, int w) {
-    put_int(s_, v, w);
+  Line& integer(long v, int w) {
+    put_integer(s_, v, w);
     return *this;
   }
-  TextLine& fixed(double v, int w, int d) {
+  Line& fixed(double v, int w, int d) {
     put_fixed(s_, v, w, d);
     return *this;
   }
-  TextLine& sci(double v, int w) {
-    put_sci(s_, v, w);
+  Line& sci(double v, int w) {
+    put_scientific(s_, v, w);
     return *this;
   }
   const std::string& str() const { return s_; }
@@ -35,3 +37,5 @@ class TextLine {
  private:
   std::string s_;
 };
+
+}  // namespace text
