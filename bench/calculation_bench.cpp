@@ -1,6 +1,6 @@
 // Time of the whole calculation of one flight, one call: the atmosphere constants, then every
-// stage after the dialogue (material, flight profile, gust response and damage of every regime, the total,
-// the worst cases, the exceedance fit, the ground-air-ground cycle and the life).
+// stage after the dialogue (material, flight profile, gust response and damage of every regime, the
+// total, the worst cases, the exceedance fit, the ground-air-ground cycle and the life).
 //
 // The answers are read once at setup by the program's own dialogue from the example answer file
 // (console text captured in memory). Each iteration starts from a fresh record holding only those

@@ -355,7 +355,7 @@ TEST(ExceedanceFit, ThreeClassTwoRegimeExample) {
   struct Row {
     double vny, mdn, mfn;
   };
-  const Row rows[] = {{0.02, 10, 24}, {0.02, 6, 14}, {0.06, 4, 8},
+  const Row rows[] = {{0.02, 10, 24}, {0.02, 6, 14},  {0.06, 4, 8},
                       {0.06, 2, 4},   {0.10, 1.5, 2}, {0.10, 0.5, 0.5}};
   for (int k = 1; k <= 6; ++k) {
     SCOPED_TRACE(k);

@@ -12,7 +12,6 @@ using testing_support::digits;
 
 namespace {
 
-
 struct Flight {
   double HC, VC, TNAB, TKR, TCN, GO0, GOK;
 };

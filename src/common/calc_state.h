@@ -53,14 +53,14 @@ struct CalcState {
   double RO = 0;                // density it returns, kgf*s2/m4
 
   // Typical flight profile.
-  double H[kRegimesMax + 1] = {};    // regime altitude, km
-  double VO[kRegimesMax + 1] = {};   // regime speed, km/h
-  double GO[kRegimesMax + 1] = {};   // regime weight, t
-  double L[kRegimesMax + 1] = {};    // regime distance, km
-  double TAU[kRegimesMax + 1] = {};  // mid-time of the regime from take-off, h
-  int16 KJ = 0;                      // number of regimes
-  int16 KI = 0;                      // number of load-factor classes (50)
-  double LCUM = 0;                   // flight distance, km
+  double H[kRegimesMax + 1] = {};       // regime altitude, km
+  double VO[kRegimesMax + 1] = {};      // regime speed, km/h
+  double GO[kRegimesMax + 1] = {};      // regime weight, t
+  double L[kRegimesMax + 1] = {};       // regime distance, km
+  double TAU[kRegimesMax + 1] = {};     // mid-time of the regime from take-off, h
+  int16 KJ = 0;                         // number of regimes
+  int16 KI = 0;                         // number of load-factor classes (50)
+  double LCUM = 0;                      // flight distance, km
   double LNAB = 0, LGP = 0, LCN = 0;    // climb, cruise and descent distance, km
   double VNAB = 0, VNABM = 0, VCN = 0;  // take-off, top-of-climb and landing speed, km/h
   double A = 0, B = 0;                  // exponents of the climb and descent altitude laws
@@ -88,7 +88,7 @@ struct CalcState {
   double NFF = 0;         // cycles to failure the curve gives for SEE
 
   // Gust damage matrix.
-  double MW[kClassTableMax + 1] = {};                    // gust speed per class, m/s (last regime)
+  double MW[kClassTableMax + 1] = {};  // gust speed per class, m/s (last regime)
   double MNY[kClassesMax + 1][kMatrixRegimesMax + 1] = {};  // class centre increment
   double DN[kClassesMax + 1][kMatrixRegimesMax + 1] = {};   // cycles per flight
   double D[kClassesMax + 1][kMatrixRegimesMax + 1] = {};    // damage per flight

@@ -23,8 +23,8 @@ namespace fatigue {
 
 void gust_damage_classes(CalcState& s, int j) {
   for (int i = 1; i <= s.KI; ++i) {
-    const double W = (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) /
-                     (X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD));
+    const double W =
+        (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) / (X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD));
     s.MNY[i][j] = s.NYT;
     s.MW[i] = W;
     const double DG = X(s.G[j]) / (1000 * X(s.GO0));

@@ -12,10 +12,9 @@ namespace {
 constexpr int kTablePoints = 18;
 constexpr double kTableAltitude[kTablePoints + 1] = {0, 0, 0.5, 1,  2,  3,  4,  5,  6, 7,
                                                      8, 9, 10,  11, 12, 13, 14, 16, 18};
-constexpr double kTableDensity[kTablePoints + 1] = {0,      0.125,  0.1191, 0.1134, 0.1027,
-                                                    0.0927, 0.0835, 0.0751, 0.0673, 0.0601,
-                                                    0.0505, 0.0475, 0.0421, 0.0371, 0.0318,
-                                                    0.0271, 0.0232, 0.0169, 0.0122};
+constexpr double kTableDensity[kTablePoints + 1] = {
+    0,      0.125,  0.1191, 0.1134, 0.1027, 0.0927, 0.0835, 0.0751, 0.0673, 0.0601,
+    0.0505, 0.0475, 0.0421, 0.0371, 0.0318, 0.0271, 0.0232, 0.0169, 0.0122};
 
 // Altitude bands of the turbulence statistics: upper boundary HF (km), gusts per km MFO, gust-speed
 // scale MC (m/s).

@@ -60,7 +60,8 @@ bool AnswerReader::fill() {
       eof_ = true;
       return false;
     }
-    if (errno != EINTR) run_error::raise(run_error::io_code(errno, run_error::IoOp::kRead), site::kReadBytes);
+    if (errno != EINTR)
+      run_error::raise(run_error::io_code(errno, run_error::IoOp::kRead), site::kReadBytes);
   }
 }
 

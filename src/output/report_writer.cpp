@@ -48,45 +48,45 @@ void heading(Writer& w) {
 void input_data(Writer& w) {
   const CalcState& s = w.s;
   w.line(Line()
-              .text("Площадь крыла "_866)
-              .fixed(s.SKR, 4, 0)
-              .text(" м2"_866)
-              .text("    Производная Су по углу атаки   "_866)
-              .fixed(s.CYA, 5, 3)
-              .text(" 1/рад"_866));
+             .text("Площадь крыла "_866)
+             .fixed(s.SKR, 4, 0)
+             .text(" м2"_866)
+             .text("    Производная Су по углу атаки   "_866)
+             .fixed(s.CYA, 5, 3)
+             .text(" 1/рад"_866));
   w.line(Line().blanks(24));
   w.line(Line()
-              .text("Взлетный вес "_866)
-              .fixed(s.GO0, 6, 2)
-              .text(" т"_866)
-              .text("    Минимальный вес в типовом полете  "_866)
-              .fixed(s.GOK, 6, 2)
-              .text(" т"_866));
+             .text("Взлетный вес "_866)
+             .fixed(s.GO0, 6, 2)
+             .text(" т"_866)
+             .text("    Минимальный вес в типовом полете  "_866)
+             .fixed(s.GOK, 6, 2)
+             .text(" т"_866));
   w.line(Line().blanks(22));
   w.line(Line()
-              .text("Высота       "_866)
-              .fixed(s.HC, 4, 1)
-              .text(" км"_866)
-              .text("     cкорость крейсерского полета   "_866)
-              .fixed(s.VC, 4, 0)
-              .text(" км/час"_866));
+             .text("Высота       "_866)
+             .fixed(s.HC, 4, 1)
+             .text(" км"_866)
+             .text("     cкорость крейсерского полета   "_866)
+             .fixed(s.VC, 4, 0)
+             .text(" км/час"_866));
   w.line(Line().blanks(9));
   w.line("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866);
   w.line(Line()
-              .blanks(11)
-              .fixed(s.TNAB, 4, 2)
-              .blanks(16)
-              .fixed(s.TKR, 4, 2)
-              .blanks(15)
-              .fixed(s.TCN, 4, 2));
+             .blanks(11)
+             .fixed(s.TNAB, 4, 2)
+             .blanks(16)
+             .fixed(s.TKR, 4, 2)
+             .blanks(15)
+             .fixed(s.TCN, 4, 2));
   w.line(Line()
-              .text("Кнад= "_866)
-              .fixed(s.NNAD, 4, 2)
-              .text("   Kэф= "_866)
-              .fixed(s.KEF, 4, 2)
-              .text("   Напряжение при ny=1 и взлетном весе   "_866)
-              .fixed(s.SN1, 4, 1)
-              .text(" МПа"_866));
+             .text("Кнад= "_866)
+             .fixed(s.NNAD, 4, 2)
+             .text("   Kэф= "_866)
+             .fixed(s.KEF, 4, 2)
+             .text("   Напряжение при ny=1 и взлетном весе   "_866)
+             .fixed(s.SN1, 4, 1)
+             .text(" МПа"_866));
   w.line(Line().text("Эксплуатационная перегрузка  ny= "_866).fixed(s.NYEXP, 4, 2));
   w.gap(2);
 }
@@ -98,15 +98,15 @@ void regimes(Writer& w) {
   w.line("                   км      км/час     т       км       час"_866);
   for (int j = 1; j <= s.KJ; ++j)
     w.line(Line()
-                .blanks(12)
-                .integer(j, 2)
-                .fixed(s.H[j], 8, 1)
-                .blanks(1)
-                .fixed(s.VO[j], 8, 0)
-                .blanks(1)
-                .fixed(s.GO[j], 8, 2)
-                .fixed(s.L[j], 8, 0)
-                .fixed(s.TAU[j], 10, 2));
+               .blanks(12)
+               .integer(j, 2)
+               .fixed(s.H[j], 8, 1)
+               .blanks(1)
+               .fixed(s.VO[j], 8, 0)
+               .blanks(1)
+               .fixed(s.GO[j], 8, 2)
+               .fixed(s.L[j], 8, 0)
+               .fixed(s.TAU[j], 10, 2));
 }
 
 void damage_by_gust_speed(Writer& w) {
@@ -159,16 +159,16 @@ void worst_regime(Writer& w) {
   w.line("               Максимально повреждающий режим полета"_866);
   w.line(" высота    скорость полета     вес самолета   повреждение за режим"_866);
   w.line(Line()
-              .fixed(s.HP, 5, 2)
-              .text("км"_866)
-              .blanks(4)
-              .fixed(s.VP, 6, 0)
-              .text(" км/час"_866)
-              .blanks(10)
-              .fixed(s.GP, 6, 2)
-              .text("т"_866)
-              .blanks(9)
-              .sci(s.DPR, 11));
+             .fixed(s.HP, 5, 2)
+             .text("км"_866)
+             .blanks(4)
+             .fixed(s.VP, 6, 0)
+             .text(" км/час"_866)
+             .blanks(10)
+             .fixed(s.GP, 6, 2)
+             .text("т"_866)
+             .blanks(9)
+             .sci(s.DPR, 11));
   w.gap(2);
 }
 
@@ -177,14 +177,14 @@ void ground_air_ground(Writer& w) {
   w.line("                       Параметры цикла ЗВЗ"_866);
   w.line("   перегрузка     максимальное и минимальное напряжения цикла"_866);
   w.line(Line()
-              .blanks(4)
-              .fixed(s.NYZVZ, 6, 2)
-              .blanks(8)
-              .fixed(s.SMAXZVZ, 6, 1)
-              .text(" МПа"_866)
-              .blanks(7)
-              .fixed(s.SMINZVZ, 6, 1)
-              .text(" МПа"_866));
+             .blanks(4)
+             .fixed(s.NYZVZ, 6, 2)
+             .blanks(8)
+             .fixed(s.SMAXZVZ, 6, 1)
+             .text(" МПа"_866)
+             .blanks(7)
+             .fixed(s.SMINZVZ, 6, 1)
+             .text(" МПа"_866));
   w.gap();
 }
 
@@ -193,12 +193,12 @@ void damage_per_flight(Writer& w) {
   w.line("                      Повреждение за полет "_866);
   w.line("       спектр              цикл ЗВЗ             суммарное"_866);
   w.line(Line()
-              .text("   dc=")
-              .sci(s.DC, 12)
-              .text("     dzvz=")
-              .sci(s.DZVZ, 12)
-              .text("    Dpol=")
-              .sci(s.DPOL, 12));
+             .text("   dc=")
+             .sci(s.DC, 12)
+             .text("     dzvz=")
+             .sci(s.DZVZ, 12)
+             .text("    Dpol=")
+             .sci(s.DPOL, 12));
   w.gap();
 }
 
@@ -207,13 +207,13 @@ void exceedance_law(Writer& w) {
   w.line("Параметры интегрального превышения приращений перегрузок за один полет,"_866);
   w.line("дальность полета"_866);
   w.line(Line()
-              .text("      c=")
-              .fixed(s.C1, 6, 3)
-              .text("       Fo=")
-              .fixed(s.FO1, 6, 2)
-              .text("                  L=")
-              .fixed(s.LCUM, 5, 0)
-              .text(" км"_866));
+             .text("      c=")
+             .fixed(s.C1, 6, 3)
+             .text("       Fo=")
+             .fixed(s.FO1, 6, 2)
+             .text("                  L=")
+             .fixed(s.LCUM, 5, 0)
+             .text(" км"_866));
   w.gap();
 }
 
@@ -221,10 +221,10 @@ void reliability(Writer& w) {
   const CalcState& s = w.s;
   w.line("Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866);
   w.line(Line()
-              .text("                 Nнадежн="_866)
-              .fixed(s.NNAD, 4, 1)
-              .text("        Kэф="_866)
-              .fixed(s.KEF, 5, 2));
+             .text("                 Nнадежн="_866)
+             .fixed(s.NNAD, 4, 1)
+             .text("        Kэф="_866)
+             .fixed(s.KEF, 5, 2));
   w.gap(2);
 }
 
@@ -235,15 +235,15 @@ void life(Writer& w) {
   w.line("                         рассчитанный ресурс"_866);
   w.gap();
   w.line(Line()
-              .text("      Tres=")
-              .fixed(s.TRES, 6, 0)
-              .text(" полетов"_866)
-              .text("        Sn1=")
-              .fixed(s.SN1, 5, 1)
-              .text(" МПа"_866)
-              .text("      Sдир= "_866)
-              .fixed(s.SDIR, 5, 1)
-              .text(" МПа"_866));
+             .text("      Tres=")
+             .fixed(s.TRES, 6, 0)
+             .text(" полетов"_866)
+             .text("        Sn1=")
+             .fixed(s.SN1, 5, 1)
+             .text(" МПа"_866)
+             .text("      Sдир= "_866)
+             .fixed(s.SDIR, 5, 1)
+             .text(" МПа"_866));
   w.gap();
 }
 

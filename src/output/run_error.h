@@ -27,7 +27,7 @@ struct RunError {
   static constexpr int kDepthMax = 8;  // locations kept: the fault and the innermost calls
   int code = 0;
   std::array<std::uint32_t, kDepthMax> where{};  // fault location first, outermost call last
-  int depth = 0;                                  // locations in use
+  int depth = 0;                                 // locations in use
 };
 
 // Throws RunError(code) raised at the location `site`, inside the calls entered so far on this

@@ -31,10 +31,10 @@ constexpr auto kPow10 = [] {
   return p;
 }();
 
-constexpr int kMaxDigits = 15;             // significant digits ever written
+constexpr int kMaxDigits = 15;               // significant digits ever written
 constexpr int kLeadDigits = kMaxDigits + 2;  // digits of T: 15 kept, the deciding one, one spare
-constexpr int kSciMax = kMaxDigits + 7;    // width of the scientific form with all 15 digits
-constexpr int kFixedMaxExponent = 36;      // from 10^36 on the fixed form writes scientific
+constexpr int kSciMax = kMaxDigits + 7;      // width of the scientific form with all 15 digits
+constexpr int kFixedMaxExponent = 36;        // from 10^36 on the fixed form writes scientific
 
 // Unsigned big integer, little-endian 32-bit limbs. The largest operands are N * 5^340 for the
 // smallest subnormals (about 900 bits) and, for the largest doubles, m * 2^(e - 292) divided by
@@ -362,8 +362,7 @@ void put_fixed(std::string& out, double v, int w, int d) {
     if (l.e10 - (kMaxDigits - 1) > p) p = l.e10 - (kMaxDigits - 1);
     r = round_at(l, p);
     // 10^36 or more: at least 37 digits, or 36 digits that carried into a 37th.
-    if (l.e10 >= kFixedMaxExponent ||
-        (l.e10 == kFixedMaxExponent - 1 && r == kPow10[kMaxDigits])) {
+    if (l.e10 >= kFixedMaxExponent || (l.e10 == kFixedMaxExponent - 1 && r == kPow10[kMaxDigits])) {
       char buf[32];
       int n = sci_text(buf, neg, r, l.e10, kMaxDigits);
       put_aligned(out, buf, n, w);
