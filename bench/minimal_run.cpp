@@ -16,9 +16,9 @@
 
 namespace {
 
-constexpr int QUESTIONS = 17;
-constexpr std::size_t CONSOLE_SIZE = 1649;  // gustlife's console text for band_split_10km
-constexpr std::size_t REPORT_SIZE = 4692;   // gustlife's kavrel.out for band_split_10km
+constexpr int kQuestions = 17;
+constexpr std::size_t kConsoleSize = 1649;  // gustlife's console text for band_split_10km
+constexpr std::size_t kReportSize = 4692;   // gustlife's kavrel.out for band_split_10km
 
 bool write_all(int fd, std::string_view bytes) {
   while (!bytes.empty()) {
@@ -67,7 +67,7 @@ class Lines {
 int main() {
   Lines in;
   std::string console, report;
-  for (int q = 1; q <= QUESTIONS; ++q) {
+  for (int q = 1; q <= kQuestions; ++q) {
     char prompt[32];
     int n = std::snprintf(prompt, sizeof prompt, "Answer %2d = ", q);
     console.append(prompt, static_cast<std::size_t>(n));
@@ -77,9 +77,9 @@ int main() {
     report += "\r\n";
   }
   std::string summary = "\r\nSummary\r\n";
-  fill_to(summary, CONSOLE_SIZE - console.size());
+  fill_to(summary, kConsoleSize - console.size());
   if (!write_all(1, summary)) return 1;
-  fill_to(report, REPORT_SIZE);
+  fill_to(report, kReportSize);
   int fd = ::open("kavrel.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
   if (fd < 0) return 1;
   bool ok = write_all(fd, report);

@@ -71,13 +71,13 @@ void ground_air_ground(CalcState& s) {
     s.SEKV = expl(logl(X(s.CFL) / X(s.TRES)) / X(s.M));
   } else {
     // No load factor, so no in-flight stress: the curve is not defined there and is not used.
-    constexpr double nan = std::numeric_limits<double>::quiet_NaN();
-    s.NYZVZ = nan;
-    s.SMAXZVZ = nan;
-    s.DZVZ = nan;
-    s.DPOL = nan;
-    s.TRES = nan;
-    s.SEKV = nan;
+    constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
+    s.NYZVZ = kNan;
+    s.SMAXZVZ = kNan;
+    s.DZVZ = kNan;
+    s.DPOL = kNan;
+    s.TRES = kNan;
+    s.SEKV = kNan;
   }
 }
 

@@ -58,7 +58,7 @@ void select_material(CalcState& s) {
 }
 
 void cycles_to_failure(CalcState& s) {  // DOL
-  constexpr double NP = kKneeCycles;
+  const double NP = kKneeCycles;
   s.SP = 3 * power(X(s.CFL) / X(NP), 1 / X(s.M)) / X(s.KEF);
   // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
   const double S = X(s.SEE) / 10;

@@ -34,8 +34,8 @@ void set_atmosphere(CalcState& s) {
 }
 
 void air_density(CalcState& s) {  // PLOT
-  constexpr const double* HR = kTableAltitude;
-  constexpr const double* ROH = kTableDensity;
+  const double* const HR = kTableAltitude;
+  const double* const ROH = kTableDensity;
   if (s.HT >= HR[kTablePoints]) {
     s.RO = ROH[kTablePoints];
     return;

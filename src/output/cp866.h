@@ -46,9 +46,9 @@ constexpr std::size_t length(const Utf8<N>& u) {
 
 template <Utf8 U>
 struct Bytes {
-  static constexpr std::size_t size = length(U);
-  static constexpr std::array<char, size + 1> data = [] {
-    std::array<char, size + 1> out{};
+  static constexpr std::size_t kSize = length(U);
+  static constexpr std::array<char, kSize + 1> kData = [] {
+    std::array<char, kSize + 1> out{};
     std::size_t k = 0;
     for (std::size_t i = 0; i + 1 < sizeof(U.s);) out[k++] = encode(decode(U.s, i));
     return out;
@@ -59,5 +59,5 @@ struct Bytes {
 
 template <cp866::Utf8 U>
 constexpr std::string_view operator""_866() {
-  return {cp866::Bytes<U>::data.data(), cp866::Bytes<U>::size};
+  return {cp866::Bytes<U>::kData.data(), cp866::Bytes<U>::kSize};
 }

@@ -21,9 +21,11 @@ namespace text {
 // The decimal digits of v with a leading "-" when negative: no "+", no leading zeros. Right-aligned
 // in w characters by blanks on the left, and written in full when longer than w (a width of 0 or
 // less adds no blanks). The longest text is 20 characters (-9223372036854775808).
+// clang-format off
 //   put_integer(out, 7, 2)    -> " 7"
 //   put_integer(out, -5, 3)   -> " -5"
 //   put_integer(out, 123, 2)  -> "123"
+// clang-format on
 void put_integer(std::string& out, long v, int w);
 
 // Fixed form w:d: the sign when negative, the integer part without leading zeros ("0" below 1),
