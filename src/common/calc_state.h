@@ -90,6 +90,8 @@ struct CalcState {
   // Gust damage matrix.
   double MW[kClassTableMax + 1] = {};  // gust speed per class, m/s (last regime)
   double MNY[kClassesMax + 1][kMatrixRegimesMax + 1] = {};  // class centre increment
+  double MSE[kClassesMax + 1][kMatrixRegimesMax + 1] = {};  // equivalent stress of the cycle, MPa
+  double MNF[kClassesMax + 1][kMatrixRegimesMax + 1] = {};  // its cycles to failure
   double DN[kClassesMax + 1][kMatrixRegimesMax + 1] = {};   // cycles per flight
   double D[kClassesMax + 1][kMatrixRegimesMax + 1] = {};    // damage per flight
   double DC = 0;                                            // gust damage per flight

@@ -32,9 +32,9 @@ void show_banner(io::ConsoleOut& con) {
   con.line("");
 }
 
-void show_refusal(const std::vector<std::string>& broken, io::ConsoleOut& con) {
+void show_refusal(const std::vector<BrokenRule>& broken, io::ConsoleOut& con) {
   con.line("");
-  for (const std::string& b : broken) con.line(b);
+  for (const BrokenRule& b : broken) con.line(b.text);
   con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
 }
 

@@ -6,6 +6,7 @@
 #include <vector>
 
 #include "common/calc_state.h"
+#include "driver/domain_check.h"
 #include "output/console.h"
 
 namespace driver {
@@ -15,7 +16,7 @@ namespace driver {
 void show_banner(io::ConsoleOut& con);
 
 // An empty line, one line per broken rule, and the line that says the calculation was not done.
-void show_refusal(const std::vector<std::string>& broken, io::ConsoleOut& con);
+void show_refusal(const std::vector<BrokenRule>& broken, io::ConsoleOut& con);
 
 // Ten lines: gust damage DC, life TRES, design stress SDIR, equivalent stress SEKV; the damage per
 // flight DPOL and of the ground-air-ground cycle DZVZ with its stresses and load factor; the fitted

@@ -52,8 +52,8 @@ std::string message(int question, std::string_view name, std::string_view rule) 
 
 }  // namespace
 
-std::vector<std::string> broken_rules(const CalcState& s) {
-  std::vector<std::string> broken;
+std::vector<BrokenRule> broken_rules(const CalcState& s) {
+  std::vector<BrokenRule> broken;
   for (const RealAnswer& a : kRealAnswers) {
     const double v = s.*a.field;
     std::string_view rule;
@@ -65,10 +65,11 @@ std::vector<std::string> broken_rules(const CalcState& s) {
       rule = "не может быть меньше 0."_866;
     else if (a.rule == Rule::kNonzero && v == 0)
       rule = "не может быть равен 0."_866;
-    if (!rule.empty()) broken.push_back(message(a.question, a.name, rule));
+    if (!rule.empty()) broken.push_back({a.question, message(a.question, a.name, rule)});
     // The material code, question 16, comes between KEF and SN1.
     if (a.question == 15 && (s.PRM < 1 || s.PRM > 5))
-      broken.push_back(message(16, kMaterial, "должен быть одним из кодов 1, 2, 3, 4, 5."_866));
+      broken.push_back(
+          {16, message(16, kMaterial, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
   }
   return broken;
 }

@@ -11,8 +11,13 @@ namespace driver {
 // Exit code of a run whose answers lie outside the domain of the calculation.
 constexpr int kDomainErrorCode = 65;
 
-// One CP866 line per broken rule, in question order, e.g. "Ответ на вопрос 4 (площадь крыла)
-// должен быть больше 0."; empty when every answer lies in the domain of the calculation.
-std::vector<std::string> broken_rules(const CalcState& s);
+struct BrokenRule {
+  int question;      // 4..17
+  std::string text;  // CP866, e.g. "Ответ на вопрос 4 (площадь крыла) должен быть больше 0."
+};
+
+// The broken rules in question order; empty when every answer lies in the domain of the
+// calculation.
+std::vector<BrokenRule> broken_rules(const CalcState& s);
 
 }  // namespace driver

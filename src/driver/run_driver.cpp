@@ -1,16 +1,42 @@
 // The run driver: the order of one run, from the report file to the final Enter.
 #include "driver/run_driver.h"
 
-#include "driver/calculation.h"
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
+#include "gustlife/gustlife.h"
+#include "output/code_page.h"
 #include "output/code_sites.h"
 #include "output/report_io.h"
 #include "output/report_writer.h"
 #include "output/run_error.h"
 
 namespace driver {
+namespace {
+
+// The dialogue's answers as the library takes them; the CP866 texts become UTF-8 and come back as
+// the same bytes.
+gustlife::Answers answers_of(const CalcState& s) {
+  return {cp866::to_utf8(s.NAME),
+          cp866::to_utf8(s.DATE),
+          cp866::to_utf8(s.TPS),
+          s.SKR,
+          s.CYA,
+          s.GO0,
+          s.GOK,
+          s.HC,
+          s.VC,
+          s.TNAB,
+          s.TKR,
+          s.TCN,
+          s.NNAD,
+          s.NYEXP,
+          s.KEF,
+          s.PRM,
+          s.SN1};
+}
+
+}  // namespace
 
 int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const std::string& report) {
   io::ReportFile out;
@@ -28,23 +54,23 @@ int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const std::stri
       run_error::Frame f(site::kRunDialogue);
       ask_questions(s, in, con);
     }
-    {
+    const gustlife::Result result = gustlife::calculate(answers_of(s));
+    if (!result.computed()) {
       run_error::Frame f(site::kRunCheck);
-      const std::vector<std::string> broken = broken_rules(s);
-      if (!broken.empty()) {
-        show_refusal(broken, con);
-        out.abandon();
-        return kDomainErrorCode;
-      }
+      std::vector<BrokenRule> broken;
+      for (const gustlife::Refusal& r : result.refusals)
+        broken.push_back({r.question, cp866::from_utf8(r.message)});
+      show_refusal(broken, con);
+      out.abandon();
+      return kDomainErrorCode;
     }
-    calculate(s);
     {
       run_error::Frame f(site::kRunSummary);
-      show_summary(s, con);
+      show_summary(*result.state, con);
     }
     {
       run_error::Frame f(site::kRunReport);
-      report::write(s, out);
+      report::write(*result.state, out);
     }
     {
       run_error::Frame f(site::kRunClose);

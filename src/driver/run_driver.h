@@ -9,7 +9,8 @@
 
 namespace driver {
 
-// One whole run on a record in its start state, with the report written to the file `report`.
+// One whole run, with the answers read into a record in its start state, the calculation done by
+// the library and the report written to the file `report`.
 // Returns the exit code: 0 for a completed run, the run-time error code after a run-time error
 // (its report already written to `con`), or kDomainErrorCode for answers outside the domain of
 // the calculation.

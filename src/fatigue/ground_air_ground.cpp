@@ -81,4 +81,11 @@ void ground_air_ground(CalcState& s) {
   }
 }
 
+double gusts_above(const CalcState& s, double NYT) {
+  double FCJJ = 0;
+  for (int j = 1; j <= s.KJ; ++j)
+    FCJJ = X(FCJJ) + expl(-X(NYT) / X(s.CNJ[j])) * (X(s.FOJ[j]) * X(s.L[j]));
+  return FCJJ;
+}
+
 }  // namespace fatigue

@@ -12,4 +12,9 @@ namespace fatigue {
 // TRES 27039.5, SEKV 18.7586.
 void ground_air_ground(CalcState& s);
 
+// FCJJ: the expected number of gusts per flight, all regimes together, above the load-factor
+// increment NYT: the sum over J = 1..KJ, in order, of exp(-NYT / CNJ[J]) * (FOJ[J] * L[J]), each
+// partial sum a stored double.
+double gusts_above(const CalcState& s, double NYT);
+
 }  // namespace fatigue

@@ -6,7 +6,7 @@
 //   DG       = G[j] / (1000 * GO0)                                 weight ratio
 //   S2, S3   = (1 + NYT) * SN1 * DG,  (1 - NYT) * SN1 * DG          maximum, minimum stress
 //   SE       = sqrt((S2 - S3) * S2), or 0.01 MPa when S2 < 0        equivalent stress
-//   NFF      = DOL(SE)
+//   NFF      = DOL(SE),  kept with SE as MNF[I,j] and MSE[I,j]
 //   DN[I,j]  = exp(-NYT / CN) * (FO * L[j] / CN) * DNY              cycles per flight
 //   D[I,j]   = DN[I,j] / NFF                                        damage per flight
 //   NYT      = NYT + DNY                                            next class centre
@@ -35,6 +35,8 @@ void gust_damage_classes(CalcState& s, int j) {
     const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
     s.SEE = SE;
     cycles_to_failure(s);
+    s.MSE[i][j] = SE;
+    s.MNF[i][j] = s.NFF;
     s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * (X(s.FO) * X(s.L[j]) / X(s.CN)) * X(s.DNY);
     s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
     s.NYT = X(s.NYT) + X(s.DNY);
