@@ -76,12 +76,19 @@ TEST(RealAnswer, EndOfInput) {
             0);
 }
 
-TEST(RealAnswer, TokenIsCutAfter255Bytes) {
-  // 255 digits form the answer; the 256th byte is left for the line skip.
-  std::string line = std::string(255, '1') + "x\n";
-  auto v = attempt(&AnswerReader::read_real, line);
+// A token may be 255 bytes long; one byte more makes it malformed, never a shorter number.
+TEST(RealAnswer, TokenLongerThan255BytesIsMalformed) {
+  auto v = attempt(&AnswerReader::read_real, std::string(255, '1') + "\n");
   ASSERT_TRUE(std::holds_alternative<double>(v));
   EXPECT_NEAR(std::get<double>(v) / 1.1111111111111111e254, 1, 1e-15);
+  for (const std::string& t :
+       {std::string(256, '1'), "2" + std::string(300, '0'), std::string(255, '1') + "x"}) {
+    const std::string line = t + "\n";
+    AnswerReader in(line);
+    EXPECT_THROW(in.read_real(), run_error::RunError);
+    EXPECT_EQ(in.failure(), io::ReadFailure::kTooLong);
+  }
+  EXPECT_EQ(std::get<int>(attempt(&AnswerReader::read_integer, std::string(256, '1') + "\n")), 106);
 }
 
 struct IntegerCase {

@@ -57,7 +57,7 @@ TEST(OutOfDomain, EachAnswerIsRefusedWithItsRule) {
     const std::size_t end = r.console.find(kLastPrompt);
     ASSERT_NE(end, std::string::npos);
     EXPECT_EQ(r.console.substr(end + kLastPrompt.size()), refusal({c.message}));
-    EXPECT_EQ(r.report, "");
+    EXPECT_EQ(r.report, "old report\r\n");  // a refused run leaves the earlier report
   }
 }
 

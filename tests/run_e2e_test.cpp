@@ -115,12 +115,15 @@ TEST(ProgramRun, ReportFileThatMayNotBeReplacedStopsTheRunBeforeTheBanner) {
   }
 }
 
-TEST(ProgramRun, ExistingReportIsEmptiedEvenWhenTheRunStops) {
+TEST(ProgramRun, EarlierReportIsKeptUntilANewOneReplacesIt) {
   TempDir dir;
   write_file(dir.path() / "kavrel.out", "old report\r\n");
-  ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 8, "ten"));
+  ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 6, "1,5"));
   EXPECT_EQ(r.exit_code, 106);
-  EXPECT_EQ(r.report, "");
+  EXPECT_EQ(r.report, "old report\r\n");
+  r = run_program(dir.path(), kAnswers);
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.report, read_file(kData + "band_split_10km.kavrel"));
 }
 
 TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
@@ -137,7 +140,7 @@ TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     TempDir dir;
-    ProgramRun r = run_program(dir.path(), kAnswers, c.out, c.path);
+    ProgramRun r = run_program(dir.path(), kAnswers, RunOptions{{}, c.out, c.path, {}});
     EXPECT_EQ(r.exit_code, c.code);
     // The report file was created before the first console write and got nothing of it.
     EXPECT_EQ(r.report, "");

@@ -61,6 +61,7 @@ class TempDir {
 struct ProgramRun {
   int exit_code = -1;  // 1000 + the signal when a signal ended it
   std::string console;
+  std::string errors;                 // standard error
   std::optional<std::string> report;  // the bytes of kavrel.out, if it exists as a file
 };
 
@@ -68,40 +69,61 @@ struct ProgramRun {
 // nowhere (closed), or a pipe whose reading end is already closed.
 enum class Stdout { kCapture, kPath, kClosed, kBrokenPipe };
 
+struct RunOptions {
+  std::vector<std::string> args;  // command-line arguments after the program's name
+  Stdout out = Stdout::kCapture;
+  const char* stdout_path = nullptr;  // for Stdout::kPath
+  std::vector<std::string> env;       // the environment; empty: the test's own
+};
+
 // Runs the program in `dir` with `input` as its standard input.
 inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& input,
-                              Stdout out = Stdout::kCapture, const char* stdout_path = nullptr) {
+                              const RunOptions& o = {}) {
   const auto in_path = dir / ".input";
   const auto out_path = dir / ".console";
+  const auto err_path = dir / ".errors";
   write_file(in_path, input);
   posix_spawn_file_actions_t fa;
   posix_spawn_file_actions_init(&fa);
   posix_spawn_file_actions_addopen(&fa, 0, in_path.c_str(), O_RDONLY, 0);
   int pipe_fds[2] = {-1, -1};
-  if (out == Stdout::kCapture || out == Stdout::kPath) {
-    posix_spawn_file_actions_addopen(&fa, 1, out == Stdout::kPath ? stdout_path : out_path.c_str(),
+  if (o.out == Stdout::kCapture || o.out == Stdout::kPath) {
+    posix_spawn_file_actions_addopen(&fa, 1,
+                                     o.out == Stdout::kPath ? o.stdout_path : out_path.c_str(),
                                      O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  } else if (out == Stdout::kClosed) {
+  } else if (o.out == Stdout::kClosed) {
     posix_spawn_file_actions_addclose(&fa, 1);
   } else if (::pipe(pipe_fds) == 0) {
     ::close(pipe_fds[0]);
     posix_spawn_file_actions_adddup2(&fa, pipe_fds[1], 1);
   }
+  posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
+  std::vector<std::string> words = {GUSTLIFE_EXE};
+  words.insert(words.end(), o.args.begin(), o.args.end());
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  std::vector<std::string> env_words = o.env;
+  std::vector<char*> envp;
+  for (std::string& w : env_words) envp.push_back(w.data());
+  envp.push_back(nullptr);
   pid_t pid;
   ProgramRun r;
-  if (posix_spawn(&pid, GUSTLIFE_EXE, &fa, nullptr, argv, environ) == 0) {
+  if (posix_spawn(&pid, GUSTLIFE_EXE, &fa, nullptr, argv.data(),
+                  o.env.empty() ? environ : envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
   }
   posix_spawn_file_actions_destroy(&fa);
   if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
-  if (out == Stdout::kCapture) r.console = read_file(out_path);
+  if (o.out == Stdout::kCapture) r.console = read_file(out_path);
+  r.errors = read_file(err_path);
   std::error_code ignored;
   std::filesystem::remove(in_path, ignored);
   std::filesystem::remove(out_path, ignored);
+  std::filesystem::remove(err_path, ignored);
   const auto report = dir / "kavrel.out";
   if (std::filesystem::is_regular_file(report)) r.report = read_file(report);
   return r;

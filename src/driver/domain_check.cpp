@@ -10,6 +10,7 @@
 
 #include <cmath>
 
+#include "driver/dialogue.h"
 #include "output/cp866.h"
 #include "output/text_line.h"
 
@@ -20,33 +21,29 @@ enum class Rule { kPositive, kNotNegative, kNonzero, kAny };
 
 struct RealAnswer {
   int question;
-  std::string_view name;
   double CalcState::*field;
   Rule rule;
 };
 
 const RealAnswer kRealAnswers[] = {
-    {4, "площадь крыла"_866, &CalcState::SKR, Rule::kPositive},
-    {5, "производная Су по углу атаки"_866, &CalcState::CYA, Rule::kPositive},
-    {6, "максимальный (взлетный) вес"_866, &CalcState::GO0, Rule::kPositive},
-    {7, "минимальный вес в типовом полете"_866, &CalcState::GOK, Rule::kPositive},
-    {8, "высота крейсерского полета"_866, &CalcState::HC, Rule::kNotNegative},
-    {9, "скорость крейсерского полета"_866, &CalcState::VC, Rule::kPositive},
-    {10, "время набора высоты"_866, &CalcState::TNAB, Rule::kPositive},
-    {11, "время крейсерского полета"_866, &CalcState::TKR, Rule::kNotNegative},
-    {12, "время снижения"_866, &CalcState::TCN, Rule::kPositive},
-    {13, "суммарный коэффициент надежности"_866, &CalcState::NNAD, Rule::kPositive},
-    {14, "эксплуатационная перегрузка"_866, &CalcState::NYEXP, Rule::kAny},
-    {15, "коэффициент концентрации напряжений"_866, &CalcState::KEF, Rule::kPositive},
-    {17, "номинальное напряжение"_866, &CalcState::SN1, Rule::kNonzero},
+    {4, &CalcState::SKR, Rule::kPositive},   {5, &CalcState::CYA, Rule::kPositive},
+    {6, &CalcState::GO0, Rule::kPositive},   {7, &CalcState::GOK, Rule::kPositive},
+    {8, &CalcState::HC, Rule::kNotNegative}, {9, &CalcState::VC, Rule::kPositive},
+    {10, &CalcState::TNAB, Rule::kPositive}, {11, &CalcState::TKR, Rule::kNotNegative},
+    {12, &CalcState::TCN, Rule::kPositive},  {13, &CalcState::NNAD, Rule::kPositive},
+    {14, &CalcState::NYEXP, Rule::kAny},     {15, &CalcState::KEF, Rule::kPositive},
+    {17, &CalcState::SN1, Rule::kNonzero},
 };
 
-constexpr std::string_view kMaterial = "признак материала"_866;
-
 // "Ответ на вопрос 4 (площадь крыла) " followed by the broken rule.
-std::string message(int question, std::string_view name, std::string_view rule) {
+std::string message(int question, std::string_view rule) {
   text::Line l;
-  l.text("Ответ на вопрос "_866).integer(question, 0).text(" (").text(name).text(") ").text(rule);
+  l.text("Ответ на вопрос "_866)
+      .integer(question, 0)
+      .text(" (")
+      .text(question_subject(question))
+      .text(") ")
+      .text(rule);
   return l.str();
 }
 
@@ -65,13 +62,40 @@ std::vector<BrokenRule> broken_rules(const CalcState& s) {
       rule = "не может быть меньше 0."_866;
     else if (a.rule == Rule::kNonzero && v == 0)
       rule = "не может быть равен 0."_866;
-    if (!rule.empty()) broken.push_back({a.question, message(a.question, a.name, rule)});
+    if (!rule.empty()) broken.push_back({a.question, message(a.question, rule)});
     // The material code, question 16, comes between KEF and SN1.
     if (a.question == 15 && (s.PRM < 1 || s.PRM > 5))
-      broken.push_back(
-          {16, message(16, kMaterial, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
+      broken.push_back({16, message(16, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
   }
   return broken;
+}
+
+std::vector<std::string> implausible_answers(const CalcState& s) {
+  struct Check {
+    bool suspect;
+    std::string_view text;
+  };
+  const Check checks[] = {
+      {s.GOK > s.GO0,
+       "gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса (вопрос 6)."_866},
+      {s.HC > 18,
+       "gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, верхней точки "
+       "таблицы "
+       "плотности; выше нее плотность постоянна."_866},
+      {s.VC > 1200,
+       "gustlife: предупреждение: скорость крейсерского полета (вопрос 9) больше 1200 км/час."_866},
+      {s.NNAD < 1, "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."_866},
+      {s.NYEXP <= 0,
+       "gustlife: предупреждение: эксплуатационная перегрузка (вопрос 14) не больше 0."_866},
+      {s.SN1 < 0,
+       "gustlife: предупреждение: номинальное напряжение (вопрос 17) отрицательное: панель сжата, "
+       "и "
+       "повреждение от порывов почти нулевое."_866},
+  };
+  std::vector<std::string> lines;
+  for (const Check& c : checks)
+    if (c.suspect) lines.emplace_back(c.text);
+  return lines;
 }
 
 }  // namespace driver

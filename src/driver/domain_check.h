@@ -20,4 +20,10 @@ struct BrokenRule {
 // calculation.
 std::vector<BrokenRule> broken_rules(const CalcState& s);
 
+// One CP866 warning line per answer that lies in the domain but is hardly meant: a minimum weight
+// above the take-off weight, a reliability coefficient below 1, a load factor of 0 or less, a
+// negative stress, a cruise altitude above the top of the density table (18 km), a cruise speed
+// above 1200 km/h.
+std::vector<std::string> implausible_answers(const CalcState& s);
+
 }  // namespace driver

@@ -1,19 +1,89 @@
 // gustlife: fatigue service life of a lower wing panel element from a typical flight's gusts.
 //
-// One start is one calculation: the dialogue on the console, the summary on the console, the
-// report in "kavrel.out" in the current directory. The exit code is 0 for a completed run, the
-// run-time error code after a failed read or write or a malformed answer, or 65 for answers
-// outside the domain of the calculation.
+// Without arguments, one start is one calculation: the dialogue on the console, the summary on
+// the console, the report in "kavrel.out" in the current directory, all in CP866. The options
+// (gustlife --help) change the encoding, the files and add figures; the subcommands compute many
+// flights at once.
+#include <unistd.h>
+
 #include <csignal>
-#include <memory>
+#include <new>
+#include <string>
+#include <vector>
 
+#include "cli/options.h"
+#include "cli/subcommands.h"
 #include "driver/run_driver.h"
+#include "figures/launch.h"
+#include "output/code_sites.h"
+#include "output/run_error.h"
 
-int main() {
-  // A closed pipe on standard output must end the run with its error code, not by a signal.
+namespace {
+
+int run_program(int argc, char** argv) {
+  // A closed pipe on standard output, and a file-size limit on the report, must end the run with
+  // their error codes (109, 101), not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  auto s = std::make_unique<CalcState>();
-  io::AnswerReader in(0);
-  io::ConsoleOut con(1);
-  return driver::run(*s, in, con);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
+  CLI::App app;
+  cli::Options options;
+  cli::add_options(app, options);
+  const std::vector<cli::Subcommand> subcommands = cli::add_subcommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    cli::put_text(2, cli::usage_message(e), texts_utf8);
+    return cli::kUsageErrorCode;
+  }
+  if (options.help) {
+    cli::put_text(1, cli::help_text(), texts_utf8);
+    return 0;
+  }
+  if (options.version) {
+    cli::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
+    return 0;
+  }
+  for (const cli::Subcommand& c : subcommands) {
+    if (c.app->parsed()) return c.run();
+  }
+
+  io::AnswerReader in(0, options.utf8);
+  io::ConsoleOut con(1, options.utf8);
+  io::Diagnostics diagnostics(2, options.utf8);
+  driver::RunSettings settings;
+  settings.report = options.report;
+  settings.answers = options.answers;
+  settings.utf8 = options.utf8;
+  settings.diagnostics = &diagnostics;
+  int drawn = 0;
+  if (!options.figures_dir.empty() || !options.html_file.empty()) {
+    settings.after_report = [&](const gustlife::Result& r) {
+      drawn =
+          figures::draw({{"", r.answers}}, {options.figures_dir, options.html_file, options.utf8});
+    };
+  }
+  const int code = driver::run(in, con, settings);
+  return code == 0 && drawn != 0 ? drawn : code;
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  try {
+    return run_program(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside a run (a run reports it itself): the same report, without allocating.
+    run_error::RunError e;
+    e.code = driver::kOutOfMemoryCode;
+    e.where[e.depth++] = site::kOutOfMemory;
+    char text[run_error::kReportTextMax];
+    (void)!::write(1, text, run_error::format_report(e, text));
+    return driver::kOutOfMemoryCode;
+  } catch (...) {
+    constexpr char kText[] = "gustlife: internal error\n";
+    (void)!::write(2, kText, sizeof kText - 1);
+    return 199;
+  }
 }

@@ -1,15 +1,26 @@
-// The run driver: the order of one run, from the report file to the final Enter.
+// The run driver: the order of one run, from the report file to the final Enter, and the line on
+// standard error that names the cause of every ending that is not a normal completion.
 #include "driver/run_driver.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+#include <new>
+#include <optional>
 
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
-#include "gustlife/gustlife.h"
 #include "output/code_page.h"
 #include "output/code_sites.h"
+#include "output/cp866.h"
+#include "output/reasons.h"
 #include "output/report_io.h"
 #include "output/report_writer.h"
 #include "output/run_error.h"
+#include "output/text_line.h"
 
 namespace driver {
 namespace {
@@ -36,25 +47,132 @@ gustlife::Answers answers_of(const CalcState& s) {
           s.SN1};
 }
 
+// Where the run was when it ended, for its diagnostic line.
+enum class Phase { kAnswersFile, kReportFile, kConsole, kDialogue, kReport, kWait };
+
+// What a malformed answer should have been.
+std::string_view expected(io::ReadFailure why) {
+  switch (why) {
+    case io::ReadFailure::kComma:
+      return "нужна десятичная точка, а не запятая (например 1.5)"_866;
+    case io::ReadFailure::kTrailing:
+      return "после числа не должно быть других знаков, единицу измерения не пишут "
+             "(например 12, а не 12т)"_866;
+    case io::ReadFailure::kTooLong:
+      return "число длиннее 255 знаков"_866;
+    case io::ReadFailure::kNotInteger:
+      return "нужен целый код материала: 1, 2, 3, 4 или 5"_866;
+    case io::ReadFailure::kOutOfRange:
+      return "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866;
+    default:
+      return "нужно число, например 25, -3.5, .5 или 2.5E-3"_866;
+  }
+}
+
+class Ending {
+ public:
+  Ending(const RunSettings& settings, const io::AnswerReader& in, const io::ConsoleOut& con,
+         const io::ReportFile& out)
+      : settings_(settings), in_(&in), con_(con), out_(out) {}
+  void reading(const io::AnswerReader& in) { in_ = &in; }
+  Phase phase = Phase::kAnswersFile;
+  int question = 0;
+  int answers_errno = 0;
+
+  // The line for a run-time error.
+  void failed(const run_error::RunError& e) const {
+    text::Line l;
+    l.text("gustlife: ");
+    if (con_.failed_errno() != 0) {
+      l.text("вывод на консоль не удался: "_866).text(io::system_reason(con_.failed_errno()));
+    } else if (phase == Phase::kAnswersFile) {
+      l.text("файл ответов \""_866).text(settings_.answers).text("\": "_866);
+      l.text(io::system_reason(answers_errno));
+    } else if (phase == Phase::kReportFile || phase == Phase::kReport) {
+      l.text("файл отчета \""_866).text(settings_.report).text("\": "_866);
+      if (phase == Phase::kReport) l.text("запись не удалась: "_866);
+      l.text(report_reason());
+    } else if (in_->failure() == io::ReadFailure::kReadFailed) {
+      l.text("чтение ответов не удалось: "_866).text(io::system_reason(in_->failed_errno()));
+    } else if (phase == Phase::kDialogue && in_->failure() == io::ReadFailure::kEndOfInput) {
+      l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
+      l.text(question_subject(question)).text(")");
+    } else if (phase == Phase::kDialogue) {
+      l.text("ответ на вопрос "_866)
+          .integer(question, 0)
+          .text(" (")
+          .text(question_subject(question));
+      l.text(") \"").text(in_->token_read()).text("\": ").text(expected(in_->failure()));
+    } else {
+      l.text("ошибка "_866).integer(e.code, 0);
+    }
+    say(l.text(".").str());
+  }
+  void say(std::string_view line) const {
+    if (settings_.diagnostics) settings_.diagnostics->line(line);
+  }
+
+ private:
+  std::string report_reason() const {
+    switch (out_.refusal()) {
+      case io::ReportFile::Refusal::kReadOnly:
+        return std::string("файл только для чтения"_866);
+      case io::ReportFile::Refusal::kForeignLink:
+        return std::string("символическая ссылка чужого пользователя в общей папке"_866);
+      case io::ReportFile::Refusal::kLocked:
+        return std::string("файл занят другим запуском программы"_866);
+      default:
+        return io::system_reason(out_.failed_errno());
+    }
+  }
+
+  const RunSettings& settings_;
+  const io::AnswerReader* in_;
+  const io::ConsoleOut& con_;
+  const io::ReportFile& out_;
+};
+
 }  // namespace
 
-int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const std::string& report) {
-  io::ReportFile out;
+int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& settings) {
+  io::ReportFile out(settings.utf8);
+  std::optional<io::AnswerReader> file_in;
+  io::AnswerReader* in = &console_in;
+  Ending ending(settings, console_in, con, out);
+  int answers_fd = -1;
   try {
     run_error::Frame whole(site::kRun);
+    if (!settings.answers.empty()) {
+      run_error::Frame f(site::kRunAnswers);
+      do answers_fd = ::open(settings.answers.c_str(), O_RDONLY | O_CLOEXEC);
+      while (answers_fd < 0 && errno == EINTR);
+      if (answers_fd < 0) {
+        ending.answers_errno = errno;
+        // A missing file is "file not found"; the other failures as for the report file.
+        run_error::raise(errno == ENOENT ? 2 : run_error::io_code(errno, run_error::IoOp::kCreate),
+                         site::kFileOpen);
+      }
+      in = &file_in.emplace(answers_fd, settings.utf8);
+      ending.reading(*in);
+    }
+    ending.phase = Phase::kReportFile;
     {
       run_error::Frame f(site::kRunCreate);
-      out.open(report);
+      out.open(settings.report);
     }
+    ending.phase = Phase::kConsole;
+    auto s = std::make_unique<CalcState>();
     {
       run_error::Frame f(site::kRunBanner);
       show_banner(con);
     }
+    ending.phase = Phase::kDialogue;
     {
       run_error::Frame f(site::kRunDialogue);
-      ask_questions(s, in, con);
+      ask_questions(*s, *in, con, &ending.question, settings.diagnostics);
     }
-    const gustlife::Result result = gustlife::calculate(answers_of(s));
+    ending.phase = Phase::kConsole;
+    const gustlife::Result result = gustlife::calculate(answers_of(*s));
     if (!result.computed()) {
       run_error::Frame f(site::kRunCheck);
       std::vector<BrokenRule> broken;
@@ -62,30 +180,56 @@ int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const std::stri
         broken.push_back({r.question, cp866::from_utf8(r.message)});
       show_refusal(broken, con);
       out.abandon();
+      ending.say(text::Line()
+                     .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)
+                     .integer(static_cast<long>(broken.size()), 0)
+                     .text(" (см. вывод программы)."_866)
+                     .str());
+      if (answers_fd >= 0) ::close(answers_fd);
       return kDomainErrorCode;
     }
+    for (const std::string& w : implausible_answers(*s)) ending.say(w);
     {
       run_error::Frame f(site::kRunSummary);
       show_summary(*result.state, con);
     }
+    ending.phase = Phase::kReport;
     {
       run_error::Frame f(site::kRunReport);
+      out.begin();
       report::write(*result.state, out);
     }
     {
       run_error::Frame f(site::kRunClose);
       out.close();
     }
+    if (settings.after_report) settings.after_report(result);
+    ending.phase = Phase::kWait;
     {
       run_error::Frame f(site::kRunWait);
-      in.skip_line();
+      in->skip_line();
     }
+    if (answers_fd >= 0) ::close(answers_fd);
     return 0;
   } catch (const run_error::RunError& e) {
-    // The file is not closed in order: what its buffer still holds is lost.
+    // The file is not closed in order: what its buffer still holds is lost, and a report begun is
+    // emptied.
     out.abandon();
-    con.last_words(run_error::report_text(e));
+    char text[run_error::kReportTextMax];
+    con.last_words(std::string_view(text, run_error::format_report(e, text)));
+    ending.failed(e);
+    if (answers_fd >= 0) ::close(answers_fd);
     return e.code;
+  } catch (const std::bad_alloc&) {
+    out.abandon();
+    run_error::RunError e;
+    e.code = kOutOfMemoryCode;
+    e.where[e.depth++] = site::kOutOfMemory;
+    char text[run_error::kReportTextMax];
+    con.last_words(std::string_view(text, run_error::format_report(e, text)));
+    ending.say("gustlife: не хватило памяти."_866);
+    if (answers_fd >= 0) ::close(answers_fd);
+    return kOutOfMemoryCode;
   }
 }
 

@@ -1,20 +1,31 @@
 // The run driver: one run of the program from the report file's opening to the final Enter.
 #pragma once
 
+#include <functional>
 #include <string>
 
-#include "common/calc_state.h"
+#include "gustlife/gustlife.h"
 #include "output/answer_reader.h"
 #include "output/console.h"
 
 namespace driver {
 
-// One whole run, with the answers read into a record in its start state, the calculation done by
-// the library and the report written to the file `report`.
-// Returns the exit code: 0 for a completed run, the run-time error code after a run-time error
-// (its report already written to `con`), or kDomainErrorCode for answers outside the domain of
-// the calculation.
-int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con,
-        const std::string& report = "kavrel.out");
+// Exit code of a run that ran out of memory (a code of its own, beside the listed ones).
+constexpr int kOutOfMemoryCode = 203;
+
+struct RunSettings {
+  std::string report = "kavrel.out";       // the report file
+  std::string answers;                     // an answers file to read instead of the console input
+  bool utf8 = false;                       // answers read and texts written as UTF-8
+  io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
+  // Called after the report is closed and before the final wait, with the calculated flight.
+  std::function<void(const gustlife::Result&)> after_report;
+};
+
+// One whole run: the answers read from `in` (or from settings.answers), the calculation done by
+// the library, the summary on `con`, the report in its file. Returns the exit code: 0 for a
+// completed run, the run-time error code after a run-time error (its report already written to
+// `con`), kDomainErrorCode for answers outside the domain of the calculation, kOutOfMemoryCode.
+int run(io::AnswerReader& in, io::ConsoleOut& con, const RunSettings& settings = {});
 
 }  // namespace driver

@@ -1,6 +1,7 @@
 // Reading answers: text lines, real and integer tokens, line skipping, the end of input.
 #include "output/answer_reader.h"
 
+#include <poll.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -9,6 +10,7 @@
 #include <cstring>
 
 #include "common/ext.h"
+#include "output/code_page.h"
 #include "output/code_sites.h"
 #include "output/run_error.h"
 
@@ -38,37 +40,78 @@ int digit_value(char c, int base) {
 
 }  // namespace
 
-bool AnswerReader::fill() {
-  if (eof_) return false;
-  if (use_mem_) {
-    std::size_t n = std::min(mem_.size(), sizeof buf_);
-    std::memcpy(buf_, mem_.data(), n);
-    mem_.remove_prefix(n);
+bool AnswerReader::ensure(std::size_t n) {
+  while (len_ - pos_ < n) {
+    if (eof_) return false;
+    // Keep the bytes not yet read at the front and read more behind them.
+    std::memmove(buf_, buf_ + pos_, len_ - pos_);
+    len_ -= pos_;
     pos_ = 0;
-    len_ = n;
-    if (n == 0) eof_ = true;
-    return n > 0;
-  }
-  for (;;) {
-    ssize_t n = ::read(fd_, buf_, sizeof buf_);
-    if (n > 0) {
-      pos_ = 0;
-      len_ = static_cast<std::size_t>(n);
-      return true;
+    if (use_mem_) {
+      const std::size_t k = std::min(mem_.size(), sizeof buf_ - len_);
+      std::memcpy(buf_ + len_, mem_.data(), k);
+      mem_.remove_prefix(k);
+      len_ += k;
+      if (k == 0) eof_ = true;
+      continue;
     }
-    if (n == 0) {
+    const ssize_t k = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    if (k > 0) {
+      len_ += static_cast<std::size_t>(k);
+    } else if (k == 0) {
       eof_ = true;
-      return false;
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      // A non-blocking input that has nothing yet: wait until it has.
+      pollfd p{fd_, POLLIN, 0};
+      ::poll(&p, 1, -1);
+    } else if (errno != EINTR) {
+      errno_ = errno;
+      fail(run_error::io_code(errno, run_error::IoOp::kRead), ReadFailure::kReadFailed,
+           site::kReadBytes);
     }
-    if (errno != EINTR)
-      run_error::raise(run_error::io_code(errno, run_error::IoOp::kRead), site::kReadBytes);
   }
+  return true;
 }
 
 int AnswerReader::peek() {
-  if (pos_ >= len_ && !fill()) return kEnd;
-  int c = static_cast<unsigned char>(buf_[pos_]);
-  return c == kCtrlZ ? kEnd : c;
+  if (char_ != -2) return char_;
+  if (!ensure(1)) return kEnd;
+  const auto b = static_cast<unsigned char>(buf_[pos_]);
+  char_len_ = 1;
+  if (b == kCtrlZ) {
+    char_ = kEnd;
+  } else if (!utf8_ || b < 0x80) {
+    char_ = b;
+  } else {
+    // One UTF-8 character: its lead byte tells its length, at most 4 bytes.
+    const std::size_t len = (b & 0xE0) == 0xC0   ? 2
+                            : (b & 0xF0) == 0xE0 ? 3
+                            : (b & 0xF8) == 0xF0 ? 4
+                                                 : 1;
+    ensure(len);
+    std::size_t have = 1;
+    while (have < len && pos_ + have < len_ &&
+           (static_cast<unsigned char>(buf_[pos_ + have]) & 0xC0) == 0x80)
+      ++have;
+    std::string decoded = "?";  // a malformed byte or a sequence cut short: "?" for its lead
+    bool ok = false;
+    if (len > 1 && have == len) {
+      cp866::Utf8Decoder d;
+      decoded.clear();
+      d.feed(std::string_view(buf_ + pos_, len), decoded);
+      ok = d.replaced() == 0;
+      char_len_ = len;
+    }
+    if (!ok) ++replaced_;
+    char_ = static_cast<unsigned char>(decoded[0]);
+  }
+  return char_;
+}
+
+void AnswerReader::advance() {
+  if (char_ == -2) peek();
+  pos_ += char_len_;
+  char_ = -2;
 }
 
 std::string AnswerReader::read_text(std::size_t n) {
@@ -98,20 +141,33 @@ std::size_t AnswerReader::skip_blanks() {
   return n;
 }
 
-std::string AnswerReader::token() {
-  std::string t;
-  for (int c; t.size() < kTokenMax && (c = peek()) != kEnd && c > 32; advance())
-    t.push_back(static_cast<char>(c));
-  return t;
+std::string AnswerReader::token(std::uint32_t site) {
+  token_.clear();
+  for (int c; (c = peek()) != kEnd && c > 32; advance()) {
+    if (token_.size() == kTokenMax) fail(kNotANumber, ReadFailure::kTooLong, site);
+    token_.push_back(static_cast<char>(c));
+  }
+  return token_;
+}
+
+void AnswerReader::fail(int code, ReadFailure why, std::uint32_t site) {
+  failure_ = why;
+  run_error::raise(code, site);
 }
 
 double AnswerReader::read_real() {
   std::size_t skipped = skip_blanks();
+  token_.clear();
   if (peek() == kEnd) {
     if (skipped > 0) return 0;
-    run_error::raise(kNotANumber, site::kReadReal);
+    fail(kNotANumber, ReadFailure::kEndOfInput, site::kReadReal);
   }
-  const std::string t = token();
+  const std::string t = token(site::kReadReal);
+  // Why a token is not a number, for the diagnostic: a comma, something after a number, or else.
+  const auto malformed = [&t](std::size_t at) {
+    if (t.find(',') != std::string::npos) return ReadFailure::kComma;
+    return at > 0 && is_digit(t[at - 1]) ? ReadFailure::kTrailing : ReadFailure::kNotNumber;
+  };
   std::size_t i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
@@ -124,19 +180,19 @@ double AnswerReader::read_real() {
     for (++i; i < t.size() && is_digit(t[i]); ++i, ++count, ++decimals)
       digits = digits * 10 + (t[i] - '0');
   }
-  if (count == 0) run_error::raise(kNotANumber, site::kReadReal);
+  if (count == 0) fail(kNotANumber, malformed(i), site::kReadReal);
   long exponent = 0;
   if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
     ++i;
     bool minus = false;
     if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
-    if (i == t.size() || !is_digit(t[i])) run_error::raise(kNotANumber, site::kReadReal);
+    if (i == t.size() || !is_digit(t[i])) fail(kNotANumber, malformed(0), site::kReadReal);
     // Far beyond the extended range the exponent only needs to stay far beyond it.
     for (; i < t.size() && is_digit(t[i]); ++i)
       exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
     if (minus) exponent = -exponent;
   }
-  if (i != t.size()) run_error::raise(kNotANumber, site::kReadReal);
+  if (i != t.size()) fail(kNotANumber, malformed(i), site::kReadReal);
 
   // Scale by 10^n, the power formed by repeated multiplication by ten.
   long n = exponent - decimals;
@@ -151,8 +207,9 @@ double AnswerReader::read_real() {
 
 std::int16_t AnswerReader::read_integer() {
   skip_blanks();
+  token_.clear();
   if (peek() == kEnd) return 0;
-  const std::string t = token();
+  const std::string t = token(site::kReadInteger);
   std::size_t i = 0;
   bool negative = false;
   if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
@@ -170,18 +227,19 @@ std::int16_t AnswerReader::read_integer() {
     base = 8;
     ++i;
   }
-  if (i == t.size()) run_error::raise(kNotANumber, site::kReadInteger);
+  if (i == t.size()) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
   // Decimal answers must lie in the 32-bit range; other bases in 32 bits.
   const long long limit = base == 10 ? (negative ? 2147483648LL : 2147483647LL) : 0xFFFFFFFFLL;
   long long value = 0;
   for (; i < t.size(); ++i) {
     int d = digit_value(t[i], base);
-    if (d < 0) run_error::raise(kNotANumber, site::kReadInteger);
+    if (d < 0) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
     value = value * base + d;
-    if (value > limit) run_error::raise(kNotANumber, site::kReadInteger);
+    if (value > limit) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
   }
   if (negative) value = -value;
-  if (value < -32768 || value > 32767) run_error::raise(kOutOfRange, site::kReadIntegerRange);
+  if (value < -32768 || value > 32767)
+    fail(kOutOfRange, ReadFailure::kOutOfRange, site::kReadIntegerRange);
   return static_cast<std::int16_t>(value);
 }
 

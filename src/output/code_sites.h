@@ -18,6 +18,7 @@ constexpr std::uint32_t kRunSummary = 0x00401140;   // writing the console summa
 constexpr std::uint32_t kRunReport = 0x00401180;    // writing the report
 constexpr std::uint32_t kRunClose = 0x004011C0;     // closing the report file
 constexpr std::uint32_t kRunWait = 0x00401200;      // the final wait for Enter
+constexpr std::uint32_t kRunAnswers = 0x00401240;   // opening the answers file
 
 // The dialogue's call for question k (1..17).
 constexpr std::uint32_t question(int k) {
@@ -36,6 +37,10 @@ constexpr std::uint32_t kConsoleWrite = 0x00403000;
 constexpr std::uint32_t kFileCreate = 0x00403100;
 constexpr std::uint32_t kFileWrite = 0x00403140;
 constexpr std::uint32_t kFileClose = 0x00403180;
+constexpr std::uint32_t kFileOpen = 0x004031C0;  // opening the answers file for reading
+
+// Memory ran out somewhere in the run.
+constexpr std::uint32_t kOutOfMemory = 0x00405000;
 
 // Sections of the report (the call that was writing when the file failed).
 constexpr std::uint32_t report_section(int k) {

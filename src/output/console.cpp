@@ -6,6 +6,7 @@
 
 #include <cerrno>
 
+#include "output/code_page.h"
 #include "output/code_sites.h"
 #include "output/run_error.h"
 
@@ -31,12 +32,19 @@ int write_all(int fd, std::string_view bytes) {
 }
 
 void ConsoleOut::write(std::string_view bytes) {
+  std::string converted;
+  if (utf8_) {
+    converted = cp866::to_utf8(bytes);
+    bytes = converted;
+  }
   if (capture_) {
     capture_->append(bytes);
     return;
   }
-  if (int err = write_all(fd_, bytes))
+  if (int err = write_all(fd_, bytes)) {
+    errno_ = err;
     run_error::raise(run_error::io_code(err, run_error::IoOp::kWrite), site::kConsoleWrite);
+  }
 }
 
 void ConsoleOut::prompt(std::string_view text) {
@@ -51,10 +59,24 @@ void ConsoleOut::line(std::string_view text) {
 }
 
 void ConsoleOut::last_words(std::string_view text) noexcept {
+  // The error report is ASCII: the same bytes in either mode.
   if (capture_) {
     capture_->append(text);
   } else {
     write_all(fd_, text);
+  }
+}
+
+void Diagnostics::line(std::string_view cp866_text) noexcept {
+  try {
+    std::string l = utf8_ ? cp866::to_utf8(cp866_text) : std::string(cp866_text);
+    l += '\n';
+    if (capture_)
+      capture_->append(l);
+    else
+      write_all(fd_, l);
+  } catch (...) {
+    // Out of memory for a diagnostic: it is lost, the run's own ending is not.
   }
 }
 

@@ -2,6 +2,7 @@
 #include "output/run_error.h"
 
 #include <cerrno>
+#include <string_view>
 #include <vector>
 
 namespace run_error {
@@ -14,8 +15,12 @@ std::vector<std::uint32_t>& trail() {
   return t;
 }
 
-void hex8(std::string& out, std::uint32_t v) {
-  for (int shift = 28; shift >= 0; shift -= 4) out += "0123456789ABCDEF"[(v >> shift) & 0xF];
+// Appends to buf at n.
+void put(char* buf, std::size_t& n, std::string_view text) {
+  for (char c : text) buf[n++] = c;
+}
+void put_hex8(char* buf, std::size_t& n, std::uint32_t v) {
+  for (int shift = 28; shift >= 0; shift -= 4) buf[n++] = "0123456789ABCDEF"[(v >> shift) & 0xF];
 }
 
 }  // namespace
@@ -37,17 +42,30 @@ void raise(int code, std::uint32_t site) {
   throw e;
 }
 
-std::string report_text(const RunError& e) {
-  std::string s = "Runtime error " + std::to_string(e.code) + " at $";
-  hex8(s, e.where[0]);
-  s += "\r\n";
+std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexcept {
+  std::size_t n = 0;
+  put(buf, n, "Runtime error ");
+  char digits[12];
+  int d = 0;
+  unsigned code = static_cast<unsigned>(e.code);
+  do digits[d++] = static_cast<char>('0' + code % 10), code /= 10;
+  while (code != 0);
+  while (d > 0) buf[n++] = digits[--d];
+  put(buf, n, " at $");
+  put_hex8(buf, n, e.where[0]);
+  put(buf, n, "\r\n");
   for (int k = 0; k < e.depth; ++k) {
-    s += "  $";
-    hex8(s, e.where[k]);
-    s += "\r\n";
+    put(buf, n, "  $");
+    put_hex8(buf, n, e.where[k]);
+    put(buf, n, "\r\n");
   }
-  s += "\r\n";
-  return s;
+  put(buf, n, "\r\n");
+  return n;
+}
+
+std::string report_text(const RunError& e) {
+  char buf[kReportTextMax];
+  return std::string(buf, format_report(e, buf));
 }
 
 // The codes follow the numbering of the system error numbers the program's users know from its

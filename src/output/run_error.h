@@ -47,6 +47,11 @@ class Frame {
 // The text of the error report, CR LF line ends included.
 std::string report_text(const RunError& e);
 
+// The same text into `buf`, without allocating (for a run that ran out of memory); returns its
+// length.
+constexpr std::size_t kReportTextMax = 44 + 13 * RunError::kDepthMax;
+std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexcept;
+
 // Error codes of file and console failures, from this system's errno values.
 enum class IoOp { kCreate, kWrite, kRead };
 int io_code(int err, IoOp op);

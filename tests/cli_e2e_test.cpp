@@ -1,0 +1,326 @@
+// Whole runs with options: help, version, bad command lines, other files, UTF-8 mode, the report
+// kept until it is replaced, and the lines on standard error.
+#include <gtest/gtest.h>
+#include <iconv.h>
+#include <signal.h>
+
+#include <chrono>
+#include <thread>
+
+#include "output/cp866.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+const std::string kAnswers = example_answers("band_split_10km");
+const std::string kOldReport = "old report\r\n";
+
+RunOptions with_args(std::vector<std::string> args) {
+  RunOptions o;
+  o.args = std::move(args);
+  return o;
+}
+
+// UTF-8 text converted to CP866 by the C library, independently of the program's own table.
+std::string utf8_to_cp866(const std::string& utf8) {
+  iconv_t cd = iconv_open("CP866", "UTF-8");
+  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  std::string in = utf8, out(utf8.size() + 16, '\0');
+  char* src = in.data();
+  char* dst = out.data();
+  std::size_t left = in.size(), room = out.size();
+  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << utf8;
+  iconv_close(cd);
+  out.resize(out.size() - room);
+  return out;
+}
+
+struct OptionCase {
+  const char* what;
+  std::vector<std::string> args;
+  int code;
+  const char* console_has;  // a text standard output must hold ("" for none)
+  const char* errors_has;   // a text standard error must hold ("" for none)
+  bool report_kept;         // kavrel.out still holds the earlier report
+};
+
+TEST(Options, ExitCodesAndTheUntouchedReport) {
+  const OptionCase cases[] = {
+      {"help", {"--help"}, 0, "--answers", "", true},
+      {"short help", {"-h"}, 0, "--report", "", true},
+      {"version", {"--version"}, 0, "gustlife 1.", "", true},
+      {"unknown option", {"--bogus"}, 64, "", "gustlife --help", true},
+      {"stray argument", {"now"}, 64, "", "now", true},
+      {"option without its value", {"--report"}, 64, "", "--report", true},
+      {"report name over 255 bytes", {"-o", std::string(256, 'r')}, 64, "", "255", true},
+      {"missing answers file",
+       {"-i", "missing.txt"},
+       2,
+       "Runtime error 2 at $",
+       "missing.txt",
+       true},
+      {"answers file", {"--answers", "answers.txt"}, 0, "Tres=", "", false},
+      {"other report", {"--report", "other.out", "-i", "answers.txt"}, 0, "Tres=", "", true},
+  };
+  for (const OptionCase& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() / "kavrel.out", kOldReport);
+    write_file(dir.path() / "answers.txt", kAnswers);
+    // The standard input is empty: whatever is computed came from the answers file.
+    ProgramRun r = run_program(dir.path(), "", with_args(c.args));
+    EXPECT_EQ(r.exit_code, c.code) << r.errors;
+    EXPECT_NE(r.console.find(c.console_has), std::string::npos) << r.console;
+    EXPECT_NE(r.errors.find(c.errors_has), std::string::npos) << r.errors;
+    if (c.report_kept) {
+      EXPECT_EQ(r.report, kOldReport);
+    }
+    if (c.code == 64) {
+      EXPECT_EQ(r.console, "");
+    }
+  }
+  // The help names the exit codes; the other report holds the whole report.
+  TempDir dir;
+  write_file(dir.path() / "answers.txt", kAnswers);
+  ProgramRun r = run_program(dir.path(), "", with_args({"-o", "other.out", "-i", "answers.txt"}));
+  EXPECT_EQ(read_file(dir.path() / "other.out"), read_file(kData + "band_split_10km.kavrel"));
+  EXPECT_FALSE(r.report.has_value());  // no kavrel.out was made
+}
+
+// Every output of the UTF-8 mode, converted back to CP866, is the output of the classic run.
+TEST(Utf8Mode, ConvertsBackToTheClassicBytesOnEveryExample) {
+  for (const char* name :
+       {"band_split_10km", "low_altitude_2_5km", "cruise_12km", "medium_6km_steel",
+        "high_15km_titanium", "light_aircraft_no_gag_level", "ultralight_top_classes"}) {
+    SCOPED_TRACE(name);
+    TempDir dir;
+    ProgramRun r = run_program(dir.path(), example_answers(name), with_args({"--utf8"}));
+    ASSERT_EQ(r.exit_code, 0);
+    EXPECT_EQ(utf8_to_cp866(r.console), read_file(kData + name + ".console"));
+    ASSERT_TRUE(r.report.has_value());
+    EXPECT_EQ(utf8_to_cp866(*r.report), read_file(kData + name + ".kavrel"));
+    EXPECT_NE(r.console.find("НАГРУЗКИ ПРИ ПОЛЕТЕ"), std::string::npos);
+    // Only the 2200 km/h of the titanium aircraft gets a warning.
+    EXPECT_EQ(r.errors.empty(), std::string(name) != "high_15km_titanium") << r.errors;
+  }
+}
+
+// Russian answers typed in UTF-8 are stored as CP866 characters: the fields of 20 and 10 count
+// characters and cut none in two, and the run equals the classic run on the CP866 answers.
+TEST(Utf8Mode, TypedRussianIsStoredAsCp866Characters) {
+  const std::string name = "Константинопольский-Петров";  // 26 characters, 20 kept
+  const std::string type = "Ил-96-300ПУ(М)";              // 14 characters, 10 kept
+  const std::string utf8_answers = with_answer(with_answer(kAnswers, 1, name), 3, type);
+  const std::string cp866_answers = utf8_to_cp866(utf8_answers);
+  TempDir dir;
+  ProgramRun u = run_program(dir.path(), utf8_answers, with_args({"-u"}));
+  ProgramRun c = run_program(dir.path(), cp866_answers);
+  ASSERT_EQ(u.exit_code, 0);
+  ASSERT_EQ(c.exit_code, 0);
+  EXPECT_EQ(utf8_to_cp866(u.console), c.console);
+  EXPECT_EQ(utf8_to_cp866(*u.report), *c.report);
+  EXPECT_NE(u.report->find("  Константинопольский-\r\n"), std::string::npos);
+  EXPECT_NE(u.report->find("Ил-96-300П\r\n"), std::string::npos);
+
+  // A character with no CP866 code becomes "?" with a warning.
+  ProgramRun w = run_program(dir.path(), with_answer(kAnswers, 3, "Ту-154 ✈"), with_args({"-u"}));
+  EXPECT_EQ(w.exit_code, 0);
+  EXPECT_NE(w.report->find("Ту-154 ?\r\n"), std::string::npos);
+  EXPECT_NE(w.errors.find("вопрос 3 (тип самолета)"), std::string::npos) << w.errors;
+}
+
+// A run that ends early keeps the earlier report byte for byte: a malformed sixth answer, and
+// Ctrl+C in the middle of the dialogue.
+TEST(KeptReport, EarlyEndsLeaveTheEarlierReport) {
+  TempDir dir;
+  const std::string earlier = read_file(kData + "cruise_12km.kavrel");
+  write_file(dir.path() / "kavrel.out", earlier);
+  ProgramRun r = run_program(dir.path(), with_answer(kAnswers, 6, "100т"));
+  EXPECT_EQ(r.exit_code, 106);
+  EXPECT_EQ(r.report, earlier);
+
+  // Five answers, then SIGINT while the program waits for the sixth.
+  int in[2];
+  ASSERT_EQ(::pipe(in), 0);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_addclose(&fa, in[1]);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
+  char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
+  pid_t pid;
+  ASSERT_EQ(posix_spawn(&pid, GUSTLIFE_EXE, &fa, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(in[0]);
+  const std::string five = "Ivanov\n2026\nTu\n200\n5\n";
+  ASSERT_EQ(::write(in[1], five.data(), five.size()), static_cast<ssize_t>(five.size()));
+  std::this_thread::sleep_for(std::chrono::milliseconds(300));
+  ::kill(pid, SIGINT);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ::close(in[1]);
+  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  EXPECT_EQ(read_file(dir.path() / "kavrel.out"), earlier);
+}
+
+struct Diagnostic {
+  const char* what;
+  int question;  // the answer replaced, 0 for none
+  std::string answer;
+  std::vector<std::string> args;
+  int code;
+  std::string line;  // the one line standard error holds (UTF-8 under --utf8)
+};
+
+// Each ending that is not a normal completion, and each warning, writes one plain line to
+// standard error; standard output stays what it is without them.
+TEST(Diagnostics, OneLineNamesTheCause) {
+  const Diagnostic cases[] = {
+      {"decimal comma",
+       6,
+       "1,5",
+       {"-u"},
+       106,
+       "gustlife: ответ на вопрос 6 (максимальный (взлетный) вес) \"1,5\": нужна десятичная "
+       "точка, а не запятая (например 1.5)."},
+      {"unit after the number",
+       8,
+       "12км",
+       {"-u"},
+       106,
+       "gustlife: ответ на вопрос 8 (высота крейсерского полета) \"12км\": после числа не должно "
+       "быть других знаков, единицу измерения не пишут (например 12, а не 12т)."},
+      {"not a number",
+       4,
+       "abc",
+       {"-u"},
+       106,
+       "gustlife: ответ на вопрос 4 (площадь крыла) \"abc\": нужно число, например 25, -3.5, .5 "
+       "или 2.5E-3."},
+      {"longer than 255 bytes",
+       17,
+       "2" + std::string(300, '0'),
+       {"-u"},
+       106,
+       "gustlife: ответ на вопрос 17 (номинальное напряжение) \"2" + std::string(254, '0') +
+           "\": число длиннее 255 знаков."},
+      {"material not an integer",
+       16,
+       "1.0",
+       {"-u"},
+       106,
+       "gustlife: ответ на вопрос 16 (признак материала) \"1.0\": нужен целый код материала: 1, "
+       "2, 3, 4 или 5."},
+      {"material beyond 16 bits",
+       16,
+       "40000",
+       {"-u"},
+       201,
+       "gustlife: ответ на вопрос 16 (признак материала) \"40000\": код материала вне диапазона "
+       "-32768..32767; коды материалов 1, 2, 3, 4, 5."},
+      {"material outside 1..5",
+       16,
+       "7",
+       {"-u"},
+       65,
+       "gustlife: расчет не выполнен, ответы вне области расчета: 1 (см. вывод программы)."},
+      {"end of input",
+       10,
+       "",
+       {"-u"},
+       106,
+       "gustlife: ответы кончились до вопроса 10 (время набора высоты)."},
+      {"read-only report",
+       0,
+       "",
+       {"-u", "-o", "ro.out"},
+       5,
+       "gustlife: файл отчета \"ro.out\": файл только для чтения."},
+      {"report is a folder",
+       0,
+       "",
+       {"-u", "-o", "folder"},
+       5,
+       "gustlife: файл отчета \"folder\": это папка."},
+      {"report in a missing folder",
+       0,
+       "",
+       {"-u", "-o", "no/such.out"},
+       3,
+       "gustlife: файл отчета \"no/such.out\": нет такого файла или папки."},
+      {"minimum weight above take-off",
+       7,
+       "120",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса (вопрос 6)."},
+      {"cruise above the density table",
+       8,
+       "19",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, верхней "
+       "точки таблицы плотности; выше нее плотность постоянна."},
+      {"fast cruise",
+       9,
+       "1300",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: скорость крейсерского полета (вопрос 9) больше 1200 км/час."},
+      {"reliability below 1",
+       13,
+       "0.5",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."},
+      {"load factor not above 0",
+       14,
+       "0",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: эксплуатационная перегрузка (вопрос 14) не больше 0."},
+      {"negative stress",
+       17,
+       "-80",
+       {"-u"},
+       0,
+       "gustlife: предупреждение: номинальное напряжение (вопрос 17) отрицательное: панель "
+       "сжата, и повреждение от порывов почти нулевое."},
+  };
+  for (const Diagnostic& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() / "ro.out", "");
+    std::filesystem::permissions(dir.path() / "ro.out", std::filesystem::perms::owner_read);
+    std::filesystem::create_directory(dir.path() / "folder");
+    std::string answers = kAnswers;
+    if (c.question == 10)
+      answers = answers.substr(0, answers.find("0.5\n3\n"));  // 9 answers
+    else if (c.question)
+      answers = with_answer(kAnswers, c.question, c.answer);
+    ProgramRun r = run_program(dir.path(), answers, with_args(c.args));
+    EXPECT_EQ(r.exit_code, c.code);
+    EXPECT_EQ(r.errors, c.line + "\n");
+    // Standard output is that of the classic run, converted.
+    std::vector<std::string> classic_args(c.args.begin() + 1, c.args.end());
+    ProgramRun classic = run_program(dir.path(), utf8_to_cp866(answers), with_args(classic_args));
+    EXPECT_EQ(utf8_to_cp866(r.console), classic.console);
+    EXPECT_EQ(classic.errors, utf8_to_cp866(c.line + "\n"));  // the same line in CP866
+  }
+}
+
+// A console that fails still gets its line on standard error.
+TEST(Diagnostics, ConsoleFailureIsNamed) {
+  TempDir dir;
+  RunOptions o = with_args({"-u"});
+  o.out = Stdout::kPath;
+  o.stdout_path = "/dev/full";
+  ProgramRun r = run_program(dir.path(), kAnswers, o);
+  EXPECT_EQ(r.exit_code, 101);
+  EXPECT_EQ(r.errors, "gustlife: вывод на консоль не удался: диск заполнен.\n");
+}
+
+}  // namespace
