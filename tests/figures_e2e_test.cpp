@@ -21,9 +21,9 @@ using namespace testing_support;
 
 namespace {
 
-const char* const kExampleNames[] = {"band_split_10km",        "cruise_12km",
-                                     "high_15km_titanium",     "light_aircraft_no_gag_level",
-                                     "low_altitude_2_5km",     "medium_6km_steel",
+const char* const kExampleNames[] = {"band_split_10km",       "cruise_12km",
+                                     "high_15km_titanium",    "light_aircraft_no_gag_level",
+                                     "low_altitude_2_5km",    "medium_6km_steel",
                                      "ultralight_top_classes"};
 
 struct Figure {
@@ -151,7 +151,11 @@ std::uint32_t crc32(const unsigned char* p, std::size_t n) {
 bool valid_utf8(const std::string& text) {
   for (std::size_t i = 0; i < text.size();) {
     const auto c = static_cast<unsigned char>(text[i]);
-    const int more = c < 0x80 ? 0 : (c & 0xE0) == 0xC0 ? 1 : (c & 0xF0) == 0xE0 ? 2 : (c & 0xF8) == 0xF0 ? 3 : -1;
+    const int more = c < 0x80             ? 0
+                     : (c & 0xE0) == 0xC0 ? 1
+                     : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 ? 3
+                                          : -1;
     if (more < 0 || i + more >= text.size() + (more == 0)) return false;
     char32_t code = more == 0 ? c : c & (0x3F >> more);
     for (int k = 1; k <= more; ++k) {
@@ -218,10 +222,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigures, ::testing::ValuesIn(kExampleN
 // The whole request and the files it produces, for one flight in two folders.
 std::map<std::string, std::string> produced(const std::filesystem::path& dir,
                                             const std::string& example) {
-  const ProgramRun run =
-      run_program(dir, "\n",
-                  with_args({"--answers", kExamples + example + ".txt", "--figures", "f",
-                             "--html", "page.html"}));
+  const ProgramRun run = run_program(dir, "\n",
+                                     with_args({"--answers", kExamples + example + ".txt",
+                                                "--figures", "f", "--html", "page.html"}));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir / "f"))
@@ -378,7 +381,8 @@ TEST(PageInBrowser, DomShowsTheCalculatedResults) {
   const std::string browser = chromium();
   if (browser.empty()) {
     const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true") FAIL() << "CI needs Chromium (tools/install-packages.sh)";
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI needs Chromium (tools/install-packages.sh)";
     GTEST_SKIP() << "Chromium is not installed (Debian's chromium): the page was not rendered";
   }
   TempDir dir;

@@ -17,13 +17,13 @@ namespace {
 using gustlife::Result;
 
 constexpr double kBands[] = {3, 5, 7, 9, 12};  // altitude band limits, km
-constexpr double kKneeCycles = 500000;        // NP of the S-N curve
-constexpr int kKneeExponent = 4;              // exponent below the knee
-constexpr double kGustThreshold = 0.694;      // gusts per flight of the ground-air-ground level
-constexpr double kLevelStep = 0.0005;         // step of the level search
-constexpr int kLevels = 5000;                 // levels searched
-constexpr int kLevelSample = 10;              // every 10th level is drawn
-constexpr double kDamageDecades = 8;          // the damage colours span this many decades
+constexpr double kKneeCycles = 500000;         // NP of the S-N curve
+constexpr int kKneeExponent = 4;               // exponent below the knee
+constexpr double kGustThreshold = 0.694;       // gusts per flight of the ground-air-ground level
+constexpr double kLevelStep = 0.0005;          // step of the level search
+constexpr int kLevels = 5000;                  // levels searched
+constexpr int kLevelSample = 10;               // every 10th level is drawn
+constexpr double kDamageDecades = 8;           // the damage colours span this many decades
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A text of the answers as PLplot shows it: "#" starts its escape sequences, "##" is one "#".
@@ -122,7 +122,8 @@ void regime_steps(const Result& r, const std::vector<double>& t0, const std::vec
     if (numbers) {
       plcol0(kInk);
       text_size(0.85);
-      plptex((t0[j] + t1[j]) / 2, v + 0.045 * y_span, 1, 0, 0.5, integer(static_cast<long>(j + 1)).c_str());
+      plptex((t0[j] + t1[j]) / 2, v + 0.045 * y_span, 1, 0, 0.5,
+             integer(static_cast<long>(j + 1)).c_str());
       text_size(1.0);
     }
   }
@@ -169,8 +170,7 @@ void draw_profile(const Result& r) {
   text_size(0.85);
   plcol0(kGrey);
   plmtex("t", 0.6, 0.5, 0.5,
-         (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон")
-             .c_str());
+         (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон").c_str());
   text_size(1.0);
 
   plvpor(0.10, 0.93, 0.10, 0.45);
@@ -238,13 +238,11 @@ void draw_exceedance(const Result& r) {
   legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
 
   std::vector<std::string> notes;
-  if (!fitted)
-    notes.push_back("Закон N = Fo·exp(−Δn/c) не определен: c и Fo — н/о");
+  if (!fitted) notes.push_back("Закон N = Fo·exp(−Δn/c) не определен: c и Fo — н/о");
   if (hidden > 0)
     notes.push_back("Точек с числом циклов ≤ 0 (не видны на лог. шкале): " + integer(hidden));
   if (!notes.empty()) note(notes, 0.38, 0.18);
-  labels("Приращение перегрузки Δn", "Циклов за полет с приращением ≥ Δn",
-         charts()[1].title);
+  labels("Приращение перегрузки Δn", "Циклов за полет с приращением ≥ Δn", charts()[1].title);
   caption(r);
 }
 
@@ -321,8 +319,7 @@ void draw_damage(const Result& r) {
   plcol0(kRed);
   text_size(0.85);
   plmtex("b", 5.0, 0.5, 0.5,
-         ("красная рамка — окно отчета, классы " + integer(r.IPN) + "–" + integer(r.IPK))
-             .c_str());
+         ("красная рамка — окно отчета, классы " + integer(r.IPN) + "–" + integer(r.IPK)).c_str());
   text_size(1.0);
   // The increment of the classes on the top edge: the centres are equally spaced.
   if (classes >= 2) {
@@ -453,18 +450,17 @@ void draw_sn_curve(const Result& r) {
     const double x = lg(gag_stress), y = -lg(r.DZVZ);
     filled_box(x - 2.2 / mm_per_world_x(), y - 2.2 / mm_per_world_y(), x + 2.2 / mm_per_world_x(),
                y + 2.2 / mm_per_world_y(), kOrange);
-    entries.push_back({LegendEntry::kSymbol, kOrange,
-                       "цикл ЗВЗ: " + fixed(gag_stress, 1) + " МПа, " + fixed(1 / r.DZVZ, 0) +
-                           " циклов",
-                       1, 1, "■"});
+    entries.push_back(
+        {LegendEntry::kSymbol, kOrange,
+         "цикл ЗВЗ: " + fixed(gag_stress, 1) + " МПа, " + fixed(1 / r.DZVZ, 0) + " циклов", 1, 1,
+         "■"});
   }
   legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
   if (!gag)
     note({"Цикл ЗВЗ не определен:", "перегрузка цикла больше 3.5", "(вне диапазона поиска);",
           "его напряжение и N — н/о"},
          0.0, 0.0);
-  labels("Эквивалентное напряжение цикла, МПа", "Число циклов до разрушения N",
-         charts()[3].title);
+  labels("Эквивалентное напряжение цикла, МПа", "Число циклов до разрушения N", charts()[3].title);
   caption(r);
 }
 
@@ -508,17 +504,15 @@ void draw_gag_search(const Result& r) {
     const double at_found = gustlife::gusts_above(r, found);
     if (positive(at_found)) filled_circle(found, lg(at_found), 1.6, kRed);
     entries.push_back({LegendEntry::kLine, kRed,
-                       "найден уровень " + fixed(found, 4) + ": nyзвз = " + fixed(r.NYZVZ, 4),
-                       2});
+                       "найден уровень " + fixed(found, 4) + ": nyзвз = " + fixed(r.NYZVZ, 4), 2});
   } else {
     note({"Уровень не найден: на последнем уровне " + fixed((kLevels - 1) * kLevelStep, 4),
-          "порывов за полет " + fixed(last, 3) + " > 0.694;",
-          "перегрузка цикла ЗВЗ больше 3.5,", "цикл, Dpol, Tres и Sekv — н/о"},
+          "порывов за полет " + fixed(last, 3) + " > 0.694;", "перегрузка цикла ЗВЗ больше 3.5,",
+          "цикл, Dpol, Tres и Sekv — н/о"},
          0.0, 0.0);
   }
   legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
-  labels("Уровень приращения перегрузки Δn", "Порывов за полет выше уровня",
-         charts()[4].title);
+  labels("Уровень приращения перегрузки Δn", "Порывов за полет выше уровня", charts()[4].title);
   caption(r);
 }
 

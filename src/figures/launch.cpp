@@ -82,8 +82,7 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   }
   const std::string program = own_folder() + std::string(kProgram);
   if (::access(program.c_str(), X_OK) != 0)
-    return fail("не найдена программа " + program + " (" + reason(errno) + ").",
-                request.utf8);
+    return fail("не найдена программа " + program + " (" + reason(errno) + ").", request.utf8);
 
   Pipe in, out;
   if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0)
@@ -105,13 +104,11 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   std::string name(kProgram);
   char* argv[] = {name.data(), nullptr};
   pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
   if (spawned != 0)
-    return fail("программа " + program + " не запущена: " + reason(spawned) + ".",
-                request.utf8);
+    return fail("программа " + program + " не запущена: " + reason(spawned) + ".", request.utf8);
   in.close_end(0);
   out.close_end(1);
 

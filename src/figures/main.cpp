@@ -72,7 +72,8 @@ void store(const std::filesystem::path& path, const std::string& bytes) {
 
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
   std::string error;
-  std::string bytes = render(device, [&] { chart.draw(r); }, &error);
+  std::string bytes = render(
+      device, [&] { chart.draw(r); }, &error);
   if (bytes.empty()) throw Failure{std::string("рисунок ") + chart.name + ": " + error};
   return bytes;
 }
@@ -87,8 +88,7 @@ void make_folder(const std::filesystem::path& dir) {
 
 void draw_flight(const Flight& flight, const Request& request) {
   const gustlife::Result r = gustlife::calculate(flight.answers);
-  if (!r.computed())
-    throw Failure{"полет " + flight.name + ": " + r.refusals.front().message};
+  if (!r.computed()) throw Failure{"полет " + flight.name + ": " + r.refusals.front().message};
   std::vector<std::string> svgs;
   std::filesystem::path dir;
   if (!request.figures_dir.empty()) {

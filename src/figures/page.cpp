@@ -79,17 +79,18 @@ std::string cell(const std::string& value, const std::string& id = "") {
 }
 
 struct Row {
-  const char* name;     // what it is
-  const char* symbol;   // as in the report and the summary
-  std::string value;    // in the report's form
+  const char* name;    // what it is
+  const char* symbol;  // as in the report and the summary
+  std::string value;   // in the report's form
   const char* unit;
   std::string meaning;  // one line
   const char* id;       // the Result field
 };
 
 void table(std::string& out, const std::vector<Row>& rows, bool with_meaning) {
-  out += "<table><thead><tr><th>Величина</th><th>Обозначение</th><th class=\"n\">Значение</th>"
-         "<th>Единица</th>";
+  out +=
+      "<table><thead><tr><th>Величина</th><th>Обозначение</th><th class=\"n\">Значение</th>"
+      "<th>Единица</th>";
   if (with_meaning) out += "<th>Что это значит</th>";
   out += "</tr></thead><tbody>\n";
   for (const Row& row : rows) {
@@ -107,8 +108,9 @@ std::string text_or_dash(const std::string& t) {
 
 void inputs(std::string& out, const Result& r) {
   const gustlife::Answers& a = r.answers;
-  out += "<h2>Исходные данные</h2>\n<table><thead><tr><th class=\"n\">№</th><th>Вопрос</th>"
-         "<th>Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead><tbody>\n";
+  out +=
+      "<h2>Исходные данные</h2>\n<table><thead><tr><th class=\"n\">№</th><th>Вопрос</th>"
+      "<th>Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead><tbody>\n";
   struct Input {
     const char* question;
     const char* symbol;
@@ -120,8 +122,7 @@ void inputs(std::string& out, const Result& r) {
       {"Дата расчета", "DATE", text_or_dash(a.DATE), ""},
       {"Тип самолета", "TPS", text_or_dash(a.TPS), ""},
       {"Площадь крыла", "SKR", fixed(a.SKR, 0), "м²"},
-      {"Производная коэффициента подъемной силы по углу атаки", "CYA", fixed(a.CYA, 3),
-       "1/рад"},
+      {"Производная коэффициента подъемной силы по углу атаки", "CYA", fixed(a.CYA, 3), "1/рад"},
       {"Взлетный (максимальный) вес", "GO0", fixed(a.GO0, 2), "т"},
       {"Минимальный вес в типовом полете", "GOK", fixed(a.GOK, 2), "т"},
       {"Высота крейсерского полета", "HC", fixed(a.HC, 1), "км"},
@@ -161,26 +162,27 @@ void material(std::string& out, const Result& r) {
 }
 
 void regimes(std::string& out, const Result& r) {
-  out += "<h2>Режимы типового полета</h2>\n<div class=\"wide\"><table class=\"compact\"><thead><tr><th class=\"n\">j</th>"
-         "<th class=\"n\">Высота H, км</th><th class=\"n\">Скорость V, км/ч</th>"
-         "<th class=\"n\">Вес G, т</th><th class=\"n\">Путь L, км</th>"
-         "<th class=\"n\">Время τ, ч</th><th class=\"n\">Плотность ρ, кгс·с²/м⁴</th>"
-         "<th class=\"n\">Vi, м/с</th><th class=\"n\">Порывов на км</th>"
-         "<th class=\"n\">Δn порыва зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
-         "</tr></thead><tbody>\n";
+  out +=
+      "<h2>Режимы типового полета</h2>\n<div class=\"wide\"><table "
+      "class=\"compact\"><thead><tr><th class=\"n\">j</th>"
+      "<th class=\"n\">Высота H, км</th><th class=\"n\">Скорость V, км/ч</th>"
+      "<th class=\"n\">Вес G, т</th><th class=\"n\">Путь L, км</th>"
+      "<th class=\"n\">Время τ, ч</th><th class=\"n\">Плотность ρ, кгс·с²/м⁴</th>"
+      "<th class=\"n\">Vi, м/с</th><th class=\"n\">Порывов на км</th>"
+      "<th class=\"n\">Δn порыва зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
+      "</tr></thead><tbody>\n";
   for (std::size_t j = 0; j < r.regimes.size(); ++j) {
     const gustlife::Regime& g = r.regimes[j];
-    out += std::string("<tr") +
-           (g.MDC == r.DPR && r.DPR > 0 ? " class=\"worst\"" : "") + "><td class=\"n\">" +
-           integer(static_cast<long>(j + 1)) + "</td>" + cell(fixed(g.H, 1)) +
+    out += std::string("<tr") + (g.MDC == r.DPR && r.DPR > 0 ? " class=\"worst\"" : "") +
+           "><td class=\"n\">" + integer(static_cast<long>(j + 1)) + "</td>" + cell(fixed(g.H, 1)) +
            cell(fixed(g.VO, 0)) + cell(fixed(g.GO, 2)) + cell(fixed(g.L, 0)) +
            cell(fixed(g.TAU, 2)) + cell(sci(g.R, 11)) + cell(fixed(g.VI, 1)) +
            cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
-           cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1)) +
-           "</tr>\n";
+           cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1)) + "</tr>\n";
   }
-  out += "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
-         "Строка наиболее повреждающего режима выделена.</p>\n";
+  out +=
+      "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
+      "Строка наиболее повреждающего режима выделена.</p>\n";
 }
 
 void results(std::string& out, const Result& r) {
@@ -207,8 +209,8 @@ void results(std::string& out, const Result& r) {
           "N(Δn) = Fo·exp(−Δn/c): чем больше c, тем чаще большие приращения", "C1"},
          {"Число превышений нулевого уровня", "Fo", fixed(r.FO1, 2), "циклов за полет",
           "Fo закона превышения", "FO1"},
-         {"Коэффициент надежности", "Nнадежн", fixed(r.answers.NNAD, 1), "—",
-          "делитель ресурса", "NNAD"},
+         {"Коэффициент надежности", "Nнадежн", fixed(r.answers.NNAD, 1), "—", "делитель ресурса",
+          "NNAD"},
          {"Дальность полета", "L", fixed(r.LCUM, 0), "км", "сумма путей режимов", "LCUM"},
          {"Наиболее повреждающая скорость порыва", "W", fixed(r.WP, 2), "м/с",
           "класс, сумма повреждений которого по режимам наибольшая", "WP"},
@@ -226,7 +228,8 @@ void window(std::string& out, const Result& r) {
   out += "<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы " + integer(r.IPN) + "–" +
          integer(r.IPK) +
          " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете.</p>\n"
-         "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th class=\"n\">Δn</th>"
+         "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th "
+         "class=\"n\">Δn</th>"
          "<th class=\"n\">W, м/с</th>";
   for (int j = 1; j <= r.KJ; ++j) out += "<th class=\"n\">j = " + integer(j) + "</th>";
   out += "</tr></thead><tbody>\n";
@@ -320,7 +323,8 @@ std::string page(const Result& r, const std::vector<std::string>& svgs) {
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
   out += "Ресурс элемента крыла: " + escaped(text_or_dash(a.TPS)) + "</title>\n<style>";
   out += kStyle;
-  out += "</style>\n</head>\n<body>\n<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n";
+  out +=
+      "</style>\n</head>\n<body>\n<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n";
   out += "<p class=\"flight\">Самолет: " + escaped(text_or_dash(a.TPS)) +
          " · расчет выполнил: " + escaped(text_or_dash(a.NAME)) +
          " · дата: " + escaped(text_or_dash(a.DATE)) + "</p>\n";

@@ -152,8 +152,8 @@ void note(const std::vector<std::string>& lines, double x, double y) {
   PLFLT w0, w1, v0, v1;
   plgvpw(&w0, &w1, &v0, &v1);
   // A character of DejaVu Sans is about 0.85 of PLplot's character height wide on average.
-  const double half_w = (0.43 * height_mm * static_cast<double>(longest) + height_mm) /
-                        mm_per_world_x();
+  const double half_w =
+      (0.43 * height_mm * static_cast<double>(longest) + height_mm) / mm_per_world_x();
   const double pitch = 1.8 * height_mm / mm_per_world_y();
   const double half_h = (static_cast<double>(lines.size()) / 2 + 0.4) * pitch;
   // Inside the viewport, as near to (x, y) as the box allows.

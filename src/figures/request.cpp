@@ -18,10 +18,10 @@ std::string path_of(const json& j) {
 }
 
 json answers_json(const gustlife::Answers& a) {
-  return {{"NAME", a.NAME}, {"DATE", a.DATE}, {"TPS", a.TPS},     {"SKR", a.SKR},
-          {"CYA", a.CYA},   {"GO0", a.GO0},   {"GOK", a.GOK},     {"HC", a.HC},
-          {"VC", a.VC},     {"TNAB", a.TNAB}, {"TKR", a.TKR},     {"TCN", a.TCN},
-          {"NNAD", a.NNAD}, {"NYEXP", a.NYEXP}, {"KEF", a.KEF},   {"PRM", a.PRM},
+  return {{"NAME", a.NAME}, {"DATE", a.DATE},   {"TPS", a.TPS}, {"SKR", a.SKR},
+          {"CYA", a.CYA},   {"GO0", a.GO0},     {"GOK", a.GOK}, {"HC", a.HC},
+          {"VC", a.VC},     {"TNAB", a.TNAB},   {"TKR", a.TKR}, {"TCN", a.TCN},
+          {"NNAD", a.NNAD}, {"NYEXP", a.NYEXP}, {"KEF", a.KEF}, {"PRM", a.PRM},
           {"SN1", a.SN1}};
 }
 
@@ -51,7 +51,8 @@ gustlife::Answers answers_of(const json& j) {
 
 std::string encode_request(const std::vector<Flight>& flights, const Request& request) {
   json list = json::array();
-  for (const Flight& f : flights) list.push_back({{"name", f.name}, {"answers", answers_json(f.answers)}});
+  for (const Flight& f : flights)
+    list.push_back({{"name", f.name}, {"answers", answers_json(f.answers)}});
   const json j = {{"figures", path_or_null(request.figures_dir)},
                   {"html", path_or_null(request.html_file)},
                   {"utf8", request.utf8},
