@@ -519,13 +519,13 @@ void draw_gag_search(const Result& r) {
 }  // namespace
 
 const std::vector<Chart>& charts() {
-  static const std::vector<Chart> kCharts = {
+  static const std::vector<Chart> all = {
       {"profile", "Профиль типового полета", draw_profile},
       {"exceedance", "Повторяемость приращений перегрузки за полет", draw_exceedance},
       {"damage", "Повреждение за полет по классам и режимам", draw_damage},
       {"sn-curve", "Кривая усталости элемента и циклы спектра", draw_sn_curve},
       {"gag-search", "Поиск перегрузки цикла земля-воздух-земля", draw_gag_search}};
-  return kCharts;
+  return all;
 }
 
 std::string material_name(int PRM) {

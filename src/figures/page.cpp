@@ -268,7 +268,7 @@ void reasons(std::string& out, const Result& r) {
 }
 
 void figures_section(std::string& out, const std::vector<std::string>& svgs) {
-  static const char* const kCaptions[] = {
+  static const char* const captions[] = {
       "Высота и скорость режимов против времени; каждый режим — ступень длиной L/V с его "
       "номером, штрих — границы высотных зон 3, 5, 7, 9 и 12 км.",
       "Число циклов за полет с приращением не меньше Δn (лог. шкала): учтенные точки, "
@@ -284,7 +284,7 @@ void figures_section(std::string& out, const std::vector<std::string>& svgs) {
     out += "<figure id=\"fig-" + std::string(charts()[k].name) + "\">\n" +
            inline_svg(svgs[k], static_cast<int>(k + 1)) + "\n<figcaption>Рис. " +
            integer(static_cast<long>(k + 1)) + ". " + escaped(charts()[k].title) + ". " +
-           kCaptions[k] + "</figcaption>\n</figure>\n";
+           captions[k] + "</figcaption>\n</figure>\n";
   }
 }
 
