@@ -235,13 +235,14 @@ void draw_exceedance(const Result& r) {
     entries.push_back({LegendEntry::kLine, kRed,
                        "N = Fo·exp(−Δn/c):  c = " + fixed(r.C1, 3) + ",  Fo = " + fixed(r.FO1, 2),
                        2.5});
-  legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
+  // The curve falls from the top left to the bottom right: the other two corners are free.
+  legend(entries, PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE);
 
   std::vector<std::string> notes;
   if (!fitted) notes.push_back("Закон N = Fo·exp(−Δn/c) не определен: c и Fo — н/о");
   if (hidden > 0)
     notes.push_back("Точек с числом циклов ≤ 0 (не видны на лог. шкале): " + integer(hidden));
-  if (!notes.empty()) note(notes, 0.38, 0.18);
+  if (!notes.empty()) note(notes, 1.0, 1.0);
   labels("Приращение перегрузки Δn", "Циклов за полет с приращением ≥ Δn", charts()[1].title);
   caption(r);
 }
@@ -509,9 +510,10 @@ void draw_gag_search(const Result& r) {
     note({"Уровень не найден: на последнем уровне " + fixed((kLevels - 1) * kLevelStep, 4),
           "порывов за полет " + fixed(last, 3) + " > 0.694;", "перегрузка цикла ЗВЗ больше 3.5,",
           "цикл, Dpol, Tres и Sekv — н/о"},
-         0.0, 0.0);
+         1.0, 1.0);
   }
-  legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
+  // The counts fall from the top left: the bottom left, under the threshold, stays free.
+  legend(entries, PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE);
   labels("Уровень приращения перегрузки Δn", "Порывов за полет выше уровня", charts()[4].title);
   caption(r);
 }
