@@ -140,7 +140,7 @@ TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
   for (const Case& c : cases) {
     SCOPED_TRACE(c.code);
     TempDir dir;
-    ProgramRun r = run_program(dir.path(), kAnswers, RunOptions{{}, c.out, c.path, {}});
+    ProgramRun r = run_program(dir.path(), kAnswers, RunOptions{{}, c.out, c.path, {}, {}});
     EXPECT_EQ(r.exit_code, c.code);
     // The report file was created before the first console write and got nothing of it.
     EXPECT_EQ(r.report, "");

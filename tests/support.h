@@ -74,6 +74,7 @@ struct RunOptions {
   Stdout out = Stdout::kCapture;
   const char* stdout_path = nullptr;  // for Stdout::kPath
   std::vector<std::string> env;       // the environment; empty: the test's own
+  std::vector<std::string> wrapper;   // a command that runs the program: {"strace", ...}
 };
 
 // Runs the program in `dir` with `input` as its standard input.
@@ -99,7 +100,8 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   }
   posix_spawn_file_actions_addopen(&fa, 2, err_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
   posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  std::vector<std::string> words = {GUSTLIFE_EXE};
+  std::vector<std::string> words = o.wrapper;
+  words.push_back(GUSTLIFE_EXE);
   words.insert(words.end(), o.args.begin(), o.args.end());
   std::vector<char*> argv;
   for (std::string& w : words) argv.push_back(w.data());
@@ -110,8 +112,8 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   envp.push_back(nullptr);
   pid_t pid;
   ProgramRun r;
-  if (posix_spawn(&pid, GUSTLIFE_EXE, &fa, nullptr, argv.data(),
-                  o.env.empty() ? environ : envp.data()) == 0) {
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(),
+                   o.env.empty() ? environ : envp.data()) == 0) {
     int status = 0;
     waitpid(pid, &status, 0);
     r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
@@ -127,6 +129,14 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   const auto report = dir / "kavrel.out";
   if (std::filesystem::is_regular_file(report)) r.report = read_file(report);
   return r;
+}
+
+// Options that run the program through `sh -c`, after the shell commands `prefix` (such as
+// "ulimit -f 4").
+inline RunOptions through_shell(const std::string& prefix) {
+  RunOptions o;
+  o.wrapper = {"/bin/sh", "-c", prefix + "; exec \"$0\" \"$@\""};
+  return o;
 }
 
 // Splits text at CR LF; sets *ok to false if any line end is not CR LF.
