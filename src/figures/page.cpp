@@ -328,8 +328,14 @@ std::string page(const Result& r, const std::vector<std::string>& svgs) {
   out += "<p class=\"flight\">Самолет: " + escaped(text_or_dash(a.TPS)) +
          " · расчет выполнил: " + escaped(text_or_dash(a.NAME)) +
          " · дата: " + escaped(text_or_dash(a.DATE)) + "</p>\n";
-  out += "<p>Ресурс: <b id=\"r-headline\">" + escaped(fixed(r.TRES, 0)) +
-         "</b> полетов; повреждение за полет " + escaped(sci(r.DPOL, 12)) + ".</p>\n";
+  if (r.gag_undefined) {
+    out +=
+        "<p>Ресурс <b id=\"r-headline\">не определен</b>: перегрузка цикла ЗВЗ не найдена "
+        "(см. «Неопределенные результаты»).</p>\n";
+  } else {
+    out += "<p>Ресурс: <b id=\"r-headline\">" + escaped(fixed(r.TRES, 0)) +
+           "</b> полетов; повреждение за полет " + escaped(sci(r.DPOL, 12)) + ".</p>\n";
+  }
   inputs(out, r);
   material(out, r);
   regimes(out, r);
