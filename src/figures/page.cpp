@@ -13,7 +13,7 @@ using gustlife::Result;
 
 constexpr std::string_view kStyle = R"(
 body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 15px;
-       color: #202020; margin: 2em auto; max-width: 62em; padding: 0 1em; line-height: 1.4; }
+       color: #202020; margin: 2em auto; max-width: 72em; padding: 0 1em; line-height: 1.4; }
 h1 { font-size: 1.6em; margin-bottom: 0.2em; }
 h2 { font-size: 1.25em; border-bottom: 2px solid #1f77b4; padding-bottom: 0.15em; margin-top: 1.8em; }
 p.flight { color: #555; margin-top: 0; }
