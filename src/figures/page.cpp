@@ -1,0 +1,352 @@
+// The page, written top to bottom in the order a reader follows the calculation.
+#include "figures/page.h"
+
+#include <string_view>
+
+#include "figures/charts.h"
+#include "figures/forms.h"
+
+namespace figures {
+namespace {
+
+using gustlife::Result;
+
+constexpr std::string_view kStyle = R"(
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 15px;
+       color: #202020; margin: 2em auto; max-width: 72em; padding: 0 1em; line-height: 1.4; }
+h1 { font-size: 1.6em; margin-bottom: 0.2em; }
+h2 { font-size: 1.25em; border-bottom: 2px solid #1f77b4; padding-bottom: 0.15em; margin-top: 1.8em; }
+p.flight { color: #555; margin-top: 0; }
+table { border-collapse: collapse; margin: 0.6em 0; }
+th, td { border: 1px solid #c8c8c8; padding: 0.25em 0.6em; vertical-align: top; }
+th { background: #f0f4f8; text-align: left; font-weight: 600; }
+td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
+td.sym { font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
+td.undef { color: #b03030; }
+tr.worst td { background: #fff3d6; }
+div.wide { overflow-x: auto; }
+table.compact { font-size: 0.88em; }
+table.compact th, table.compact td { padding: 0.2em 0.4em; }
+table.window td.n { min-width: 3.2em; }
+.note { background: #fff8dc; border: 1px solid #e0c890; padding: 0.5em 0.8em; }
+.ok { color: #2c7a2c; }
+figure { margin: 1.2em 0; }
+figure svg { width: 100%; height: auto; display: block; border: 1px solid #e0e0e0; }
+figcaption { color: #444; font-size: 0.95em; margin-top: 0.3em; }
+footer { color: #777; font-size: 0.85em; margin-top: 3em; }
+@media print {
+  @page { size: A4; margin: 14mm 12mm; }
+  body { margin: 0; max-width: none; font-size: 10pt; }
+  h2 { break-after: avoid; }
+  table, figure, .note { break-inside: avoid; }
+  div.wide { overflow: visible; }
+  table.compact { font-size: 7.5pt; }
+  figure svg { border: none; }
+  figure { break-before: auto; }
+}
+)";
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char c : text) {
+    switch (c) {
+      case '&':
+        out += "&amp;";
+        break;
+      case '<':
+        out += "&lt;";
+        break;
+      case '>':
+        out += "&gt;";
+        break;
+      case '"':
+        out += "&quot;";
+        break;
+      default:
+        out += c;
+    }
+  }
+  return out;
+}
+
+// A numeric cell; "н/о" cells are marked so that they stand out.
+std::string cell(const std::string& value, const std::string& id = "") {
+  std::string out = "<td class=\"n";
+  if (value == "н/о") out += " undef";
+  out += '"';
+  if (!id.empty()) out += " id=\"r-" + id + '"';
+  return out + ">" + escaped(value) + "</td>";
+}
+
+struct Row {
+  const char* name;    // what it is
+  const char* symbol;  // as in the report and the summary
+  std::string value;   // in the report's form
+  const char* unit;
+  std::string meaning;  // one line
+  const char* id;       // the Result field
+};
+
+void table(std::string& out, const std::vector<Row>& rows, bool with_meaning) {
+  out +=
+      "<table><thead><tr><th>Величина</th><th>Обозначение</th><th class=\"n\">Значение</th>"
+      "<th>Единица</th>";
+  if (with_meaning) out += "<th>Что это значит</th>";
+  out += "</tr></thead><tbody>\n";
+  for (const Row& row : rows) {
+    out += "<tr><td>" + escaped(row.name) + "</td><td class=\"sym\">" + escaped(row.symbol) +
+           "</td>" + cell(row.value, row.id) + "<td>" + escaped(row.unit) + "</td>";
+    if (with_meaning) out += "<td>" + escaped(row.meaning) + "</td>";
+    out += "</tr>\n";
+  }
+  out += "</tbody></table>\n";
+}
+
+std::string text_or_dash(const std::string& t) {
+  return t.find_first_not_of(' ') == std::string::npos ? "—" : t;
+}
+
+void inputs(std::string& out, const Result& r) {
+  const gustlife::Answers& a = r.answers;
+  out +=
+      "<h2>Исходные данные</h2>\n<table><thead><tr><th class=\"n\">№</th><th>Вопрос</th>"
+      "<th>Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead><tbody>\n";
+  struct Input {
+    const char* question;
+    const char* symbol;
+    std::string value;
+    const char* unit;
+  };
+  const Input rows[] = {
+      {"Фамилия", "NAME", text_or_dash(a.NAME), ""},
+      {"Дата расчета", "DATE", text_or_dash(a.DATE), ""},
+      {"Тип самолета", "TPS", text_or_dash(a.TPS), ""},
+      {"Площадь крыла", "SKR", fixed(a.SKR, 0), "м²"},
+      {"Производная коэффициента подъемной силы по углу атаки", "CYA", fixed(a.CYA, 3), "1/рад"},
+      {"Взлетный (максимальный) вес", "GO0", fixed(a.GO0, 2), "т"},
+      {"Минимальный вес в типовом полете", "GOK", fixed(a.GOK, 2), "т"},
+      {"Высота крейсерского полета", "HC", fixed(a.HC, 1), "км"},
+      {"Скорость крейсерского полета", "VC", fixed(a.VC, 0), "км/ч"},
+      {"Время набора высоты", "TNAB", fixed(a.TNAB, 2), "ч"},
+      {"Время крейсерского полета", "TKR", fixed(a.TKR, 2), "ч"},
+      {"Время снижения", "TCN", fixed(a.TCN, 2), "ч"},
+      {"Суммарный коэффициент надежности", "NNAD", fixed(a.NNAD, 2), "—"},
+      {"Эксплуатационная перегрузка", "NYEXP", fixed(a.NYEXP, 2), "—"},
+      {"Эффективный коэффициент концентрации напряжений", "KEF", fixed(a.KEF, 2), "—"},
+      {"Материал (признак)", "PRM", integer(a.PRM) + " — " + material_name(a.PRM), ""},
+      {"Напряжение при перегрузке 1 и взлетном весе", "SN1", fixed(a.SN1, 1), "МПа"}};
+  int k = 0;
+  for (const Input& row : rows) {
+    out += "<tr><td class=\"n\">" + integer(++k) + "</td><td>" + escaped(row.question) +
+           "</td><td class=\"sym\">" + row.symbol + "</td><td class=\"n\">" + escaped(row.value) +
+           "</td><td>" + row.unit + "</td></tr>\n";
+  }
+  out += "</tbody></table>\n";
+}
+
+void material(std::string& out, const Result& r) {
+  out += "<h2>Материал и кривая усталости</h2>\n<p>Элемент: <b>" +
+         escaped(material_name(r.answers.PRM)) +
+         "</b>. Кривая материала N·S<sup>m</sup> = C (S в единицах 10 МПа); кривая элемента "
+         "берет ее при K<sub>эф</sub>·S/3 и ломается в точке 500000 циклов: выше излома "
+         "N = 500000·(S<sub>p</sub>/S)<sup>m</sup>, ниже — с показателем 4.</p>\n";
+  table(out,
+        {{"Показатель кривой", "m", fixed(r.M, 2), "—", "наклон кривой в логарифмах", "M"},
+         {"Постоянная кривой", "C", sci(r.CFL, 12), "циклов·(10 МПа)^m",
+          "N·S^m = C для гладкого материала", "CFL"},
+         {"Напряжение излома элемента", "Sp", fixed(r.SP, 4), "10 МПа",
+          "3·(C/500000)^(1/m)/Kэф; в МПа " + fixed(10 * r.SP, 1), "SP"},
+         {"Эффективный коэффициент концентрации", "Kэф", fixed(r.answers.KEF, 2), "—",
+          "во столько раз местное напряжение выше номинального", "KEF"}},
+        true);
+}
+
+void regimes(std::string& out, const Result& r) {
+  out +=
+      "<h2>Режимы типового полета</h2>\n<div class=\"wide\"><table "
+      "class=\"compact\"><thead><tr><th class=\"n\">j</th>"
+      "<th class=\"n\">Высота H, км</th><th class=\"n\">Скорость V, км/ч</th>"
+      "<th class=\"n\">Вес G, т</th><th class=\"n\">Путь L, км</th>"
+      "<th class=\"n\">Время τ, ч</th><th class=\"n\">Плотность ρ, кгс·с²/м⁴</th>"
+      "<th class=\"n\">Vi, м/с</th><th class=\"n\">Порывов на км</th>"
+      "<th class=\"n\">Δn порыва зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
+      "</tr></thead><tbody>\n";
+  for (std::size_t j = 0; j < r.regimes.size(); ++j) {
+    const gustlife::Regime& g = r.regimes[j];
+    out += std::string("<tr") + (g.MDC == r.DPR && r.DPR > 0 ? " class=\"worst\"" : "") +
+           "><td class=\"n\">" + integer(static_cast<long>(j + 1)) + "</td>" + cell(fixed(g.H, 1)) +
+           cell(fixed(g.VO, 0)) + cell(fixed(g.GO, 2)) + cell(fixed(g.L, 0)) +
+           cell(fixed(g.TAU, 2)) + cell(sci(g.R, 11)) + cell(fixed(g.VI, 1)) +
+           cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
+           cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1)) + "</tr>\n";
+  }
+  out +=
+      "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
+      "Строка наиболее повреждающего режима выделена.</p>\n";
+}
+
+void results(std::string& out, const Result& r) {
+  out += "<h2>Итоги расчета</h2>\n";
+  table(out,
+        {{"Повреждение за полет от спектра порывов", "dc", sci(r.DC, 12), "—",
+          "сумма d[i,j] по всем классам и режимам", "DC"},
+         {"Повреждение за полет от цикла ЗВЗ", "dzvz", sci(r.DZVZ, 12), "—",
+          "1/N цикла земля-воздух-земля", "DZVZ"},
+         {"Повреждение за полет суммарное", "Dpol", sci(r.DPOL, 12), "—", "dc + dzvz", "DPOL"},
+         {"Ресурс элемента", "Tres", fixed(r.TRES, 0), "полетов",
+          "1/Dpol, деленное на коэффициент надежности", "TRES"},
+         {"Директивное расчетное напряжение", "Sдир", fixed(r.SDIR, 2), "МПа",
+          "1.5·Sn1·ny: напряжение, которое закладывают в проект", "SDIR"},
+         {"Эквивалентное напряжение гладкого материала", "Sekv", fixed(r.SEKV, 2), "10 МПа",
+          "напряжение кривой материала, дающее Tres циклов", "SEKV"},
+         {"Перегрузка цикла ЗВЗ", "nyзвз", fixed(r.NYZVZ, 3), "—",
+          "1 + первый уровень, превышаемый не чаще 0.694 раза за полет", "NYZVZ"},
+         {"Наибольшее напряжение цикла ЗВЗ", "Szvzmax", fixed(r.SMAXZVZ, 2), "МПа",
+          "nyзвз·Sn1, в полете", "SMAXZVZ"},
+         {"Наименьшее напряжение цикла ЗВЗ", "Szvzmin", fixed(r.SMINZVZ, 2), "МПа",
+          "−0.5·Sn1, на земле", "SMINZVZ"},
+         {"Параметр закона превышения", "c", fixed(r.C1, 3), "—",
+          "N(Δn) = Fo·exp(−Δn/c): чем больше c, тем чаще большие приращения", "C1"},
+         {"Число превышений нулевого уровня", "Fo", fixed(r.FO1, 2), "циклов за полет",
+          "Fo закона превышения", "FO1"},
+         {"Коэффициент надежности", "Nнадежн", fixed(r.answers.NNAD, 1), "—", "делитель ресурса",
+          "NNAD"},
+         {"Дальность полета", "L", fixed(r.LCUM, 0), "км", "сумма путей режимов", "LCUM"},
+         {"Наиболее повреждающая скорость порыва", "W", fixed(r.WP, 2), "м/с",
+          "класс, сумма повреждений которого по режимам наибольшая", "WP"},
+         {"Приращение перегрузки наиболее повреждающей клетки", "Δn", fixed(r.NYP, 2), "—",
+          "центр класса с наибольшим d[i,j]", "NYP"},
+         {"Наиболее повреждающий режим: высота", "H", fixed(r.HP, 2), "км", "", "HP"},
+         {"Наиболее повреждающий режим: скорость", "V", fixed(r.VP, 0), "км/ч", "", "VP"},
+         {"Наиболее повреждающий режим: вес", "G", fixed(r.GP, 2), "т", "", "GP"},
+         {"Повреждение за полет на этом режиме", "dj", sci(r.DPR, 11), "—",
+          "наибольшая сумма по режиму", "DPR"}},
+        true);
+}
+
+void window(std::string& out, const Result& r) {
+  out += "<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы " + integer(r.IPN) + "–" +
+         integer(r.IPK) +
+         " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете.</p>\n"
+         "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th "
+         "class=\"n\">Δn</th>"
+         "<th class=\"n\">W, м/с</th>";
+  for (int j = 1; j <= r.KJ; ++j) out += "<th class=\"n\">j = " + integer(j) + "</th>";
+  out += "</tr></thead><tbody>\n";
+  for (int i = r.IPN; i <= r.IPK; ++i) {
+    const std::size_t row = static_cast<std::size_t>(i - 1);
+    out += std::string("<tr") + (i == r.IP ? " class=\"worst\"" : "") + "><td class=\"n\">" +
+           integer(i) + "</td>" + cell(fixed(r.MNY[row], 2)) + cell(fixed(r.MW[row], 1));
+    for (double d : r.D[row])
+      out += cell(fixed(static_cast<double>(1e8L * static_cast<long double>(d)), 1));
+    out += "</tr>\n";
+  }
+  out += "</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>";
+  for (const gustlife::Regime& g : r.regimes)
+    out += cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1));
+  out += "</tr></tfoot></table></div>\n";
+}
+
+void reasons(std::string& out, const Result& r) {
+  out += "<h2>Неопределенные результаты</h2>\n";
+  std::vector<std::string> lines;
+  if (r.gag_undefined)
+    lines.push_back(
+        "Перегрузка цикла ЗВЗ не найдена: даже на последнем уровне поиска (2.4995) порывов за "
+        "полет больше 0.694, так что перегрузка цикла больше 3.5. Цикл ЗВЗ (nyзвз, Szvzmax, "
+        "dzvz), Dpol, Tres и Sekv не определены (н/о); повреждение от порывов, Sдир и закон "
+        "превышения показаны.");
+  if (r.fit_undefined)
+    lines.push_back(
+        "Закон превышения N = Fo·exp(−Δn/c) не определен: кривая сохранила меньше двух точек, "
+        "точку с нулевым числом циклов или точки с одинаковым приращением; c и Fo не вычислены.");
+  if (lines.empty()) {
+    out += "<p class=\"ok\">Все результаты определены.</p>\n";
+    return;
+  }
+  for (const std::string& l : lines) out += "<p class=\"note\">" + escaped(l) + "</p>\n";
+}
+
+void figures_section(std::string& out, const std::vector<std::string>& svgs) {
+  static const char* const captions[] = {
+      "Высота и скорость режимов против времени; каждый режим — ступень длиной L/V с его "
+      "номером, штрих — границы высотных зон 3, 5, 7, 9 и 12 км.",
+      "Число циклов за полет с приращением не меньше Δn (лог. шкала): учтенные точки, "
+      "отброшенные срезом и подобранный закон.",
+      "Повреждение за полет по классам и режимам (лог. цветовая шкала), окно отчета в рамке, "
+      "справа — повреждение каждого режима.",
+      "Кривая усталости элемента с изломом (с учетом Kэф), клетки спектра (площадь кружка ~ "
+      "повреждению) и цикл ЗВЗ.",
+      "Ожидаемое число порывов за полет выше каждого уровня поиска, порог 0.694 и найденный "
+      "уровень."};
+  out += "<h2>Рисунки</h2>\n";
+  for (std::size_t k = 0; k < svgs.size() && k < charts().size(); ++k) {
+    out += "<figure id=\"fig-" + std::string(charts()[k].name) + "\">\n" +
+           inline_svg(svgs[k], static_cast<int>(k + 1)) + "\n<figcaption>Рис. " +
+           integer(static_cast<long>(k + 1)) + ". " + escaped(charts()[k].title) + ". " +
+           captions[k] + "</figcaption>\n</figure>\n";
+  }
+}
+
+void replace_all(std::string& s, std::string_view from, std::string_view to) {
+  for (std::size_t at = s.find(from); at != std::string::npos; at = s.find(from, at + to.size()))
+    s.replace(at, from.size(), to);
+}
+
+}  // namespace
+
+std::string inline_svg(const std::string& svg, int k) {
+  const std::size_t start = svg.find("<svg");
+  std::string s = start == std::string::npos ? std::string() : svg.substr(start);
+  const std::string prefix = "f" + integer(k) + "-";
+  replace_all(s, "id=\"", "id=\"" + prefix);
+  replace_all(s, "url(#", "url(#" + prefix);
+  // The page sizes the figure; the view box keeps its proportions.
+  const std::size_t tag_end = s.find('>');
+  if (tag_end != std::string::npos) {
+    std::string tag = s.substr(0, tag_end);
+    for (const char* attribute : {"width=\"", "height=\""}) {
+      const std::size_t at = tag.find(std::string("\n  ") + attribute);
+      if (at == std::string::npos) continue;
+      const std::size_t end = tag.find('"', at + 3 + std::string_view(attribute).size());
+      tag.erase(at, end - at + 1);
+    }
+    s = tag + " role=\"img\"" + s.substr(tag_end);
+  }
+  return s;
+}
+
+std::string page(const Result& r, const std::vector<std::string>& svgs) {
+  const gustlife::Answers& a = r.answers;
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
+  out += "Ресурс элемента крыла: " + escaped(text_or_dash(a.TPS)) + "</title>\n<style>";
+  out += kStyle;
+  out +=
+      "</style>\n</head>\n<body>\n<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n";
+  out += "<p class=\"flight\">Самолет: " + escaped(text_or_dash(a.TPS)) +
+         " · расчет выполнил: " + escaped(text_or_dash(a.NAME)) +
+         " · дата: " + escaped(text_or_dash(a.DATE)) + "</p>\n";
+  if (r.gag_undefined) {
+    out +=
+        "<p>Ресурс <b id=\"r-headline\">не определен</b>: перегрузка цикла ЗВЗ не найдена "
+        "(см. «Неопределенные результаты»).</p>\n";
+  } else {
+    out += "<p>Ресурс: <b id=\"r-headline\">" + escaped(fixed(r.TRES, 0)) +
+           "</b> полетов; повреждение за полет " + escaped(sci(r.DPOL, 12)) + ".</p>\n";
+  }
+  inputs(out, r);
+  material(out, r);
+  regimes(out, r);
+  results(out, r);
+  window(out, r);
+  reasons(out, r);
+  figures_section(out, svgs);
+  out += "<footer>gustlife " + std::string(gustlife::version()) +
+         ": учебная программа по прочности авиаконструкций. Значения — в формах отчета "
+         "kavrel.out; н/о — не определено.</footer>\n</body>\n</html>\n";
+  return out;
+}
+
+}  // namespace figures

@@ -1,0 +1,217 @@
+// PLplot on a memory stream: the devices write the file into a buffer that the caller stores.
+#include "figures/plot.h"
+
+#include <plplot/plplot.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <cmath>
+#include <cstdio>
+#include <cstdlib>
+#include <string_view>
+
+namespace figures {
+namespace {
+
+struct Rgb {
+  int r, g, b;
+};
+
+// Colour-blind-safe hues on white paper (the order of enum Colour).
+constexpr Rgb kPalette[kColours] = {
+    {255, 255, 255}, {32, 32, 32},  {208, 208, 208}, {31, 119, 180},  {255, 127, 14},
+    {44, 160, 44},   {214, 39, 40}, {148, 103, 189}, {127, 127, 127}, {255, 248, 220}};
+
+constexpr int kCircleSides = 20;
+constexpr double kBodyText = 0.9;  // of PLplot's default character height
+constexpr double kPi = 3.14159265358979323846;
+
+// PLplot ends the process after a fatal error; the line on standard output tells gustlife why.
+int on_plplot_exit(const char* message) {
+  const std::string line = std::string("PLplot: ") + message + "\n";
+  (void)!::write(1, line.data(), line.size());
+  return 0;
+}
+
+// A PLplot call that gives up draws nothing and goes on; the figure it belonged to is not stored.
+std::string g_abort;  // the first such message of the figure being drawn
+
+void on_plplot_abort(const char* message) {
+  if (g_abort.empty()) g_abort = message;
+}
+
+void circle_points(double x, double y, double radius_mm, std::vector<double>* px,
+                   std::vector<double>* py) {
+  const double rx = radius_mm / mm_per_world_x();
+  const double ry = radius_mm / mm_per_world_y();
+  for (int k = 0; k <= kCircleSides; ++k) {
+    const double a = 2 * kPi * k / kCircleSides;
+    px->push_back(x + rx * std::cos(a));
+    py->push_back(y + ry * std::sin(a));
+  }
+}
+
+}  // namespace
+
+std::string render(const char* device, const std::function<void()>& draw, std::string* error) {
+  char* buffer = nullptr;
+  std::size_t size = 0;
+  FILE* file = ::open_memstream(&buffer, &size);
+  if (file == nullptr) {
+    *error = "нет памяти для рисунка";
+    return {};
+  }
+  plsexit(on_plplot_exit);
+  plsabort(on_plplot_abort);
+  g_abort.clear();
+  plsdev(device);
+  plsfile(file);  // plend() closes it, which completes the buffer
+  plspage(0, 0, kPageWidth, kPageHeight, 0, 0);
+  plscmap0n(kColours);
+  for (int k = 0; k < kColours; ++k) plscol0(k, kPalette[k].r, kPalette[k].g, kPalette[k].b);
+  plinit();
+  pladv(0);
+  text_size(1);
+  plcol0(kInk);
+  draw();
+  plend();
+  std::string bytes(buffer, size);
+  std::free(buffer);
+  if (!g_abort.empty()) {
+    *error = "PLplot: " + g_abort;
+    return {};
+  }
+  if (bytes.empty()) *error = "устройство " + std::string(device) + " ничего не записало";
+  return bytes;
+}
+
+double mm_per_world_x() {
+  PLFLT x0, x1, y0, y1, v0, v1, w0, w1, unused0, unused1;
+  plgspa(&x0, &x1, &y0, &y1);
+  plgvpd(&v0, &v1, &unused0, &unused1);
+  plgvpw(&w0, &w1, &unused0, &unused1);
+  return (v1 - v0) * (x1 - x0) / (w1 - w0);
+}
+
+double mm_per_world_y() {
+  PLFLT x0, x1, y0, y1, v0, v1, w0, w1, unused0, unused1;
+  plgspa(&x0, &x1, &y0, &y1);
+  plgvpd(&unused0, &unused1, &v0, &v1);
+  plgvpw(&unused0, &unused1, &w0, &w1);
+  return (v1 - v0) * (y1 - y0) / (w1 - w0);
+}
+
+void filled_circle(double x, double y, double radius_mm, int colour) {
+  std::vector<double> px, py;
+  circle_points(x, y, radius_mm, &px, &py);
+  plcol0(colour);
+  plfill(kCircleSides, px.data(), py.data());
+}
+
+void ring(double x, double y, double radius_mm, int colour) {
+  std::vector<double> px, py;
+  circle_points(x, y, radius_mm, &px, &py);
+  plcol0(colour);
+  plwidth(1.5);
+  plline(kCircleSides + 1, px.data(), py.data());
+  plwidth(1);
+}
+
+void line(const std::vector<double>& x, const std::vector<double>& y, int colour, double width,
+          int style) {
+  if (x.size() < 2) return;
+  plcol0(colour);
+  plwidth(width);
+  pllsty(style);
+  plline(static_cast<PLINT>(x.size()), x.data(), y.data());
+  pllsty(1);
+  plwidth(1);
+}
+
+void filled_box(double x0, double y0, double x1, double y1, int colour) {
+  PLFLT px[4] = {x0, x1, x1, x0};
+  PLFLT py[4] = {y0, y0, y1, y1};
+  plcol0(colour);
+  plfill(4, px, py);
+}
+
+void frame_box(double x0, double y0, double x1, double y1, int colour, double width) {
+  line({x0, x1, x1, x0, x0}, {y0, y0, y1, y1, y0}, colour, width);
+}
+
+void note(const std::vector<std::string>& lines, double x, double y) {
+  text_size(0.9);
+  PLFLT unused, height_mm;
+  plgchr(&unused, &height_mm);
+  std::size_t longest = 0;
+  for (const std::string& l : lines) {
+    std::size_t chars = 0;  // characters, not bytes: continuation bytes do not count
+    for (unsigned char c : l) chars += (c & 0xC0) != 0x80;
+    if (chars > longest) longest = chars;
+  }
+  PLFLT w0, w1, v0, v1;
+  plgvpw(&w0, &w1, &v0, &v1);
+  // A character of DejaVu Sans is about 0.85 of PLplot's character height wide on average.
+  const double half_w =
+      (0.43 * height_mm * static_cast<double>(longest) + height_mm) / mm_per_world_x();
+  const double pitch = 1.8 * height_mm / mm_per_world_y();
+  const double half_h = (static_cast<double>(lines.size()) / 2 + 0.4) * pitch;
+  // Inside the viewport, as near to (x, y) as the box allows.
+  const double cx = std::clamp(w0 + x * (w1 - w0), w0 + 1.02 * half_w, w1 - 1.02 * half_w);
+  const double cy = std::clamp(v0 + y * (v1 - v0), v0 + 1.05 * half_h, v1 - 1.05 * half_h);
+  filled_box(cx - half_w, cy - half_h, cx + half_w, cy + half_h, kPale);
+  frame_box(cx - half_w, cy - half_h, cx + half_w, cy + half_h, kGrey, 1);
+  plcol0(kInk);
+  for (std::size_t k = 0; k < lines.size(); ++k) {
+    const double baseline = cy + half_h - (static_cast<double>(k) + 0.9) * pitch;
+    plptex(cx, baseline, 1, 0, 0.5, lines[k].c_str());
+  }
+  text_size(1);
+}
+
+void labels(const std::string& x_label, const std::string& y_label, const std::string& title) {
+  plcol0(kInk);
+  plmtex("b", 3.0, 0.5, 0.5, x_label.c_str());
+  plmtex("l", 4.2, 0.5, 0.5, y_label.c_str());
+  text_size(1.25);
+  plmtex("t", 1.6, 0.5, 0.5, title.c_str());
+  text_size(1.0);
+}
+
+void legend(const std::vector<LegendEntry>& entries, int position) {
+  const auto n = static_cast<PLINT>(entries.size());
+  std::vector<PLINT> opts, colours, styles, numbers, box_patterns;
+  std::vector<PLFLT> widths, scales, box_scales;
+  std::vector<const char*> texts, symbols;
+  for (const LegendEntry& e : entries) {
+    opts.push_back(e.kind == LegendEntry::kLine     ? PL_LEGEND_LINE
+                   : e.kind == LegendEntry::kSymbol ? PL_LEGEND_SYMBOL
+                                                    : PL_LEGEND_COLOR_BOX);
+    colours.push_back(e.colour);
+    styles.push_back(e.style);
+    widths.push_back(e.width);
+    scales.push_back(1.0);
+    numbers.push_back(1);
+    box_patterns.push_back(0);
+    box_scales.push_back(0.8);
+    texts.push_back(e.text.c_str());
+    symbols.push_back(e.symbol.c_str());
+  }
+  std::vector<PLINT> text_colours(entries.size(), kInk);
+  PLFLT width = 0, height = 0;
+  pllegend(&width, &height, PL_LEGEND_BACKGROUND | PL_LEGEND_BOUNDING_BOX, position, 0.02, 0.03,
+           0.06, kPaper, kGrey, 1, 0, 0, n, opts.data(), 0.8, 0.85, 2.0, 0, text_colours.data(),
+           texts.data(), colours.data(), box_patterns.data(), box_scales.data(), widths.data(),
+           colours.data(), styles.data(), widths.data(), colours.data(), scales.data(),
+           numbers.data(), symbols.data());
+}
+
+void text_size(double scale) {
+  plschr(0, kBodyText * scale);
+}
+
+double lg(double v) {
+  return std::log10(v);
+}
+
+}  // namespace figures

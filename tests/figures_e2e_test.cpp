@@ -1,0 +1,441 @@
+// Whole runs with --figures and --html: the five figures of every example as well-formed SVG and
+// PNG files with their titles, the kept points of the exceedance curve, the notes of undefined
+// results, the same bytes from the same answers, the classic output untouched, failures as one
+// line and exit code 1, the request that carries the answers to gustlife-figures, and the page as
+// a browser reads it.
+#include <gtest/gtest.h>
+
+#include <array>
+#include <cstdint>
+#include <cstring>
+#include <map>
+#include <nlohmann/json.hpp>
+#include <regex>
+
+#include "figures/request.h"
+#include "gustlife/gustlife.h"
+#include "output/code_page.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+const char* const kExampleNames[] = {"band_split_10km",       "cruise_12km",
+                                     "high_15km_titanium",    "light_aircraft_no_gag_level",
+                                     "low_altitude_2_5km",    "medium_6km_steel",
+                                     "ultralight_top_classes"};
+
+struct Figure {
+  const char* name;
+  const char* title;
+};
+const Figure kFigures[] = {{"profile", "Профиль типового полета"},
+                           {"exceedance", "Повторяемость приращений перегрузки за полет"},
+                           {"damage", "Повреждение за полет по классам и режимам"},
+                           {"sn-curve", "Кривая усталости элемента и циклы спектра"},
+                           {"gag-search", "Поиск перегрузки цикла земля-воздух-земля"}};
+
+// The fill of the kept points of the exceedance figure, a colour nothing else there is filled with.
+constexpr const char* kKeptFill = "#1F77B4";
+
+// The answers of examples/<name>.txt as the library takes them (the examples are plain decimals).
+gustlife::Answers answers_of(const std::string& name) {
+  std::istringstream in(example_answers(name));
+  std::string l[17];
+  for (std::string& line : l) std::getline(in, line);
+  auto real = [&](int k) { return std::strtod(l[k - 1].c_str(), nullptr); };
+  gustlife::Answers a;
+  a.NAME = l[0], a.DATE = l[1], a.TPS = l[2];
+  a.SKR = real(4), a.CYA = real(5), a.GO0 = real(6), a.GOK = real(7), a.HC = real(8);
+  a.VC = real(9), a.TNAB = real(10), a.TKR = real(11), a.TCN = real(12), a.NNAD = real(13);
+  a.NYEXP = real(14), a.KEF = real(15), a.PRM = std::atoi(l[15].c_str()), a.SN1 = real(17);
+  return a;
+}
+
+RunOptions with_args(std::vector<std::string> args) {
+  RunOptions o;
+  o.args = std::move(args);
+  return o;
+}
+
+// Runs a command with no input; its standard output in `*out`. Returns the exit code.
+int run_command(std::vector<std::string> words, std::string* out,
+                const std::filesystem::path& scratch) {
+  const auto out_path = scratch / ".command-out";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  int code = -1;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
+    int status = 0;
+    waitpid(pid, &status, 0);
+    code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+  }
+  posix_spawn_file_actions_destroy(&fa);
+  *out = read_file(out_path);
+  std::filesystem::remove(out_path);
+  return code;
+}
+
+// What tests/svg_summary.py finds in an SVG file; `ok` is false when it is not well-formed XML.
+struct SvgSummary {
+  bool ok = false;
+  std::vector<std::string> texts;
+  std::map<std::string, int> fills;
+  bool has_text(const std::string& prefix) const {
+    for (const std::string& t : texts)
+      if (t.rfind(prefix, 0) == 0) return true;
+    return false;
+  }
+};
+
+SvgSummary summary_of(const std::filesystem::path& svg, const std::filesystem::path& scratch) {
+  std::string out;
+  SvgSummary s;
+  if (run_command({GUSTLIFE_PYTHON, GUSTLIFE_TEST_DATA "/../svg_summary.py", svg.string()}, &out,
+                  scratch) != 0)
+    return s;
+  const nlohmann::json j = nlohmann::json::parse(out);
+  s.ok = true;
+  s.texts = j.at("texts").get<std::vector<std::string>>();
+  s.fills = j.at("fills").get<std::map<std::string, int>>();
+  return s;
+}
+
+std::uint32_t crc32(const unsigned char* p, std::size_t n) {
+  std::uint32_t c = 0xFFFFFFFFu;
+  for (std::size_t i = 0; i < n; ++i) {
+    c ^= p[i];
+    for (int k = 0; k < 8; ++k) c = (c >> 1) ^ (0xEDB88320u & (0u - (c & 1u)));
+  }
+  return c ^ 0xFFFFFFFFu;
+}
+
+// A PNG file: the signature, then chunks whose CRCs match, IHDR first and IEND last.
+::testing::AssertionResult is_png(const std::string& bytes) {
+  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
+    return ::testing::AssertionFailure() << "no PNG signature";
+  const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
+  std::size_t at = 8;
+  std::string first, last;
+  while (at + 12 <= bytes.size()) {
+    const std::uint32_t length = (std::uint32_t{p[at]} << 24) | (std::uint32_t{p[at + 1]} << 16) |
+                                 (std::uint32_t{p[at + 2]} << 8) | p[at + 3];
+    if (at + 12 + length > bytes.size()) return ::testing::AssertionFailure() << "cut chunk";
+    const std::string type(bytes, at + 4, 4);
+    const std::size_t crc_at = at + 8 + length;
+    const std::uint32_t crc = (std::uint32_t{p[crc_at]} << 24) |
+                              (std::uint32_t{p[crc_at + 1]} << 16) |
+                              (std::uint32_t{p[crc_at + 2]} << 8) | p[crc_at + 3];
+    if (crc != crc32(p + at + 4, length + 4))
+      return ::testing::AssertionFailure() << "bad CRC of chunk " << type;
+    if (first.empty()) first = type;
+    last = type;
+    at = crc_at + 4;
+  }
+  if (at != bytes.size() || first != "IHDR" || last != "IEND")
+    return ::testing::AssertionFailure() << "chunks " << first << ".." << last;
+  return ::testing::AssertionSuccess();
+}
+
+// Well-formed UTF-8: every lead byte followed by its continuation bytes, no overlong form, no
+// surrogate, nothing above U+10FFFF.
+bool valid_utf8(const std::string& text) {
+  for (std::size_t i = 0; i < text.size();) {
+    const auto c = static_cast<unsigned char>(text[i]);
+    const int more = c < 0x80             ? 0
+                     : (c & 0xE0) == 0xC0 ? 1
+                     : (c & 0xF0) == 0xE0 ? 2
+                     : (c & 0xF8) == 0xF0 ? 3
+                                          : -1;
+    if (more < 0 || i + more >= text.size() + (more == 0)) return false;
+    char32_t code = more == 0 ? c : c & (0x3F >> more);
+    for (int k = 1; k <= more; ++k) {
+      const auto d = static_cast<unsigned char>(text[i + k]);
+      if ((d & 0xC0) != 0x80) return false;
+      code = (code << 6) | (d & 0x3F);
+    }
+    const char32_t least[] = {0, 0x80, 0x800, 0x10000};
+    if (code < least[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i += static_cast<std::size_t>(more) + 1;
+  }
+  return true;
+}
+
+// ---------------------------------------------------------------------------------------------
+
+class ExampleFigures : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(ExampleFigures, FiveFiguresAsSvgAndPngWithTitlesAndTheClassicOutputUntouched) {
+  const std::string name = GetParam();
+  const gustlife::Result r = gustlife::calculate(answers_of(name));
+  ASSERT_TRUE(r.computed());
+  TempDir dir;
+  const ProgramRun run = run_program(
+      dir.path(), "\n", with_args({"--answers", kExamples + name + ".txt", "--figures", "figs"}));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  // Warnings about the answers may come (the titanium flight's speed); nothing about the figures.
+  EXPECT_EQ(run.errors.find(cp866::from_utf8("рисунки")), std::string::npos) << run.errors;
+  EXPECT_EQ(run.console, read_file(kData + name + ".console"));
+  ASSERT_TRUE(run.report.has_value());
+  EXPECT_EQ(*run.report, read_file(kData + name + ".kavrel"));
+
+  for (const Figure& f : kFigures) {
+    SCOPED_TRACE(f.name);
+    const auto base = dir.path() / "figs" / f.name;
+    EXPECT_TRUE(is_png(read_file(base.string() + ".png")));
+    const SvgSummary svg = summary_of(base.string() + ".svg", dir.path());
+    ASSERT_TRUE(svg.ok) << "not a well-formed SVG file";
+    EXPECT_TRUE(svg.has_text(f.title));
+    const std::string figure = f.name;
+    if (figure == "exceedance") {
+      const auto kept = svg.fills.find(kKeptFill);
+      EXPECT_EQ(kept == svg.fills.end() ? 0 : kept->second, r.KIJ);
+      EXPECT_TRUE(svg.has_text("N = Fo·exp(−Δn/c):  c = "));
+    }
+    if (figure == "gag-search") {
+      EXPECT_EQ(svg.has_text("Уровень не найден"), r.gag_undefined);
+      EXPECT_EQ(svg.has_text("найден уровень"), !r.gag_undefined);
+    }
+    if (figure == "sn-curve") {
+      EXPECT_EQ(svg.has_text("Цикл ЗВЗ не определен"), r.gag_undefined);
+      EXPECT_EQ(svg.has_text("цикл ЗВЗ: "), !r.gag_undefined);
+    }
+  }
+  // Nothing is left behind but the ten figures.
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path() / "figs"))
+    ++files;
+  EXPECT_EQ(files, 10);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigures, ::testing::ValuesIn(kExampleNames));
+
+// The whole request and the files it produces, for one flight in two folders.
+std::map<std::string, std::string> produced(const std::filesystem::path& dir,
+                                            const std::string& example) {
+  const ProgramRun run = run_program(dir, "\n",
+                                     with_args({"--answers", kExamples + example + ".txt",
+                                                "--figures", "f", "--html", "page.html"}));
+  EXPECT_EQ(run.exit_code, 0) << run.errors;
+  std::map<std::string, std::string> files;
+  for (const auto& e : std::filesystem::directory_iterator(dir / "f"))
+    files[e.path().filename().string()] = read_file(e.path());
+  files["page.html"] = read_file(dir / "page.html");
+  return files;
+}
+
+TEST(Figures, SameAnswersGiveTheSameBytes) {
+  TempDir a, b;
+  for (const char* example : {"band_split_10km", "light_aircraft_no_gag_level"}) {
+    SCOPED_TRACE(example);
+    const auto first = produced(a.path(), example);
+    const auto second = produced(b.path(), example);
+    EXPECT_EQ(first.size(), 11u);
+    EXPECT_TRUE(first == second);
+  }
+}
+
+TEST(Figures, PageIsSelfContainedWithItsTablesAndFigures) {
+  TempDir dir;
+  const ProgramRun run = run_program(
+      dir.path(), "\n",
+      with_args({"--answers", kExamples + "ultralight_top_classes.txt", "--html", "p.html"}));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "figs"));
+  const std::string html = read_file(dir.path() / "p.html");
+  EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
+  EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
+  EXPECT_TRUE(valid_utf8(html));
+  for (const char* external : {"<script", "src=", "href=", "<link", "@import", "url(http"})
+    EXPECT_EQ(html.find(external), std::string::npos) << external;
+  EXPECT_NE(html.find("@media print"), std::string::npos);
+  EXPECT_NE(html.find("size: A4"), std::string::npos);
+  // Five figures inline, and no id twice on the page (the SVGs' clip paths included).
+  std::size_t svgs = 0;
+  for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1))
+    ++svgs;
+  EXPECT_EQ(svgs, 5u);
+  std::map<std::string, int> ids;
+  const std::regex id_attribute("\\sid=\"([^\"]+)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), id_attribute);
+       it != std::sregex_iterator(); ++it)
+    ++ids[(*it)[1].str()];
+  for (const auto& [id, count] : ids) EXPECT_EQ(count, 1) << id;
+  // The report runs the damage cells of this flight together ("7708.82079.91690.1"); the page
+  // keeps every cell apart.
+  EXPECT_NE(read_file(kData + "ultralight_top_classes.kavrel").find("7708.82079.91690.1"),
+            std::string::npos);
+  EXPECT_NE(html.find("<td class=\"n\">7708.8</td><td class=\"n\">2079.9</td>"
+                      "<td class=\"n\">1690.1</td>"),
+            std::string::npos);
+  // Undefined results: the cells say so and the reason is given.
+  EXPECT_NE(html.find("id=\"r-TRES\">н/о</td>"), std::string::npos);
+  EXPECT_NE(html.find("Перегрузка цикла ЗВЗ не найдена"), std::string::npos);
+  EXPECT_NE(html.find("титан ВТ-20"), std::string::npos);
+}
+
+TEST(Figures, FailuresEndWithOneLineAndCode1AfterTheClassicOutput) {
+  TempDir dir;
+  write_file(dir.path() / "plain-file", "x");
+  const std::string answers = kExamples + "band_split_10km.txt";
+  struct Case {
+    std::vector<std::string> args;
+    bool utf8;
+  } cases[] = {{{"--answers", answers, "--figures", "plain-file/sub"}, false},
+               {{"--answers", answers, "--figures", "plain-file/sub", "--utf8"}, true},
+               {{"--answers", answers, "--html", "no-such-folder/p.html"}, false}};
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.args[3]);
+    const ProgramRun run = run_program(dir.path(), "\n", with_args(c.args));
+    EXPECT_EQ(run.exit_code, 1);
+    ASSERT_FALSE(run.errors.empty());
+    EXPECT_EQ(run.errors.find('\n'), run.errors.size() - 1) << run.errors;
+    const std::string line = c.utf8 ? run.errors : cp866::to_utf8(run.errors);
+    EXPECT_EQ(line.rfind("gustlife: рисунки и страница не записаны: ", 0), 0u) << line;
+    if (!c.utf8) {
+      EXPECT_EQ(run.errors, cp866::from_utf8(line));
+    }
+    std::string console = read_file(kData + "band_split_10km.console");
+    EXPECT_EQ(c.utf8 ? cp866::from_utf8(run.console) : run.console, console);
+    ASSERT_TRUE(run.report.has_value());
+  }
+}
+
+TEST(Figures, ProgramBesideGustlifeIsRequired) {
+  TempDir dir;
+  const auto alone = dir.path() / "gustlife";
+  std::filesystem::copy_file(GUSTLIFE_EXE, alone);
+  std::string out;
+  const int code = run_command({alone.string(), "--answers", kExamples + "band_split_10km.txt",
+                                "--figures", (dir.path() / "f").string(), "--utf8"},
+                               &out, dir.path());
+  EXPECT_EQ(code, 1);
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "f"));
+}
+
+TEST(Figures, ClassicProgramDoesNotLinkThePlottingLibrary) {
+  const std::string program = read_file(GUSTLIFE_EXE);
+  ASSERT_FALSE(program.empty());
+  EXPECT_EQ(program.find("libplplot"), std::string::npos);
+  EXPECT_NE(read_file(GUSTLIFE_FIGURES_EXE).find("libplplot"), std::string::npos);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The request of gustlife-figures.
+
+TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
+  gustlife::Answers a = answers_of("band_split_10km");
+  a.NAME = "Иванов \"#1\"\\";
+  a.SKR = 0.1;
+  a.CYA = 5e-324;
+  a.GO0 = 1.7976931348623157e308;
+  a.GOK = 2.0 / 3;
+  a.HC = -0.0;
+  a.SN1 = 123456.78901234567;
+  const std::vector<figures::Flight> flights = {{"", a}, {"sub/один", answers_of("cruise_12km")}};
+  const std::string json = figures::encode_request(flights, {"out dir", "", true});
+  std::vector<figures::Flight> back;
+  figures::Request request;
+  std::string error;
+  ASSERT_TRUE(figures::decode_request(json, &back, &request, &error)) << error;
+  EXPECT_EQ(request.figures_dir, "out dir");
+  EXPECT_EQ(request.html_file, "");
+  EXPECT_TRUE(request.utf8);
+  ASSERT_EQ(back.size(), 2u);
+  EXPECT_EQ(back[1].name, "sub/один");
+  const gustlife::Answers& b = back[0].answers;
+  EXPECT_EQ(b.NAME, a.NAME);
+  const double gustlife::Answers::*reals[] = {
+      &gustlife::Answers::SKR,  &gustlife::Answers::CYA,   &gustlife::Answers::GO0,
+      &gustlife::Answers::GOK,  &gustlife::Answers::HC,    &gustlife::Answers::VC,
+      &gustlife::Answers::TNAB, &gustlife::Answers::TKR,   &gustlife::Answers::TCN,
+      &gustlife::Answers::NNAD, &gustlife::Answers::NYEXP, &gustlife::Answers::KEF,
+      &gustlife::Answers::SN1};
+  for (auto field : reals) EXPECT_EQ(std::memcmp(&(a.*field), &(b.*field), sizeof(double)), 0);
+  EXPECT_EQ(b.PRM, a.PRM);
+  // Paths that are not UTF-8 cannot travel in JSON and are refused, not mangled.
+  EXPECT_THROW(figures::encode_request(flights, {"\xff", "", false}), std::invalid_argument);
+  EXPECT_FALSE(figures::decode_request("{\"figures\": 1}", &back, &request, &error));
+  EXPECT_FALSE(error.empty());
+}
+
+// ---------------------------------------------------------------------------------------------
+// The page in a browser: headless Chromium reads it and dumps its DOM.
+
+std::string chromium() {
+  for (const char* path : {"/usr/bin/chromium", "/usr/bin/chromium-browser"})
+    if (::access(path, X_OK) == 0) return path;
+  return {};
+}
+
+TEST(PageInBrowser, DomShowsTheCalculatedResults) {
+  const std::string browser = chromium();
+  if (browser.empty()) {
+    const char* ci = std::getenv("CI");
+    if (ci != nullptr && std::string(ci) == "true")
+      FAIL() << "CI needs Chromium (tools/install-packages.sh)";
+    GTEST_SKIP() << "Chromium is not installed (Debian's chromium): the page was not rendered";
+  }
+  TempDir dir;
+  const ProgramRun run = run_program(
+      dir.path(), "\n",
+      with_args({"--answers", kExamples + "band_split_10km.txt", "--html", "page.html"}));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  std::vector<std::string> command = {browser,
+                                      "--headless",
+                                      "--disable-gpu",
+                                      "--disable-quic",
+                                      "--no-first-run",
+                                      "--disable-background-networking",
+                                      "--disable-component-update",
+                                      "--disable-sync",
+                                      "--user-data-dir=" + (dir.path() / "profile").string()};
+  if (::geteuid() == 0) command.push_back("--no-sandbox");
+  command.push_back("--dump-dom");
+  command.push_back("file://" + (dir.path() / "page.html").string());
+  std::string dom;
+  ASSERT_EQ(run_command(command, &dom, dir.path()), 0);
+  auto shown = [&](const std::string& id) {
+    const std::string key = "id=\"r-" + id + "\">";
+    const std::size_t at = dom.find(key);
+    if (at == std::string::npos) return std::string("(missing)");
+    const std::size_t start = at + key.size();
+    return dom.substr(start, dom.find('<', start) - start);
+  };
+  const gustlife::Result r = gustlife::calculate(answers_of("band_split_10km"));
+  const struct {
+    const char* id;
+    double value;
+  } results[] = {{"DC", r.DC},       {"DZVZ", r.DZVZ},       {"DPOL", r.DPOL},
+                 {"TRES", r.TRES},   {"SDIR", r.SDIR},       {"SEKV", r.SEKV},
+                 {"NYZVZ", r.NYZVZ}, {"SMAXZVZ", r.SMAXZVZ}, {"SMINZVZ", r.SMINZVZ},
+                 {"C1", r.C1},       {"FO1", r.FO1},         {"LCUM", r.LCUM},
+                 {"WP", r.WP},       {"NYP", r.NYP},         {"HP", r.HP},
+                 {"VP", r.VP},       {"GP", r.GP},           {"DPR", r.DPR},
+                 {"M", r.M},         {"CFL", r.CFL},         {"SP", r.SP}};
+  for (const auto& result : results) {
+    SCOPED_TRACE(result.id);
+    const std::string text = shown(result.id);
+    std::string quoted = text;  // "4.8899E-006" is read as 4.8899e-6
+    for (char& c : quoted)
+      if (c == 'E') c = 'e';
+    EXPECT_TRUE(digits(result.value, quoted.c_str())) << text;
+  }
+  EXPECT_EQ(shown("TRES"), "17285");
+  // The browser built the five figures as SVG elements of the page.
+  std::size_t svgs = 0;
+  for (std::size_t at = dom.find("<svg"); at != std::string::npos; at = dom.find("<svg", at + 1))
+    ++svgs;
+  EXPECT_EQ(svgs, 5u);
+}
+
+}  // namespace
