@@ -241,15 +241,15 @@ TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
     SCOPED_TRACE(flights);
     const batch::Solution s = batch::solve_stress(example("band_split_10km"), flights);
     ASSERT_EQ(s.outcome, batch::Solution::Outcome::kFound);
-    EXPECT_EQ(s.SN1_above, std::nextafter(s.SN1, 1e300));
-    EXPECT_GE(s.TRES, flights);
-    EXPECT_LT(s.TRES_above, flights);
-    EXPECT_EQ(s.SDIR, static_cast<double>(1.5L * s.SN1 * 2.5L));
+    EXPECT_EQ(s.above.SN1, std::nextafter(s.found.SN1, 1e300));
+    EXPECT_GE(s.found.TRES, flights);
+    EXPECT_LT(s.above.TRES, flights);
+    EXPECT_EQ(s.found.SDIR, static_cast<double>(1.5L * s.found.SN1 * 2.5L));
     EXPECT_LT(s.calculations, 100);
   }
   // The file's own life gives back (about) the file's own stress.
   const batch::Solution own = batch::solve_stress(example("band_split_10km"), 17285.111865211376);
-  EXPECT_NEAR(own.SN1, 80, 1e-12);
+  EXPECT_NEAR(own.found.SN1, 80, 1e-12);
 }
 
 TEST(SolveStress, OutcomesWithoutAStress) {

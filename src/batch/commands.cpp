@@ -168,15 +168,15 @@ int run_solve(const SolveSettings& s) {
     case Outcome::kFound: {
       const std::string out = text::Line()
                                   .text("SN1 = ")
-                                  .text(shortest(x.SN1))
+                                  .text(shortest(x.found.SN1))
                                   .text(" МПа\nTRES = "_866)
-                                  .text(shortest(x.TRES))
+                                  .text(shortest(x.found.TRES))
                                   .text(" полетов\nSDIR = "_866)
-                                  .text(shortest(x.SDIR))
+                                  .text(shortest(x.found.SDIR))
                                   .text(" МПа\nследующее значение SN1 = "_866)
-                                  .text(shortest(x.SN1_above))
+                                  .text(shortest(x.above.SN1))
                                   .text(" МПа дает TRES = "_866)
-                                  .text(shortest(x.TRES_above))
+                                  .text(shortest(x.above.TRES))
                                   .text(" полетов\n"_866)
                                   .str();
       if (const int err = io::write_all(1, s.texts_utf8 ? cp866::to_utf8(out) : out)) {
@@ -209,13 +209,13 @@ int run_solve(const SolveSettings& s) {
       l.text("ресурс "_866)
           .text(flights)
           .text(" полетов недостижим: наибольший конечный ресурс "_866);
-      l.text(shortest(x.TRES)).text(" полетов"_866);
+      l.text(shortest(x.reach)).text(" полетов"_866);
       break;
     case Outcome::kTooShort:
       l.text("ресурс "_866)
           .text(flights)
           .text(" полетов недостижим: наименьший ненулевой ресурс "_866);
-      l.text(shortest(x.TRES)).text(" полетов"_866);
+      l.text(shortest(x.reach)).text(" полетов"_866);
       break;
   }
   say(s.diagnostics, l.text(".").str());

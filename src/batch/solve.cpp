@@ -64,7 +64,7 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
     for (;;) {
       if (lo == kMax) {
         out.outcome = Outcome::kTooShort;
-        out.TRES = life.at(kMax).TRES;
+        out.reach = life.at(kMax).TRES;
         out.calculations = life.calculations;
         return out;
       }
@@ -77,7 +77,7 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
     for (;;) {
       if (hi == kMin) {
         out.outcome = Outcome::kTooLong;
-        out.TRES = life.at(kMin).TRES;
+        out.reach = life.at(kMin).TRES;
         out.calculations = life.calculations;
         return out;
       }
@@ -92,24 +92,23 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
     const std::uint64_t m = l + (h - l) / 2;
     (life.lasts(from_bits(m)) ? l : h) = m;
   }
-  const gustlife::Result found = life.at(from_bits(l));
-  const double above = life.at(from_bits(h)).TRES;
+  const auto stress = [&life](double s) {
+    const gustlife::Result r = life.at(s);
+    return Stress{s, r.TRES, r.SDIR};
+  };
+  out.found = stress(from_bits(l));
+  out.above = stress(from_bits(h));
   out.calculations = life.calculations;
   // Near the ends of the double range the damage overflows or underflows: the life jumps past the
   // target from infinity or to 0 instead of crossing it.
-  if (std::isinf(found.TRES)) {
+  if (std::isinf(out.found.TRES)) {
     out.outcome = Outcome::kTooLong;
-    out.TRES = above;
-  } else if (above == 0) {
+    out.reach = out.above.TRES;
+  } else if (out.above.TRES == 0) {
     out.outcome = Outcome::kTooShort;
-    out.TRES = found.TRES;
+    out.reach = out.found.TRES;
   } else {
     out.outcome = Outcome::kFound;
-    out.SN1 = found.answers.SN1;
-    out.TRES = found.TRES;
-    out.SDIR = found.SDIR;
-    out.SN1_above = from_bits(h);
-    out.TRES_above = above;
   }
   return out;
 }

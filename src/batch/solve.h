@@ -17,24 +17,32 @@
 
 namespace batch {
 
+// A stress and what it gives.
+struct Stress {
+  double SN1 = 0;   // stress at load factor 1, MPa
+  double TRES = 0;  // life, flights
+  double SDIR = 0;  // design stress, MPa
+};
+
 struct Solution {
   enum class Outcome {
     kFound,
     kNotPositive,  // FLIGHTS is not a positive finite number
     kRefused,      // answers other than SN1 lie outside the domain (refusals)
     kNoLevel,      // no ground-air-ground level: TRES is undefined at every stress
-    kTooLong,      // longer than every finite life; TRES: the longest finite life found
-    kTooShort,     // shorter than every nonzero life; TRES: the shortest nonzero life found
+    kTooLong,      // longer than every finite life; reach: the longest finite life found
+    kTooShort,     // shorter than every nonzero life; reach: the shortest nonzero life found
   };
   Outcome outcome = Outcome::kNotPositive;
-  double SN1 = 0, TRES = 0, SDIR = 0;       // kFound: lo and its life and design stress
-  double SN1_above = 0, TRES_above = 0;     // kFound: hi, the next double, and its life
+  Stress found;  // kFound: lo, the largest stress that still lasts
+  Stress above;  // kFound: hi, the next double, whose life is shorter
+  double reach = 0;
   int calculations = 0;                     // flights computed by the search
   std::vector<gustlife::Refusal> refusals;  // kRefused
 };
 
 // Searches the stress SN1 of `answers` (its other answers unchanged) for a life of `flights`.
-//   solve_stress(band_split_10km, 10000).SN1  -> about 93 MPa (80 MPa gives 17285 flights)
+//   solve_stress(band_split_10km, 10000).found.SN1  -> 92.10776862959892 (80 gives 17285 flights)
 Solution solve_stress(const gustlife::Answers& answers, double flights);
 
 }  // namespace batch
