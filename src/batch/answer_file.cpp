@@ -53,7 +53,8 @@ Reading read_answer_file(const std::string& path, bool utf8) {
   while (fd < 0 && errno == EINTR);
   if (fd < 0) {
     const int err = errno;
-    // The name is UTF-8 on this system; through CP866 and back it stays the same text.
+    // The cause is UTF-8 here: a UTF-8 name goes through CP866 and comes back as given when its
+    // characters have CP866 codes ("?" for others).
     return failed(err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate),
                   driver::answers_file_failure(cp866::from_utf8(path), err));
   }

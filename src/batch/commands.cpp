@@ -23,8 +23,8 @@ void say(io::Diagnostics* d, std::string_view cp866_line) {
   if (d) d->line(cp866_line);
 }
 
-// "gustlife: файл таблицы \"t.csv\": нет прав доступа."; the UTF-8 name survives the way through
-// CP866 that every line takes.
+// "gustlife: файл таблицы \"t.csv\": нет прав доступа.". The lines are CP866 until they are
+// written; a UTF-8 name comes back as given when its characters have CP866 codes ("?" for others).
 std::string file_line(std::string_view what, const std::string& path, std::string_view how,
                       int err) {
   return text::Line()
