@@ -145,18 +145,23 @@ void add_common(CLI::App& sub, Common& c, bool tables) {
   sub.add_option("-j,--jobs", c.jobs)->check(CLI::Range(1, kJobsMax));
 }
 
+// The option `name` of the classic run, when it was given before the subcommand.
+const CLI::Option* given(const CLI::App& app, const char* name) {
+  const CLI::Option* o = app.get_option_no_throw(name);
+  return o && o->count() > 0 ? o : nullptr;
+}
+
 // The state of one subcommand's run: its texts' encoding and its usage errors.
 class Run {
  public:
   Run(const CLI::App& app, std::string_view name, bool utf8)
       : name_(name),
         // -u before the subcommand counts too; the texts also follow the locale, like the help.
-        utf8_(utf8 || app.get_option("--utf8")->count() > 0),
+        utf8_(utf8 || given(app, "--utf8")),
         texts_utf8_(utf8_ || texts_in_utf8(0, nullptr)),
         diagnostics_(2, texts_utf8_) {
     for (const char* classic : {"--report", "--answers", "--figures", "--html"}) {
-      const CLI::Option* o = app.get_option_no_throw(classic);
-      if (o && o->count() > 0) classic_option_ = o->get_name(false, true);
+      if (const CLI::Option* o = given(app, classic)) classic_option_ = o->get_name(false, true);
     }
   }
   bool utf8() const { return utf8_; }
