@@ -7,7 +7,6 @@
 #include <cstdint>
 #include <cstdio>
 #include <cstdlib>
-#include <memory>
 #include <string>
 
 #include "driver/domain_check.h"
@@ -20,11 +19,10 @@ extern "C" int LLVMFuzzerInitialize(int*, char***) {
 }
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
-  auto s = std::make_unique<CalcState>();
   io::AnswerReader in(std::string_view(reinterpret_cast<const char*>(data), size));
   std::string console;
   io::ConsoleOut con(&console);
-  const int code = driver::run(*s, in, con);
+  const int code = driver::run(in, con);
   if (code != 0 && code != 106 && code != 201 && code != driver::kDomainErrorCode) {
     std::fprintf(stderr, "unexpected exit code %d\n", code);
     std::abort();
