@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "output/code_page.h"
 #include "output/code_sites.h"
 #include "output/cp866.h"
 #include "output/run_error.h"
@@ -106,6 +107,26 @@ class Asking {
 };
 
 }  // namespace
+
+gustlife::Answers answers_of(const CalcState& s) {
+  return {cp866::to_utf8(s.NAME),
+          cp866::to_utf8(s.DATE),
+          cp866::to_utf8(s.TPS),
+          s.SKR,
+          s.CYA,
+          s.GO0,
+          s.GOK,
+          s.HC,
+          s.VC,
+          s.TNAB,
+          s.TKR,
+          s.TCN,
+          s.NNAD,
+          s.NYEXP,
+          s.KEF,
+          s.PRM,
+          s.SN1};
+}
 
 std::string_view question_subject(int k) {
   return k >= 1 && k <= 17 ? kSubjects[k] : std::string_view();

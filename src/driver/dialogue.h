@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/calc_state.h"
+#include "gustlife/gustlife.h"
 #include "output/answer_reader.h"
 #include "output/console.h"
 
@@ -15,6 +16,10 @@ namespace driver {
 // read with a character replaced by "?" gets a warning in `warnings` (if given).
 void ask_questions(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, int* asking = nullptr,
                    io::Diagnostics* warnings = nullptr);
+
+// The answers that ask_questions stored, as the library takes them: the CP866 texts become UTF-8,
+// which gustlife::calculate turns back into the same bytes.
+gustlife::Answers answers_of(const CalcState& s);
 
 // What question k (1..17) asks about, in CP866: "площадь крыла" for 4.
 std::string_view question_subject(int k);

@@ -13,6 +13,7 @@
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
+#include "driver/failure_texts.h"
 #include "output/code_page.h"
 #include "output/code_sites.h"
 #include "output/cp866.h"
@@ -25,49 +26,8 @@
 namespace driver {
 namespace {
 
-// The dialogue's answers as the library takes them; the CP866 texts become UTF-8 and come back as
-// the same bytes.
-gustlife::Answers answers_of(const CalcState& s) {
-  return {cp866::to_utf8(s.NAME),
-          cp866::to_utf8(s.DATE),
-          cp866::to_utf8(s.TPS),
-          s.SKR,
-          s.CYA,
-          s.GO0,
-          s.GOK,
-          s.HC,
-          s.VC,
-          s.TNAB,
-          s.TKR,
-          s.TCN,
-          s.NNAD,
-          s.NYEXP,
-          s.KEF,
-          s.PRM,
-          s.SN1};
-}
-
 // Where the run was when it ended, for its diagnostic line.
 enum class Phase { kAnswersFile, kReportFile, kConsole, kDialogue, kReport, kWait };
-
-// What a malformed answer should have been.
-std::string_view expected(io::ReadFailure why) {
-  switch (why) {
-    case io::ReadFailure::kComma:
-      return "нужна десятичная точка, а не запятая (например 1.5)"_866;
-    case io::ReadFailure::kTrailing:
-      return "после числа не должно быть других знаков, единицу измерения не пишут "
-             "(например 12, а не 12т)"_866;
-    case io::ReadFailure::kTooLong:
-      return "число длиннее 255 знаков"_866;
-    case io::ReadFailure::kNotInteger:
-      return "нужен целый код материала: 1, 2, 3, 4 или 5"_866;
-    case io::ReadFailure::kOutOfRange:
-      return "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866;
-    default:
-      return "нужно число, например 25, -3.5, .5 или 2.5E-3"_866;
-  }
-}
 
 class Ending {
  public:
@@ -86,23 +46,13 @@ class Ending {
     if (con_.failed_errno() != 0) {
       l.text("вывод на консоль не удался: "_866).text(io::system_reason(con_.failed_errno()));
     } else if (phase == Phase::kAnswersFile) {
-      l.text("файл ответов \""_866).text(settings_.answers).text("\": "_866);
-      l.text(io::system_reason(answers_errno));
+      l.text(answers_file_failure(settings_.answers, answers_errno));
     } else if (phase == Phase::kReportFile || phase == Phase::kReport) {
       l.text("файл отчета \""_866).text(settings_.report).text("\": "_866);
       if (phase == Phase::kReport) l.text("запись не удалась: "_866);
       l.text(report_reason());
-    } else if (in_->failure() == io::ReadFailure::kReadFailed) {
-      l.text("чтение ответов не удалось: "_866).text(io::system_reason(in_->failed_errno()));
-    } else if (phase == Phase::kDialogue && in_->failure() == io::ReadFailure::kEndOfInput) {
-      l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
-      l.text(question_subject(question)).text(")");
-    } else if (phase == Phase::kDialogue) {
-      l.text("ответ на вопрос "_866)
-          .integer(question, 0)
-          .text(" (")
-          .text(question_subject(question));
-      l.text(") \"").text(in_->token_read()).text("\": ").text(expected(in_->failure()));
+    } else if (in_->failure() == io::ReadFailure::kReadFailed || phase == Phase::kDialogue) {
+      l.text(answer_failure(*in_, question));
     } else {
       l.text("ошибка "_866).integer(e.code, 0);
     }

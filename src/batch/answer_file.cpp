@@ -1,0 +1,79 @@
+// Reading an answer file through the dialogue, with the console captured and discarded.
+#include "batch/answer_file.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <memory>
+
+#include "common/calc_state.h"
+#include "driver/dialogue.h"
+#include "driver/failure_texts.h"
+#include "output/code_page.h"
+#include "output/code_sites.h"
+#include "output/console.h"
+#include "output/run_error.h"
+
+namespace batch {
+namespace {
+
+Reading failed(int code, const std::string& cp866_cause) {
+  Reading r;
+  r.code = code;
+  r.cause = cp866::to_utf8(cp866_cause);
+  return r;
+}
+
+}  // namespace
+
+Reading read_answers(std::string_view bytes, bool utf8) {
+  auto s = std::make_unique<CalcState>();
+  io::AnswerReader in(bytes, utf8);
+  std::string prompts;  // the dialogue's texts, which nobody reads here
+  io::ConsoleOut con(&prompts);
+  int question = 0;
+  try {
+    // The frames of the classic run, so that the error is the same error.
+    run_error::Frame whole(site::kRun);
+    run_error::Frame dialogue(site::kRunDialogue);
+    driver::ask_questions(*s, in, con, &question);
+  } catch (const run_error::RunError& e) {
+    return failed(e.code, driver::answer_failure(in, question));
+  }
+  Reading r;
+  r.read = true;
+  r.answers = driver::answers_of(*s);
+  return r;
+}
+
+Reading read_answer_file(const std::string& path, bool utf8) {
+  int fd = -1;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) {
+    const int err = errno;
+    // The cause is UTF-8 here: a UTF-8 name goes through CP866 and comes back as given when its
+    // characters have CP866 codes ("?" for others).
+    return failed(err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate),
+                  driver::answers_file_failure(cp866::from_utf8(path), err));
+  }
+  std::string bytes;
+  char buf[16384];
+  for (;;) {
+    const ssize_t k = ::read(fd, buf, sizeof buf);
+    if (k > 0) {
+      bytes.append(buf, static_cast<std::size_t>(k));
+    } else if (k == 0) {
+      break;
+    } else if (errno != EINTR) {
+      const int err = errno;
+      ::close(fd);
+      return failed(run_error::io_code(err, run_error::IoOp::kRead), driver::read_failure(err));
+    }
+  }
+  ::close(fd);
+  return read_answers(bytes, utf8);
+}
+
+}  // namespace batch

@@ -1,0 +1,225 @@
+// The subcommands batch, sweep and solve: the tables opened, the flights computed, the lines on
+// standard error, the exit code.
+#include "batch/commands.h"
+
+#include <cmath>
+#include <filesystem>
+#include <system_error>
+
+#include "batch/answer_file.h"
+#include "batch/solve.h"
+#include "batch/table.h"
+#include "driver/domain_check.h"
+#include "output/code_page.h"
+#include "output/cp866.h"
+#include "output/reasons.h"
+#include "output/run_error.h"
+#include "output/text_line.h"
+
+namespace batch {
+namespace {
+
+void say(io::Diagnostics* d, std::string_view cp866_line) {
+  if (d) d->line(cp866_line);
+}
+
+// "gustlife: файл таблицы \"t.csv\": нет прав доступа.". The lines are CP866 until they are
+// written; a UTF-8 name comes back as given when its characters have CP866 codes ("?" for others).
+std::string file_line(std::string_view what, const std::string& path, std::string_view how,
+                      int err) {
+  return text::Line()
+      .text("gustlife: ")
+      .text(what)
+      .text(" \"")
+      .text(cp866::from_utf8(path))
+      .text("\": ")
+      .text(how)
+      .text(io::system_reason(err))
+      .text(".")
+      .str();
+}
+
+// Opens the tables' files; 0, or the exit code of the failure (said).
+int open_tables(const Common& c, Output& csv, Output& json) {
+  for (auto [output, path] : {std::pair{&csv, &c.csv}, std::pair{&json, &c.json}}) {
+    if (path->empty()) continue;
+    if (const int err = output->open(*path)) {
+      say(c.diagnostics, file_line("файл таблицы"_866, *path, "", err));
+      return run_error::io_code(err, run_error::IoOp::kCreate);
+    }
+  }
+  return 0;
+}
+
+// The exit code after the flights: a table that could not be written, or some flight not
+// computed, or 0.
+int ending(const Common& c, const Output& csv, const Output& json, const Tally& o, std::size_t rows,
+           bool other_failure) {
+  for (const Output* out : {&csv, &json}) {
+    const int err = out->failed_errno();
+    if (err == 0) continue;
+    if (out->path().empty())
+      say(c.diagnostics, text::Line()
+                             .text("gustlife: вывод таблицы не удался: "_866)
+                             .text(io::system_reason(err))
+                             .text(".")
+                             .str());
+    else
+      say(c.diagnostics,
+          file_line("файл таблицы"_866, out->path(), "запись не удалась: "_866, err));
+    return run_error::io_code(err, run_error::IoOp::kWrite);
+  }
+  if (o.not_computed != 0)
+    say(c.diagnostics, text::Line()
+                           .text("gustlife: не рассчитано полетов: "_866)
+                           .integer(static_cast<long>(o.not_computed), 0)
+                           .text(" из "_866)
+                           .integer(static_cast<long>(rows), 0)
+                           .text(" (причины в столбце status)."_866)
+                           .str());
+  return o.not_computed != 0 || o.reports_failed != 0 || other_failure ? kNotAllComputedCode : 0;
+}
+
+Tables tables_of(const Common& c, Output& csv, Output& json) {
+  Tables t;
+  t.csv = &csv;
+  t.json = c.json.empty() ? nullptr : &json;
+  t.reports_utf8 = c.utf8;
+  t.diagnostics = c.diagnostics;
+  return t;
+}
+
+// The file of a sweep or a solve, or the line and the exit code of `gustlife -i FILE`.
+bool read_one(const std::string& file, bool utf8, io::Diagnostics* d, Reading& r) {
+  r = read_answer_file(file, utf8);
+  if (!r.read)
+    say(d, text::Line().text("gustlife: ").text(cp866::from_utf8(r.cause)).text(".").str());
+  return r.read;
+}
+
+std::string shortest(double v) {
+  if (std::isnan(v)) return "nan";
+  std::string s;
+  put_shortest(s, v);
+  return s;
+}
+
+}  // namespace
+
+int run_batch(const BatchSettings& s) {
+  const Common& c = s.common;
+  Output csv, json;
+  if (const int code = open_tables(c, csv, json)) return code;
+  Tables t = tables_of(c, csv, json);
+  if (!s.reports_dir.empty()) {
+    std::error_code ec;
+    std::filesystem::create_directories(s.reports_dir, ec);
+    if (ec) {
+      say(c.diagnostics, file_line("папка отчетов"_866, s.reports_dir, "", ec.value()));
+      return run_error::io_code(ec.value(), run_error::IoOp::kCreate);
+    }
+    t.reports_dir = s.reports_dir;
+  }
+  t.keep_answers = static_cast<bool>(s.figures);
+  const auto flight = [&](std::size_t i) {
+    Flight f;
+    f.label = s.files[i];
+    Reading r = read_answer_file(s.files[i], c.utf8);
+    if (r.read) {
+      f.result = gustlife::calculate(r.answers);
+    } else {
+      f.code = r.code;
+      f.cause = std::move(r.cause);
+    }
+    return f;
+  };
+  const Tally o = run_flights(s.files.size(), flight, flight_names(s.files), t, c.jobs);
+  const bool figures_failed = !o.stopped && s.figures && s.figures(o.computed) != 0;
+  return ending(c, csv, json, o, s.files.size(), figures_failed);
+}
+
+int run_sweep(const SweepSettings& s) {
+  const Common& c = s.common;
+  Reading r;
+  if (!read_one(s.file, c.utf8, c.diagnostics, r)) return r.code;
+  Output csv, json;
+  if (const int code = open_tables(c, csv, json)) return code;
+  const auto rows = static_cast<std::size_t>(grid_size(s.ranges));
+  const auto flight = [&](std::size_t i) {
+    Point p = grid_point(r.answers, s.file, s.ranges, static_cast<long>(i));
+    Flight f;
+    f.label = std::move(p.label);
+    f.result = gustlife::calculate(p.answers);
+    return f;
+  };
+  const Tally o = run_flights(rows, flight, {}, tables_of(c, csv, json), c.jobs);
+  return ending(c, csv, json, o, rows, false);
+}
+
+int run_solve(const SolveSettings& s) {
+  using Outcome = Solution::Outcome;
+  Reading r;
+  if (!read_one(s.file, s.utf8, s.diagnostics, r)) return r.code;
+  const Solution x = solve_stress(r.answers, s.flights);
+  const std::string flights = shortest(s.flights);
+  text::Line l;
+  l.text("gustlife: ");
+  switch (x.outcome) {
+    case Outcome::kFound: {
+      const std::string out = text::Line()
+                                  .text("SN1 = ")
+                                  .text(shortest(x.found.SN1))
+                                  .text(" МПа\nTRES = "_866)
+                                  .text(shortest(x.found.TRES))
+                                  .text(" полетов\nSDIR = "_866)
+                                  .text(shortest(x.found.SDIR))
+                                  .text(" МПа\nследующее значение SN1 = "_866)
+                                  .text(shortest(x.above.SN1))
+                                  .text(" МПа дает TRES = "_866)
+                                  .text(shortest(x.above.TRES))
+                                  .text(" полетов\n"_866)
+                                  .str();
+      if (const int err = io::write_all(1, s.texts_utf8 ? cp866::to_utf8(out) : out)) {
+        say(s.diagnostics, text::Line()
+                               .text("gustlife: вывод на консоль не удался: "_866)
+                               .text(io::system_reason(err))
+                               .text(".")
+                               .str());
+        return run_error::io_code(err, run_error::IoOp::kWrite);
+      }
+      return 0;
+    }
+    case Outcome::kRefused:
+      for (const gustlife::Refusal& why : x.refusals)
+        say(s.diagnostics, cp866::from_utf8(why.message));
+      say(s.diagnostics, l.text("расчет не выполнен, ответы вне области расчета: "_866)
+                             .integer(static_cast<long>(x.refusals.size()), 0)
+                             .text(".")
+                             .str());
+      return driver::kDomainErrorCode;
+    case Outcome::kNotPositive:
+      l.text("ресурс должен быть положительным конечным числом полетов, а не "_866).text(flights);
+      break;
+    case Outcome::kNoLevel:
+      l.text(
+          "уровень цикла ЗВЗ не найден (перегрузка больше 3.5), ресурс не определен ни при "
+          "каком напряжении"_866);
+      break;
+    case Outcome::kTooLong:
+      l.text("ресурс "_866)
+          .text(flights)
+          .text(" полетов недостижим: наибольший конечный ресурс "_866);
+      l.text(shortest(x.reach)).text(" полетов"_866);
+      break;
+    case Outcome::kTooShort:
+      l.text("ресурс "_866)
+          .text(flights)
+          .text(" полетов недостижим: наименьший ненулевой ресурс "_866);
+      l.text(shortest(x.reach)).text(" полетов"_866);
+      break;
+  }
+  say(s.diagnostics, l.text(".").str());
+  return kNotAllComputedCode;
+}
+
+}  // namespace batch

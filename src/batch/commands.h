@@ -1,0 +1,67 @@
+// The subcommands batch, sweep and solve, from their settings to their exit code. The command
+// line (cli/subcommands) fills the settings; these write the tables and the lines on standard
+// error.
+//
+// Exit codes: 0 every flight computed (solve: the stress found); 1 some row refused or failed, a
+// report or the figures not written (solve: no stress gives the life); for sweep and solve a FILE
+// that cannot be read ends with the code of `gustlife -i FILE` (2, 3, 5, 106, 201...) and solve
+// with 65 when answers other than the stress lie outside the domain; a table that cannot be
+// written ends with the code of the failure (3, 4, 5, 101, 109, 150, 152, 199).
+#pragma once
+
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/flights.h"
+#include "batch/sweep.h"
+#include "output/console.h"
+
+namespace batch {
+
+// Exit code of a batch or a sweep in which some flight was not computed, and of a solve without
+// a solution.
+constexpr int kNotAllComputedCode = 1;
+
+struct Common {
+  std::string csv;                         // the CSV table's file; "" for standard output
+  std::string json;                        // the JSON document's file; "" for none
+  int jobs = 0;                            // threads; 0 for one per core
+  bool utf8 = false;                       // answer files read as UTF-8, reports in UTF-8
+  io::Diagnostics* diagnostics = nullptr;  // the lines on standard error
+};
+
+struct BatchSettings {
+  Common common;
+  std::vector<std::string> files;
+  std::string reports_dir;  // "" for none
+  // Draws the figures of the computed flights (0 or 1); none when empty.
+  std::function<int(const std::vector<Named>&)> figures;
+};
+
+int run_batch(const BatchSettings& settings);
+
+struct SweepSettings {
+  Common common;
+  std::string file;
+  std::vector<Range> ranges;  // one or two
+};
+
+int run_sweep(const SweepSettings& settings);
+
+struct SolveSettings {
+  std::string file;
+  double flights = 0;
+  bool utf8 = false;        // the answer file read as UTF-8
+  bool texts_utf8 = false;  // the lines on standard output in UTF-8 instead of CP866
+  io::Diagnostics* diagnostics = nullptr;
+};
+
+// Prints the stress, its life and its design stress, and the next stress up with its life:
+//   SN1 = 93.41226983125393 МПа
+//   TRES = 10000.000000000002 полетов
+//   SDIR = 350.29601186720226 МПа
+//   следующее значение SN1 = 93.41226983125395 МПа дает TRES = 9999.999999999993 полетов
+int run_solve(const SolveSettings& settings);
+
+}  // namespace batch

@@ -1,0 +1,124 @@
+// Many flights: each worker reads, computes and formats its flight and writes its report; the
+// calling thread writes the formatted rows in order.
+#include "batch/flights.h"
+
+#include <fcntl.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <filesystem>
+#include <set>
+#include <thread>
+
+#include "batch/ordered_pool.h"
+#include "output/code_page.h"
+#include "output/cp866.h"
+#include "output/reasons.h"
+#include "output/text_line.h"
+
+namespace batch {
+namespace {
+
+// Everything a flight leaves for the writer; its Result is dropped in the worker.
+struct Slot {
+  std::string csv, json;
+  std::string report_failure;  // CP866 line, "" when the report was written or not asked for
+  bool computed = false;
+  gustlife::Answers answers;
+};
+
+int write_file(const std::string& path, const std::string& bytes) {
+  int fd = -1;
+  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  while (fd < 0 && errno == EINTR);
+  if (fd < 0) return errno;
+  int err = io::write_all(fd, bytes);
+  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
+  return err;
+}
+
+}  // namespace
+
+int threads_for(int jobs) {
+  if (jobs > 0) return jobs;
+  const unsigned cores = std::thread::hardware_concurrency();
+  return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& flight,
+                  const std::vector<std::string>& names, const Tables& tables, int jobs) {
+  const int threads = threads_for(jobs);
+  // Enough slots that no worker waits for a slow row, few enough that the JSON of a batch of
+  // thousands of flights is never all in memory.
+  const std::size_t ahead = 4 * static_cast<std::size_t>(threads) + 16;
+  std::vector<Slot> ring(ahead);
+  const auto encoding =
+      tables.reports_utf8 ? gustlife::Encoding::kUtf8 : gustlife::Encoding::kCp866;
+
+  auto work = [&](std::size_t i) {
+    Slot& s = ring[i % ahead];
+    const Flight f = flight(i);
+    s.computed = computed(f);
+    std::string report;
+    if (s.computed && !tables.reports_dir.empty()) {
+      report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
+      if (const int err = write_file(report, gustlife::classic_report(f.result, encoding))) {
+        s.report_failure = text::Line()
+                               .text("gustlife: файл отчета \""_866)
+                               .text(cp866::from_utf8(report))
+                               .text("\": ")
+                               .text(io::system_reason(err))
+                               .text(".")
+                               .str();
+        report.clear();
+      }
+    }
+    if (tables.csv) append_csv_row(s.csv, f);
+    if (tables.json) append_json_flight(s.json, f, report);
+    if (s.computed && tables.keep_answers) s.answers = f.result.answers;
+  };
+
+  Tally outcome;
+  bool ok = true;
+  if (tables.csv) ok = tables.csv->put(csv_header());
+  if (tables.json && ok) ok = tables.json->put(json_begin());
+  auto take = [&](std::size_t i) {
+    Slot s = std::move(ring[i % ahead]);
+    ring[i % ahead] = Slot();
+    if (!s.computed) ++outcome.not_computed;
+    if (!s.report_failure.empty()) {
+      ++outcome.reports_failed;
+      if (tables.diagnostics) tables.diagnostics->line(s.report_failure);
+    }
+    if (s.computed && tables.keep_answers) outcome.computed.push_back({names[i], s.answers});
+    bool written = true;
+    if (tables.csv) written = tables.csv->put(s.csv);
+    if (tables.json && written) {
+      if (i > 0) written = tables.json->put(",\n");
+      written = written && tables.json->put(s.json);
+    }
+    return written;
+  };
+  if (ok) ok = ordered_for(n, threads, ahead, work, take);
+  if (tables.json && ok) ok = tables.json->put(json_end());
+  if (tables.csv) ok = tables.csv->finish() && ok;
+  if (tables.json) ok = tables.json->finish() && ok;
+  outcome.stopped = !ok;
+  return outcome;
+}
+
+std::vector<std::string> flight_names(const std::vector<std::string>& files) {
+  std::vector<std::string> names;
+  std::set<std::string> taken;
+  for (const std::string& file : files) {
+    std::string base = std::filesystem::path(file).stem().string();
+    if (base.empty()) base = "answers";
+    std::string name = base;
+    for (int k = 2; taken.count(name) != 0; ++k) name = base + "-" + std::to_string(k);
+    taken.insert(name);
+    names.push_back(name);
+  }
+  return names;
+}
+
+}  // namespace batch

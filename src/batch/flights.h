@@ -1,0 +1,52 @@
+// Many flights computed on all cores and written in their own order: the CSV table, the JSON
+// document and the classic report of each flight.
+#pragma once
+
+#include <cstddef>
+#include <functional>
+#include <string>
+#include <vector>
+
+#include "batch/output.h"
+#include "batch/table.h"
+#include "gustlife/gustlife.h"
+#include "output/console.h"
+
+namespace batch {
+
+struct Tables {
+  Output* csv = nullptr;   // the CSV table, header first; none when null
+  Output* json = nullptr;  // the JSON document; none when null
+  // Each computed flight's report as DIR/NAME.kavrel.out, NAME from `names`; none when "".
+  std::string reports_dir;
+  bool reports_utf8 = false;               // the reports in UTF-8 instead of CP866
+  io::Diagnostics* diagnostics = nullptr;  // a line for each report that could not be written
+  bool keep_answers = false;               // keep the answers of the computed flights
+};
+
+struct Named {
+  std::string name;
+  gustlife::Answers answers;
+};
+
+struct Tally {
+  std::size_t not_computed = 0;    // rows refused or failed
+  std::size_t reports_failed = 0;  // reports that could not be written
+  bool stopped = false;            // a write of a table failed and the run stopped there
+  std::vector<Named> computed;     // with keep_answers: the computed flights, in order
+};
+
+// Computes flight(i) for every i in [0, n) on `jobs` threads (0: one per core) and writes the
+// rows in the order of i, whatever order they were computed in.
+Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& flight,
+                  const std::vector<std::string>& names, const Tables& tables, int jobs);
+
+// The names of the flights of `files` for their reports and figures: each file's base name without
+// its extension; a name that an earlier file took gets "-2", "-3", ... (the first free one).
+//   flight_names({"a/x.txt", "b/x.txt", "x-2", "y"})  -> {"x", "x-2", "x-2-2", "y"}
+std::vector<std::string> flight_names(const std::vector<std::string>& files);
+
+// The number of threads for `jobs`: jobs itself, or one per core for 0.
+int threads_for(int jobs);
+
+}  // namespace batch

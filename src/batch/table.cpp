@@ -1,0 +1,228 @@
+// The table of many flights as CSV and JSON.
+#include "batch/table.h"
+
+#include <charconv>
+#include <cmath>
+#include <nlohmann/json.hpp>
+#include <string_view>
+
+#include "batch/fields.h"
+
+namespace batch {
+namespace {
+
+using Json = nlohmann::ordered_json;
+
+void put_integer(std::string& out, long v) {
+  char buf[24];
+  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
+  out.append(buf, end);
+}
+
+void put_field(std::string& out, std::string_view text) {
+  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
+    out.append(text);
+    return;
+  }
+  out += '"';
+  for (char c : text) {
+    if (c == '"') out += '"';
+    out += c;
+  }
+  out += '"';
+}
+
+std::string header_of(std::string_view symbol, std::string_view unit) {
+  std::string h(symbol);
+  if (!unit.empty()) h.append(" [").append(unit).append("]");
+  return h;
+}
+
+// nlohmann's own dump writes doubles in its Grisu2 form, which reads back exactly but is not
+// always the shortest; the numbers here are written with std::to_chars, the rest by the library.
+void dump(std::string& out, const Json& j) {
+  switch (j.type()) {
+    case Json::value_t::object: {
+      out += '{';
+      bool first = true;
+      for (const auto& [key, value] : j.items()) {
+        if (!first) out += ',';
+        first = false;
+        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
+        out += ':';
+        dump(out, value);
+      }
+      out += '}';
+      break;
+    }
+    case Json::value_t::array: {
+      out += '[';
+      bool first = true;
+      for (const Json& value : j) {
+        if (!first) out += ',';
+        first = false;
+        dump(out, value);
+      }
+      out += ']';
+      break;
+    }
+    case Json::value_t::number_float: {
+      const double v = j.get<double>();
+      if (std::isnan(v))
+        out += "null";
+      else if (std::isinf(v))
+        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+      else
+        put_shortest(out, v);
+      break;
+    }
+    default:
+      // Strings (invalid UTF-8 in a file name becomes U+FFFD), integers, booleans, null.
+      out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
+  }
+}
+
+Json answers_json(const gustlife::Answers& a) {
+  Json j = Json::object();
+  j["NAME"] = a.NAME;
+  j["DATE"] = a.DATE;
+  j["TPS"] = a.TPS;
+  for (const RealAnswer& q : kRealAnswers) {
+    if (q.question == 17) j["PRM"] = a.PRM;
+    j[std::string(q.symbol)] = a.*q.field;
+  }
+  return j;
+}
+
+Json results_json(const gustlife::Result& r) {
+  Json j = Json::object();
+  j["KJ"] = r.KJ;
+  for (const RealResult& q : kRealResults) j[std::string(q.symbol)] = r.*q.field;
+  j["gag_undefined"] = r.gag_undefined;
+  j["fit_undefined"] = r.fit_undefined;
+  return j;
+}
+
+// The tables of a computed flight, into its object.
+void add_tables(const gustlife::Result& r, Json& j) {
+  Json regimes = Json::array();
+  for (const gustlife::Regime& g : r.regimes)
+    regimes.push_back(
+        Json{{"H", g.H}, {"VO", g.VO}, {"GO", g.GO}, {"L", g.L}, {"TAU", g.TAU}, {"MDC", g.MDC}});
+  j["regimes"] = std::move(regimes);
+  j["classes"] = Json{{"MNY", r.MNY}, {"MW", r.MW}};
+  j["DN"] = r.DN;
+  j["D"] = r.D;
+  Json VNY = Json::array(), MDN = Json::array(), MFN = Json::array();
+  for (const gustlife::CurvePoint& p : r.curve) {
+    VNY.push_back(p.VNY);
+    MDN.push_back(p.MDN);
+    MFN.push_back(p.MFN);
+  }
+  j["curve"] = Json{{"KIJ", r.KIJ}, {"VNY", VNY}, {"MDN", MDN}, {"MFN", MFN}};
+}
+
+}  // namespace
+
+void put_shortest(std::string& out, double v) {
+  if (std::isnan(v)) return;
+  char buf[32];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+std::string status_text(const Flight& f) {
+  if (f.code != 0) {
+    std::string s = "error ";
+    put_integer(s, f.code);
+    return s.append(": ").append(f.cause);
+  }
+  if (f.result.computed()) return "ok";
+  std::string s = "refused:";
+  for (const gustlife::Refusal& r : f.result.refusals) s.append(" ").append(r.message);
+  return s;
+}
+
+std::string csv_header() {
+  std::string h = "file,NAME,DATE,TPS";
+  for (const RealAnswer& q : kRealAnswers) {
+    if (q.question == 17) h += ",PRM";
+    h.append(",").append(header_of(q.symbol, q.unit));
+  }
+  h += ",status,KJ";
+  for (const RealResult& q : kRealResults) h.append(",").append(header_of(q.symbol, q.unit));
+  return h + ",gag_undefined,fit_undefined\n";
+}
+
+void append_csv_row(std::string& out, const Flight& f) {
+  const gustlife::Result& r = f.result;
+  const bool read = f.code == 0;
+  put_field(out, f.label);
+  for (const std::string* t : {&r.answers.NAME, &r.answers.DATE, &r.answers.TPS}) {
+    out += ',';
+    if (read) put_field(out, *t);
+  }
+  for (const RealAnswer& q : kRealAnswers) {
+    if (q.question == 17) {
+      out += ',';
+      if (read) put_integer(out, r.answers.PRM);
+    }
+    out += ',';
+    if (read) put_shortest(out, r.answers.*q.field);
+  }
+  out += ',';
+  put_field(out, status_text(f));
+  const bool done = computed(f);
+  out += ',';
+  if (done) put_integer(out, r.KJ);
+  for (const RealResult& q : kRealResults) {
+    out += ',';
+    if (done) put_shortest(out, r.*q.field);
+  }
+  for (bool flag : {r.gag_undefined, r.fit_undefined}) {
+    out += ',';
+    if (done) out += flag ? '1' : '0';
+  }
+  out += '\n';
+}
+
+std::string json_begin() {
+  Json units = Json::object();
+  for (const RealAnswer& q : kRealAnswers) units[std::string(q.symbol)] = q.unit;
+  for (const RealResult& q : kRealResults) units[std::string(q.symbol)] = q.unit;
+  std::string out = "{\"program\":\"gustlife\",\"version\":";
+  dump(out, Json(std::string(gustlife::version())));
+  out += ",\"units\":";
+  dump(out, units);
+  return out + ",\"flights\":[\n";
+}
+
+std::string json_end() {
+  return "\n]}\n";
+}
+
+void append_json_flight(std::string& out, const Flight& f, const std::string& report) {
+  Json j = Json::object();
+  j["file"] = f.label;
+  const gustlife::Result& r = f.result;
+  if (f.code != 0) {
+    j["status"] = "error";
+    j["error"] = Json{{"code", f.code}, {"cause", f.cause}};
+  } else if (!r.computed()) {
+    j["status"] = "refused";
+    Json refusals = Json::array();
+    for (const gustlife::Refusal& x : r.refusals)
+      refusals.push_back(Json{{"question", x.question}, {"message", x.message}});
+    j["refusals"] = std::move(refusals);
+  } else {
+    j["status"] = "ok";
+  }
+  if (f.code == 0) j["answers"] = answers_json(r.answers);
+  if (computed(f)) {
+    j["results"] = results_json(r);
+    add_tables(r, j);
+  }
+  if (!report.empty()) j["report"] = report;
+  dump(out, j);
+}
+
+}  // namespace batch

@@ -1,0 +1,55 @@
+// The words that name why the answers could not be read.
+#include "driver/failure_texts.h"
+
+#include "driver/dialogue.h"
+#include "output/cp866.h"
+#include "output/reasons.h"
+#include "output/text_line.h"
+
+namespace driver {
+
+std::string_view expected_answer(io::ReadFailure why) {
+  switch (why) {
+    case io::ReadFailure::kComma:
+      return "нужна десятичная точка, а не запятая (например 1.5)"_866;
+    case io::ReadFailure::kTrailing:
+      return "после числа не должно быть других знаков, единицу измерения не пишут "
+             "(например 12, а не 12т)"_866;
+    case io::ReadFailure::kTooLong:
+      return "число длиннее 255 знаков"_866;
+    case io::ReadFailure::kNotInteger:
+      return "нужен целый код материала: 1, 2, 3, 4 или 5"_866;
+    case io::ReadFailure::kOutOfRange:
+      return "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866;
+    default:
+      return "нужно число, например 25, -3.5, .5 или 2.5E-3"_866;
+  }
+}
+
+std::string answer_failure(const io::AnswerReader& in, int question) {
+  if (in.failure() == io::ReadFailure::kReadFailed) return read_failure(in.failed_errno());
+  text::Line l;
+  if (in.failure() == io::ReadFailure::kEndOfInput) {
+    l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
+    l.text(question_subject(question)).text(")");
+  } else {
+    l.text("ответ на вопрос "_866).integer(question, 0).text(" (").text(question_subject(question));
+    l.text(") \"").text(in.token_read()).text("\": ").text(expected_answer(in.failure()));
+  }
+  return l.str();
+}
+
+std::string read_failure(int err) {
+  return text::Line().text("чтение ответов не удалось: "_866).text(io::system_reason(err)).str();
+}
+
+std::string answers_file_failure(std::string_view name, int err) {
+  return text::Line()
+      .text("файл ответов \""_866)
+      .text(name)
+      .text("\": ")
+      .text(io::system_reason(err))
+      .str();
+}
+
+}  // namespace driver

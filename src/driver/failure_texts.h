@@ -1,0 +1,32 @@
+// The words that name why the answers could not be read, shared by the classic run's line on
+// standard error and the status of a batch row. CP866, without the "gustlife: " before and the
+// "." after, so that each user frames them its own way.
+#pragma once
+
+#include <string>
+#include <string_view>
+
+#include "output/answer_reader.h"
+
+namespace driver {
+
+// What a malformed answer should have been: "нужна десятичная точка, а не запятая (например 1.5)"
+// for ReadFailure::kComma.
+std::string_view expected_answer(io::ReadFailure why);
+
+// Why reading the answer to `question` (1..17) failed, from the reader's state after the failure:
+//   ответ на вопрос 6 (максимальный (взлетный) вес) "1,5": нужна десятичная точка, а не запятая
+//   (например 1.5)
+//   ответы кончились до вопроса 10 (время набора высоты)
+//   чтение ответов не удалось: ошибка ввода-вывода
+std::string answer_failure(const io::AnswerReader& in, int question);
+
+// Why the bytes of the answers could not be read (errno `err`):
+//   чтение ответов не удалось: это папка
+std::string read_failure(int err);
+
+// Why the answers file could not be opened (errno `err`):
+//   файл ответов "missing.txt": нет такого файла или папки
+std::string answers_file_failure(std::string_view name, int err);
+
+}  // namespace driver

@@ -1,0 +1,275 @@
+// The parts of the batch: sweep ranges and their grid, flight names, the CSV row, the ordered
+// pool, the stress search, reading answers through the dialogue.
+#include <gtest/gtest.h>
+
+#include <atomic>
+#include <chrono>
+#include <cmath>
+#include <mutex>
+#include <random>
+#include <stdexcept>
+#include <thread>
+
+#include "batch/answer_file.h"
+#include "batch/flights.h"
+#include "batch/ordered_pool.h"
+#include "batch/solve.h"
+#include "batch/sweep.h"
+#include "batch/table.h"
+#include "support.h"
+
+using namespace testing_support;
+
+namespace {
+
+struct GoodRange {
+  const char* text;
+  int question;
+  double from, to;
+  long steps;
+};
+
+TEST(SweepRange, ReadsNamesNumbersAndSteps) {
+  const GoodRange cases[] = {
+      {"SN1=60:120:6", 17, 60, 120, 6},       {"sn1=60:120:6", 17, 60, 120, 6},
+      {"17=60:120:6", 17, 60, 120, 6},        {"4=1e2:-2.5e-3:1", 4, 100, -0.0025, 1},
+      {"TKR=0:5:1000000", 11, 0, 5, 1000000}, {"PRM=1:5:4", 16, 1, 5, 4},
+      {"NYEXP=3:1:2", 14, 3, 1, 2},           {"GO0=50:50:3", 6, 50, 50, 3},
+  };
+  for (const GoodRange& c : cases) {
+    SCOPED_TRACE(c.text);
+    batch::Range r;
+    EXPECT_EQ(batch::parse_range(c.text, r), "");
+    EXPECT_EQ(r.question, c.question);
+    EXPECT_EQ(r.from, c.from);
+    EXPECT_EQ(r.to, c.to);
+    EXPECT_EQ(r.steps, c.steps);
+  }
+}
+
+TEST(SweepRange, RefusesWhatItCannotRead) {
+  const std::pair<const char*, const char*> cases[] = {
+      {"SN1", "ИМЯ=ОТ:ДО:ШАГОВ"},
+      {"SN1=1:2", "ИМЯ=ОТ:ДО:ШАГОВ"},
+      {"SN1=1:2:3:4", "ИМЯ=ОТ:ДО:ШАГОВ"},
+      {"SN1=a:2:3", "конечными"},
+      {"SN1=1:inf:3", "конечными"},
+      {"SN1=1,5:2:3", "конечными"},
+      {"SN1=1:2:0", "ШАГОВ"},
+      {"SN1=1:2:1.5", "ШАГОВ"},
+      {"SN1=1:2:1000001", "ШАГОВ"},
+      {"SN1=1:2:", "ШАГОВ"},
+      {"NAME=1:2:1", "текст"},
+      {"3=1:2:1", "текст"},
+      {"18=1:2:1", "неизвестный"},
+      {"SNI=1:2:1", "неизвестный"},
+      {"=1:2:1", "неизвестный"},
+      {"PRM=1:2:3", "целые"},
+      {"PRM=0:40000:1", "целые"},
+  };
+  for (const auto& [text, why] : cases) {
+    SCOPED_TRACE(text);
+    batch::Range r{9, 1, 2, 3};
+    EXPECT_NE(batch::parse_range(text, r).find(why), std::string::npos)
+        << batch::parse_range(text, r);
+    EXPECT_EQ(r.question, 9);  // left as it was
+  }
+}
+
+// Both ends are exact, whatever rounding the steps between them have.
+TEST(SweepRange, ValuesIncludeBothEndsExactly) {
+  const batch::Range r{8, 0.1, 0.7, 3};
+  EXPECT_EQ(batch::value_at(r, 0), 0.1);
+  EXPECT_EQ(batch::value_at(r, 1), 0.3);
+  EXPECT_EQ(batch::value_at(r, 2), 0.5);
+  EXPECT_EQ(batch::value_at(r, 3), 0.7);
+  const batch::Range down{17, 1e-300, -1e300, 7};
+  EXPECT_EQ(batch::value_at(down, 0), 1e-300);
+  EXPECT_EQ(batch::value_at(down, 7), -1e300);
+}
+
+TEST(SweepGrid, FirstRangeOutermostAndLabelledByValues) {
+  gustlife::Answers base;
+  base.SN1 = 5;
+  base.PRM = 2;
+  const std::vector<batch::Range> ranges = {{17, 60, 80, 2}, {16, 1, 3, 2}};
+  ASSERT_EQ(batch::grid_size(ranges), 9);
+  const batch::Point p = batch::grid_point(base, "f.txt", ranges, 5);
+  EXPECT_EQ(p.label, "f.txt SN1=70 PRM=3");
+  EXPECT_EQ(p.answers.SN1, 70);
+  EXPECT_EQ(p.answers.PRM, 3);
+  EXPECT_EQ(batch::grid_point(base, "f.txt", ranges, 0).label, "f.txt SN1=60 PRM=1");
+  EXPECT_EQ(batch::grid_point(base, "f.txt", ranges, 8).label, "f.txt SN1=80 PRM=3");
+  EXPECT_EQ(batch::grid_point(base, "f.txt", {{8, 0.1, 0.3, 2}}, 1).label, "f.txt HC=0.2");
+  EXPECT_EQ(batch::grid_point(base, "f.txt", {}, 0).label, "f.txt");
+  EXPECT_EQ(batch::grid_size({{17, 1, 2, 1000000}, {8, 1, 2, 1}}), batch::kSweepRowsMax + 1);
+}
+
+TEST(FlightNames, BaseNamesWithoutExtensionAndRepeatsNumbered) {
+  EXPECT_EQ(
+      batch::flight_names(
+          {"a/x.txt", "b/x.txt", "x-2", "y", "c/x.answers", "z.tar.gz", "dir/", ".hidden"}),
+      (std::vector<std::string>{"x", "x-2", "x-2-2", "y", "x-3", "z.tar", "answers", ".hidden"}));
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(CsvRow, QuotesWhereNeededAndLeavesUndefinedEmpty) {
+  batch::Flight f;
+  f.label = "dir, \"a\".txt";
+  f.code = 106;
+  f.cause = "ответ \"1,5\"";
+  std::string row;
+  batch::append_csv_row(row, f);
+  const std::string header = batch::csv_header();
+  EXPECT_EQ(std::count(row.begin(), row.end(), ','),
+            std::count(header.begin(), header.end(), ',') + 2);
+  EXPECT_EQ(row.substr(0, 20), "\"dir, \"\"a\"\".txt\",,,,");
+  EXPECT_NE(row.find(",\"error 106: ответ \"\"1,5\"\"\",,"), std::string::npos) << row;
+  EXPECT_EQ(row.back(), '\n');
+
+  std::string shortest;
+  for (double v : {80.0, 0.1, -0.0, 1e-300, 4.889917324839097e-06, 1.0 / 0.0, std::nan("")}) {
+    batch::put_shortest(shortest, v);
+    shortest += ' ';
+  }
+  EXPECT_EQ(shortest, "80 0.1 -0 1e-300 4.889917324839097e-06 inf  ");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+// Items come out in order whatever the threads finish first, and no item is worked on more than
+// `ahead` items in front of the taker.
+TEST(OrderedPool, TakesInOrderWithinTheWindow) {
+  for (int threads : {1, 2, 8, 32}) {
+    SCOPED_TRACE(threads);
+    constexpr std::size_t kItems = 400, kAhead = 12;
+    std::vector<std::size_t> ring(kAhead), taken;
+    std::atomic<std::size_t> count{0}, furthest{0};
+    std::atomic<bool> outside{false};
+    std::atomic<int> taking{0};
+    const auto work = [&](std::size_t i) {
+      if (i >= count.load() + kAhead) outside = true;
+      std::mt19937 rng(static_cast<unsigned>(i));
+      std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
+      ring[i % kAhead] = i * i;
+      std::size_t f = furthest.load();
+      while (i > f && !furthest.compare_exchange_weak(f, i)) {
+      }
+    };
+    const auto take = [&](std::size_t i) {
+      if (taking++ != 0) outside = true;  // two takes at once
+      EXPECT_EQ(ring[i % kAhead], i * i);
+      taken.push_back(i);
+      count = i + 1;
+      --taking;
+      return true;
+    };
+    EXPECT_TRUE(batch::ordered_for(kItems, threads, kAhead, work, take));
+    ASSERT_EQ(taken.size(), kItems);
+    for (std::size_t i = 0; i < kItems; ++i) EXPECT_EQ(taken[i], i);
+    EXPECT_FALSE(outside);
+  }
+}
+
+TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
+  for (int threads : {1, 8}) {
+    SCOPED_TRACE(threads);
+    std::atomic<std::size_t> worked{0};
+    std::vector<std::size_t> taken;
+    const auto work = [&](std::size_t) { ++worked; };
+    EXPECT_FALSE(batch::ordered_for(1000, threads, 20, work, [&](std::size_t i) {
+      taken.push_back(i);
+      return i < 99;
+    }));
+    EXPECT_EQ(taken.size(), 100u);
+    EXPECT_LT(worked.load(), 100u + 20u + static_cast<std::size_t>(threads));
+
+    const auto failing = [](std::size_t i) {
+      if (i == 37) throw std::runtime_error("item 37");
+    };
+    std::size_t last = 0;
+    EXPECT_THROW(batch::ordered_for(1000, threads, 20, failing,
+                                    [&](std::size_t i) {
+                                      last = i;
+                                      return true;
+                                    }),
+                 std::runtime_error);
+    EXPECT_LT(last, 37u);
+  }
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(AnswerFile, ReadsAsPipedInput) {
+  const std::string good = example_answers("band_split_10km");
+  batch::Reading r = batch::read_answers(good, false);
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.answers.NAME, "Ivanov");
+  EXPECT_EQ(r.answers.SN1, 80);
+  EXPECT_EQ(r.answers.PRM, 2);
+  // Blank lines before a number, a second number on its line, hexadecimal material, Ctrl+Z.
+  r = batch::read_answers(with_answer(with_answer(good, 16, "$2"), 9, "\n\n800 900"), false);
+  ASSERT_TRUE(r.read);
+  EXPECT_EQ(r.answers.VC, 800);
+  EXPECT_EQ(r.answers.PRM, 2);
+  EXPECT_EQ(r.answers.TNAB, 0.5);
+  r = batch::read_answers(good.substr(0, good.find("\n0.5")) +
+                              "\n\x1a"
+                              "0.5\n",
+                          false);
+  EXPECT_FALSE(r.read);
+  EXPECT_EQ(r.code, 106);
+  EXPECT_EQ(r.cause, "ответы кончились до вопроса 10 (время набора высоты)");
+  r = batch::read_answers(with_answer(good, 16, "40000"), false);
+  EXPECT_EQ(r.code, 201);
+  // Read as UTF-8, a Russian name is the same text; read as CP866, its bytes are letters.
+  r = batch::read_answers(with_answer(good, 1, "Ёлкин"), true);
+  EXPECT_EQ(r.answers.NAME, "Ёлкин");
+  r = batch::read_answers(with_answer(good, 1, "\xF0\xAB\xAA\xA8\xAD"), false);
+  EXPECT_EQ(r.answers.NAME, "Ёлкин");
+}
+
+// ---------------------------------------------------------------------------------------------
+
+gustlife::Answers example(const char* name) {
+  return batch::read_answers(example_answers(name), false).answers;
+}
+
+TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
+  for (double flights : {1.0, 999.5, 17285.111865211376, 1e6, 1e15}) {
+    SCOPED_TRACE(flights);
+    const batch::Solution s = batch::solve_stress(example("band_split_10km"), flights);
+    ASSERT_EQ(s.outcome, batch::Solution::Outcome::kFound);
+    EXPECT_EQ(s.above.SN1, std::nextafter(s.found.SN1, 1e300));
+    EXPECT_GE(s.found.TRES, flights);
+    EXPECT_LT(s.above.TRES, flights);
+    EXPECT_EQ(s.found.SDIR, static_cast<double>(1.5L * s.found.SN1 * 2.5L));
+    EXPECT_LT(s.calculations, 100);
+  }
+  // The file's own life gives back (about) the file's own stress.
+  const batch::Solution own = batch::solve_stress(example("band_split_10km"), 17285.111865211376);
+  EXPECT_NEAR(own.found.SN1, 80, 1e-12);
+}
+
+TEST(SolveStress, OutcomesWithoutAStress) {
+  using Outcome = batch::Solution::Outcome;
+  gustlife::Answers refused = example("band_split_10km");
+  refused.NNAD = 0;
+  gustlife::Answers zero_stress = example("band_split_10km");
+  zero_stress.SN1 = 0;
+  const std::pair<batch::Solution, Outcome> cases[] = {
+      {batch::solve_stress(example("light_aircraft_no_gag_level"), 100), Outcome::kNoLevel},
+      {batch::solve_stress(example("band_split_10km"), 0), Outcome::kNotPositive},
+      {batch::solve_stress(example("band_split_10km"), std::nan("")), Outcome::kNotPositive},
+      {batch::solve_stress(example("band_split_10km"), 1.0 / 0.0), Outcome::kNotPositive},
+      {batch::solve_stress(example("band_split_10km"), 1.7e308), Outcome::kTooLong},
+      {batch::solve_stress(example("band_split_10km"), 1e-310), Outcome::kTooShort},
+      {batch::solve_stress(refused, 100), Outcome::kRefused},
+      {batch::solve_stress(zero_stress, 100), Outcome::kFound},
+  };
+  for (const auto& [solution, outcome] : cases) EXPECT_EQ(solution.outcome, outcome);
+  EXPECT_EQ(cases[6].first.refusals.at(0).question, 13);
+}
+
+}  // namespace
