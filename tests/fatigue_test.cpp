@@ -43,6 +43,7 @@ std::unique_ptr<CalcState> two_regimes(Regime r1 = kRegime1, Regime r2 = kRegime
   s->KI = 50;
   s->KJ = 2;
   fatigue::select_material(*s);
+  fatigue::knee_stress(*s);
   int j = 1;
   for (const Regime& r : {r1, r2}) {
     s->G[j] = r.G;
@@ -98,8 +99,7 @@ TEST(Material, ConstantsAndKneeWithoutConcentration) {
     EXPECT_EQ(s->M, r.m);
     EXPECT_TRUE(digits(s->CFL, r.cfl));
     s->KEF = 1;
-    s->SEE = 100;
-    fatigue::cycles_to_failure(*s);
+    fatigue::knee_stress(*s);
     EXPECT_TRUE(digits(s->SP, r.sp));
   }
 }
@@ -133,6 +133,7 @@ TEST(Material, CyclesToFailureOnBothSidesOfTheKnee) {
     s->PRM = static_cast<int16>(r.prm);
     fatigue::select_material(*s);
     s->KEF = r.kef;
+    fatigue::knee_stress(*s);
     s->SEE = r.see;
     fatigue::cycles_to_failure(*s);
     EXPECT_TRUE(digits(s->SP, r.sp));
@@ -146,8 +147,7 @@ TEST(Material, StressAtTheKneeGivesExactlyTheKneeCycles) {
     s->PRM = static_cast<int16>(prm);
     fatigue::select_material(*s);
     s->KEF = 2.5;
-    s->SEE = 1;
-    fatigue::cycles_to_failure(*s);
+    fatigue::knee_stress(*s);
     const double knee = s->SP;
     s->SEE = X(knee) * 10;
     ASSERT_EQ(static_cast<double>(X(s->SEE) / 10), knee);  // S lands exactly on SP
