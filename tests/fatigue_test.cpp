@@ -576,6 +576,13 @@ int ending_pass(const CalcState& s) {
   return 0;
 }
 
+// Whatever pass the bisection is told to count first, it ends at `pass` (0: none), and the
+// model's guess is that pass.
+void expect_bisection_ends_at(const CalcState& s, int pass) {
+  for (int guess : {pass, pass - 1, pass + 1, pass - 2, pass + 2, 0, 1, 2, 2500, 4999, 5000, -7})
+    EXPECT_EQ(fatigue::bisected_pass(s, guess), pass) << "first counted: " << guess;
+}
+
 // Random regime tables of realistic flights: 5 to 13 regimes, increment scales CNJ of 0.002 to
 // 4, 1e-3 to 1 gusts per km over 10 to 3000 km; the counts end the search anywhere from the first
 // pass to beyond the last.
@@ -584,7 +591,7 @@ TEST(GroundAirGround, BisectionFindsTheLevelOfTheSearchInTurn) {
   auto log_uniform = [&](double lo, double hi) {
     return std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng));
   };
-  int first = 5000, last = 0, unfound = 0;
+  int first = 5000, last = 0, unfound = 0, guessed = 0;
   for (int flight = 0; flight < 400; ++flight) {
     auto s = one_regime_count(1);
     s->DC = log_uniform(1e-9, 1e-3);
@@ -597,11 +604,13 @@ TEST(GroundAirGround, BisectionFindsTheLevelOfTheSearchInTurn) {
     SCOPED_TRACE(flight);
     ASSERT_TRUE(fatigue::counts_never_increase(*s));
     auto r = both_ways(*s);
+    const int pass = ending_pass(*r);
+    expect_bisection_ends_at(*s, pass);
+    guessed += fatigue::guessed_pass(*s) == pass;
     if (r->ZVZUNDEF) {
       ++unfound;
       continue;
     }
-    const int pass = ending_pass(*r);
     ASSERT_GT(pass, 0);
     EXPECT_LE(X(fatigue::gusts_above(*r, fatigue::stored_level(pass - 1))), 0.694L);
     if (pass > 1) {
@@ -614,6 +623,8 @@ TEST(GroundAirGround, BisectionFindsTheLevelOfTheSearchInTurn) {
   EXPECT_LT(first, 100);
   EXPECT_GT(last, 3000);
   EXPECT_GT(unfound, 0);
+  // The model misses only where an exact count lies within its rounding of 0.694.
+  EXPECT_GE(guessed, 390);
 }
 
 // One regime over 1 km whose count at the level tested in `pass` is exactly the double 0.694, or
@@ -678,6 +689,7 @@ TEST(GroundAirGround, BisectionAgreesWithTheSearchInTurnAtTheEdges) {
     r.change(*s);
     EXPECT_EQ(fatigue::counts_never_increase(*s), r.bisects);
     auto found = both_ways(*s);
+    if (r.bisects) expect_bisection_ends_at(*s, ending_pass(*found));
     if (r.pass >= 0) {
       EXPECT_EQ(ending_pass(*found), r.pass);
       EXPECT_EQ(found->ZVZUNDEF, r.pass == 0);
@@ -694,6 +706,7 @@ TEST(GroundAirGround, CountExactlyAtTheThresholdEndsTheSearch) {
       auto found = both_ways(*s);
       const int ends = !above ? pass : pass < 5000 ? pass + 1 : 0;
       EXPECT_EQ(ending_pass(*found), ends) << (above ? "one ulp above" : "at 0.694");
+      expect_bisection_ends_at(*s, ends);
     }
   }
 }

@@ -18,8 +18,10 @@
 // Bisection. Pass p tests the level NYT(p-1), the stored sum of p-1 steps DNY from 0, and stops
 // the search when FCJJ(NYT(p-1)) <= 0.694. When that test, once true, stays true for every later
 // pass, the first pass that passes it is found by bisection over the table of the 5001 stored
-// levels, with about 13 counts instead of up to 5000. It does so when every regime has
-// 2.5e-4 <= CNJ <= 1e14 and a finite FOJ * L >= 0: then for two stored levels a < b,
+// levels: a guess from a double-precision model of the counts says where to count first, and
+// two exact counts (the guessed pass and the one before it) usually decide, at most about 15,
+// instead of up to 5000. It does so when every regime has 2.5e-4 <= CNJ <= 1e14 and a finite
+// FOJ * L >= 0: then for two stored levels a < b,
 //   - b - a >= 0.00049 (the step 0.0005 changes only by the rounding of a sum below 2.5 to double);
 //   - -a / CNJ >= -b / CNJ: a division by a positive CNJ and the negation are monotone under
 //     IEEE rounding, and the arguments stay within [-10000, 0];
@@ -34,11 +36,13 @@
 // so FCJJ(a) >= FCJJ(b), never NaN, and "FCJJ <= 0.694" switches from false to true at most once
 // along the passes. The first pass for which it is true (or none) is then the one the search in
 // turn finds (its early break only leaves out terms of a count already above 0.694), and the
-// load factor is 1 + the same stored level. Any other regime table (a CNJ
-// <= 0 or outside those bounds, a negative, infinite or NaN FOJ * L) is searched in turn, and so
-// is every table when `linear_level_search` is set.
+// load factor is 1 + the same stored level. Any other regime table (a CNJ <= 0 or outside those
+// bounds, a negative, infinite or NaN FOJ * L) is searched in turn, and so is every table when
+// `linear_level_search` is set.
 #include "fatigue/ground_air_ground.h"
 
+#include <algorithm>
+#include <cmath>
 #include <limits>
 
 #include "common/ext.h"
@@ -131,29 +135,57 @@ bool search_in_turn(CalcState& s) {
   return found;
 }
 
-// The same first pass by bisection, for counts that never increase: every pass before lo counts
-// more than 0.694, every pass from hi on (hi = kLevels + 1: none) at most 0.694, and the passes
-// lo..hi - 1 are still undecided.
-bool search_by_bisection(CalcState& s) {
+}  // namespace
+
+int guessed_pass(const CalcState& s) {
+  auto modelled_count = [&s](double NYT) {
+    double count = 0;
+    for (int j = 1; j <= s.KJ; ++j) count += s.FOJ[j] * s.L[j] * std::exp(-NYT / s.CNJ[j]);
+    return count;
+  };
   int lo = 1, hi = kLevels + 1;
   while (lo < hi) {
     const int pass = lo + (hi - lo) / 2;
-    if (X(gusts_above(s, kStoredLevels.NYT[pass - 1])) <= 0.694L) {
+    if (modelled_count(kStoredLevels.NYT[pass - 1]) <= 0.694) {
       hi = pass;
     } else {
       lo = pass + 1;
     }
   }
-  if (hi > kLevels) return false;
-  s.NYZVZ = 1 + X(kStoredLevels.NYT[hi]);
-  return true;
+  return hi <= kLevels ? hi : 0;
 }
 
-}  // namespace
+// Every pass before lo counts more than 0.694, every pass from hi on (hi = kLevels + 1: none) at
+// most 0.694, and the passes lo..hi - 1 are still undecided. Each exact count of an undecided
+// pass narrows that range, and whichever undecided passes are counted, the range closes on the
+// same first pass. The guessed pass and the one before it are counted first: when the guess is
+// right, these two counts decide (one for a guess of the first pass or of none), else the
+// bisection goes on from there.
+int bisected_pass(const CalcState& s, int guess) {
+  int lo = 1, hi = kLevels + 1;
+  auto count_pass = [&](int pass) {
+    if (X(gusts_above(s, kStoredLevels.NYT[pass - 1])) <= 0.694L) {
+      hi = pass;
+    } else {
+      lo = pass + 1;
+    }
+  };
+  const int first = guess >= 1 && guess <= kLevels ? guess : kLevels;
+  count_pass(first);
+  if (first - 1 >= lo && first - 1 < hi) count_pass(first - 1);
+  while (lo < hi) count_pass(lo + (hi - lo) / 2);
+  return hi <= kLevels ? hi : 0;
+}
 
 void ground_air_ground(CalcState& s) {
-  const bool found = !s.linear_level_search && counts_never_increase(s) ? search_by_bisection(s)
-                                                                        : search_in_turn(s);
+  bool found;
+  if (!s.linear_level_search && counts_never_increase(s)) {
+    const int pass = bisected_pass(s, guessed_pass(s));
+    found = pass > 0;
+    if (found) s.NYZVZ = 1 + X(kStoredLevels.NYT[pass]);
+  } else {
+    found = search_in_turn(s);
+  }
   s.ZVZUNDEF = !found;
 
   // The ground stress and the design stress do not depend on the cycle's load factor.
