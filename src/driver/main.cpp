@@ -5,15 +5,17 @@
 // run-time error code after a failed read or write or a malformed answer, or 65 for answers
 // outside the domain of the calculation.
 #include <csignal>
-#include <memory>
 
 #include "driver/run_driver.h"
 
 int main() {
   // A closed pipe on standard output must end the run with its error code, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  auto s = std::make_unique<CalcState>();
+  // The dialogue's record is initialised by the compiler, in the program's data: the run touches
+  // only the pages the answers are written to, not all of its 75 kB as a record made at run
+  // time would (each page touched first costs a few microseconds, a run about a millisecond).
+  static constinit CalcState s;
   io::AnswerReader in(0);
   io::ConsoleOut con(1);
-  return driver::run(*s, in, con);
+  return driver::run(s, in, con);
 }
