@@ -1,6 +1,7 @@
 // The run driver: the order of one run, from the report file to the final Enter.
 #include "driver/run_driver.h"
 
+#include "api/calculated_record.h"
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
@@ -54,8 +55,8 @@ int run(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const std::stri
       run_error::Frame f(site::kRunDialogue);
       ask_questions(s, in, con);
     }
-    const gustlife::Result result = gustlife::calculate(answers_of(s));
-    if (!result.computed()) {
+    const gustlife::CalculatedRecord result = gustlife::calculate_record(answers_of(s));
+    if (!result.refusals.empty()) {
       run_error::Frame f(site::kRunCheck);
       std::vector<BrokenRule> broken;
       for (const gustlife::Refusal& r : result.refusals)
