@@ -11,10 +11,16 @@
 int main() {
   // A closed pipe on standard output must end the run with its error code, not by a signal.
   std::signal(SIGPIPE, SIG_IGN);
-  // The dialogue's record is initialised by the compiler, in the program's data: the run touches
-  // only the pages the answers are written to, not all of its 75 kB as a record made at run
-  // time would (each page touched first costs a few microseconds, a run about a millisecond).
+  // The dialogue's record in static storage, initialised at compile time in the program's data:
+  // the run touches only the pages the answers are written to, not all of its 75 kB as a record
+  // made at run time would (each page touched first costs a few microseconds, a whole run about
+  // a millisecond). Clang 14 cannot initialise the record's strings at compile time; there the
+  // record is made when main starts.
+#if defined(__clang__)
+  static CalcState s;
+#else
   static constinit CalcState s;
+#endif
   io::AnswerReader in(0);
   io::ConsoleOut con(1);
   return driver::run(s, in, con);
