@@ -5,6 +5,10 @@
 // The answers are read once at setup by the program's own dialogue from the example answer file
 // (console text captured in memory). Each iteration starts from a fresh record holding only those
 // answers, as a run does after the dialogue; BM_FreshRecord times that copy alone.
+//
+// BM_CalculationDirect times the same calculation the direct way, with the same results: the knee
+// of the material curve evaluated in every call of DOL and every ground-air-ground level tested
+// in turn (the record's knee_per_call and linear_level_search), as the calculation first did.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -32,12 +36,14 @@ std::unique_ptr<CalcState> answered(const std::string& file) {
   return s;
 }
 
-void BM_Calculation(benchmark::State& state, const char* file, int regimes) {
-  const auto answers = answered(file);
+void calculation(benchmark::State& state, const char* file, int regimes, bool direct) {
+  auto answers = answered(file);
   if (!answers) {
     state.SkipWithError("answer file not found");
     return;
   }
+  answers->knee_per_call = direct;
+  answers->linear_level_search = direct;
   auto s = std::make_unique<CalcState>();
   for (auto _ : state) {
     *s = *answers;
@@ -47,6 +53,14 @@ void BM_Calculation(benchmark::State& state, const char* file, int regimes) {
   }
   if (s->KJ != regimes) state.SkipWithError("unexpected number of regimes");
   state.counters["regimes"] = s->KJ;
+}
+
+void BM_Calculation(benchmark::State& state, const char* file, int regimes) {
+  calculation(state, file, regimes, false);
+}
+
+void BM_CalculationDirect(benchmark::State& state, const char* file, int regimes) {
+  calculation(state, file, regimes, true);
 }
 
 void BM_FreshRecord(benchmark::State& state) {
@@ -64,6 +78,8 @@ void BM_FreshRecord(benchmark::State& state) {
 }
 
 BENCHMARK_CAPTURE(BM_Calculation, band_split_10km, "band_split_10km.txt", 11)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_CalculationDirect, band_split_10km, "band_split_10km.txt", 11)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Calculation, low_altitude_2_5km, "low_altitude_2_5km.txt", 12)
     ->Unit(benchmark::kMicrosecond);

@@ -2,9 +2,13 @@
 // exceedance fit, ground-air-ground cycle and life.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cmath>
+#include <cstdint>
+#include <functional>
 #include <initializer_list>
 #include <memory>
+#include <random>
 #include <vector>
 
 #include "common/calc_state.h"
@@ -43,6 +47,7 @@ std::unique_ptr<CalcState> two_regimes(Regime r1 = kRegime1, Regime r2 = kRegime
   s->KI = 50;
   s->KJ = 2;
   fatigue::select_material(*s);
+  fatigue::knee_stress(*s);
   int j = 1;
   for (const Regime& r : {r1, r2}) {
     s->G[j] = r.G;
@@ -98,8 +103,7 @@ TEST(Material, ConstantsAndKneeWithoutConcentration) {
     EXPECT_EQ(s->M, r.m);
     EXPECT_TRUE(digits(s->CFL, r.cfl));
     s->KEF = 1;
-    s->SEE = 100;
-    fatigue::cycles_to_failure(*s);
+    fatigue::knee_stress(*s);
     EXPECT_TRUE(digits(s->SP, r.sp));
   }
 }
@@ -133,6 +137,7 @@ TEST(Material, CyclesToFailureOnBothSidesOfTheKnee) {
     s->PRM = static_cast<int16>(r.prm);
     fatigue::select_material(*s);
     s->KEF = r.kef;
+    fatigue::knee_stress(*s);
     s->SEE = r.see;
     fatigue::cycles_to_failure(*s);
     EXPECT_TRUE(digits(s->SP, r.sp));
@@ -146,8 +151,7 @@ TEST(Material, StressAtTheKneeGivesExactlyTheKneeCycles) {
     s->PRM = static_cast<int16>(prm);
     fatigue::select_material(*s);
     s->KEF = 2.5;
-    s->SEE = 1;
-    fatigue::cycles_to_failure(*s);
+    fatigue::knee_stress(*s);
     const double knee = s->SP;
     s->SEE = X(knee) * 10;
     ASSERT_EQ(static_cast<double>(X(s->SEE) / 10), knee);  // S lands exactly on SP
@@ -520,6 +524,191 @@ TEST(GroundAirGround, NoLevelFoundLeavesTheCycleUndefined) {
   EXPECT_EQ(s->NFF, 123);  // the curve is not evaluated without a stress
   EXPECT_EQ(s->SMINZVZ, -40);
   EXPECT_EQ(s->SDIR, 300);
+}
+
+// ---------------------------------------------------------------------------------------------
+// The ground-air-ground level by bisection against the search in turn.
+
+TEST(GroundAirGround, StoredLevelsAreTheLevelsOfTheSearchInTurn) {
+  volatile double step = 0.0005L;  // accumulated at run time, not folded by the compiler
+  const double DNY = step;
+  double NYT = 0;
+  for (int k = 0; k <= 5000; ++k) {
+    ASSERT_EQ(std::bit_cast<std::uint64_t>(fatigue::stored_level(k)),
+              std::bit_cast<std::uint64_t>(NYT))
+        << "level " << k;
+    if (k > 0) {
+      const double gap = fatigue::stored_level(k) - fatigue::stored_level(k - 1);
+      EXPECT_GE(gap, 0.00049);
+      EXPECT_LE(gap, 0.00051);
+    }
+    NYT = X(NYT) + X(DNY);
+  }
+}
+
+// The results of the cycle and the life as bits, NaN included.
+std::vector<std::uint64_t> cycle_bits(const CalcState& s) {
+  std::vector<std::uint64_t> bits;
+  for (double v :
+       {s.NYZVZ, s.SMAXZVZ, s.SMINZVZ, s.SEE, s.NFF, s.DZVZ, s.DPOL, s.TRES, s.SDIR, s.SEKV})
+    bits.push_back(std::bit_cast<std::uint64_t>(v));
+  bits.push_back(s.ZVZUNDEF);
+  return bits;
+}
+
+// The cycle of `s` found by the calculation's own choice and by the search in turn; both must
+// give the same bits. Returns the first.
+std::unique_ptr<CalcState> both_ways(const CalcState& s) {
+  auto chosen = std::make_unique<CalcState>(s);
+  auto in_turn = std::make_unique<CalcState>(s);
+  in_turn->linear_level_search = true;
+  fatigue::ground_air_ground(*chosen);
+  fatigue::ground_air_ground(*in_turn);
+  EXPECT_EQ(cycle_bits(*chosen), cycle_bits(*in_turn));
+  return chosen;
+}
+
+// The pass that ended the search, from the load factor it left: 1 + the level after that pass.
+int ending_pass(const CalcState& s) {
+  for (int pass = 1; pass <= 5000; ++pass) {
+    if (s.NYZVZ == static_cast<double>(1 + X(fatigue::stored_level(pass)))) return pass;
+  }
+  return 0;
+}
+
+// Whatever pass the bisection is told to count first, it ends at `pass` (0: none), and the
+// model's guess is that pass.
+void expect_bisection_ends_at(const CalcState& s, int pass) {
+  for (int guess : {pass, pass - 1, pass + 1, pass - 2, pass + 2, 0, 1, 2, 2500, 4999, 5000, -7})
+    EXPECT_EQ(fatigue::bisected_pass(s, guess), pass) << "first counted: " << guess;
+}
+
+// Random regime tables of realistic flights: 5 to 13 regimes, increment scales CNJ of 0.002 to
+// 4, 1e-3 to 1 gusts per km over 10 to 3000 km; the counts end the search anywhere from the first
+// pass to beyond the last.
+TEST(GroundAirGround, BisectionFindsTheLevelOfTheSearchInTurn) {
+  std::mt19937_64 rng(13);
+  auto log_uniform = [&](double lo, double hi) {
+    return std::exp(std::uniform_real_distribution<double>(std::log(lo), std::log(hi))(rng));
+  };
+  int first = 5000, last = 0, unfound = 0, guessed = 0;
+  for (int flight = 0; flight < 400; ++flight) {
+    auto s = one_regime_count(1);
+    s->DC = log_uniform(1e-9, 1e-3);
+    s->KJ = static_cast<int16>(std::uniform_int_distribution<int>(5, 13)(rng));
+    for (int j = 1; j <= s->KJ; ++j) {
+      s->CNJ[j] = log_uniform(0.002, 4);
+      s->FOJ[j] = log_uniform(1e-3, 1);
+      s->L[j] = log_uniform(10, 3000);
+    }
+    SCOPED_TRACE(flight);
+    ASSERT_TRUE(fatigue::counts_never_increase(*s));
+    auto r = both_ways(*s);
+    const int pass = ending_pass(*r);
+    expect_bisection_ends_at(*s, pass);
+    guessed += fatigue::guessed_pass(*s) == pass;
+    if (r->ZVZUNDEF) {
+      ++unfound;
+      continue;
+    }
+    ASSERT_GT(pass, 0);
+    EXPECT_LE(X(fatigue::gusts_above(*r, fatigue::stored_level(pass - 1))), 0.694L);
+    if (pass > 1) {
+      EXPECT_GT(X(fatigue::gusts_above(*r, fatigue::stored_level(pass - 2))), 0.694L);
+    }
+    first = std::min(first, pass);
+    last = std::max(last, pass);
+  }
+  // The tables reach the whole range of the search.
+  EXPECT_LT(first, 100);
+  EXPECT_GT(last, 3000);
+  EXPECT_GT(unfound, 0);
+  // The model misses only where an exact count lies within its rounding of 0.694.
+  EXPECT_GE(guessed, 390);
+}
+
+// One regime over 1 km whose count at the level tested in `pass` is exactly the double 0.694, or
+// with `above` the next double up. CNJ is that level (1 at level 0), so that the count is
+// 0.694 = exp(-1) * FOJ and one ulp of FOJ (in [1, 2)) moves it by less than one ulp: the
+// nudges of FOJ reach every double near 0.694.
+std::unique_ptr<CalcState> count_at_threshold(int pass, bool above) {
+  auto s = one_regime_count(1);
+  const double level = fatigue::stored_level(pass - 1);
+  const double target = above ? std::nextafter(0.694, 1.0) : 0.694;
+  s->CNJ[1] = level > 0 ? level : 1;
+  s->FOJ[1] = 0.694 / std::exp(-level / s->CNJ[1]);
+  for (int tries = 0; tries < 200; ++tries) {
+    const double count = fatigue::gusts_above(*s, level);
+    if (count == target) break;
+    s->FOJ[1] = std::nextafter(s->FOJ[1], count < target ? INFINITY : 0.0);
+  }
+  EXPECT_EQ(fatigue::gusts_above(*s, level), target);
+  return s;
+}
+
+TEST(GroundAirGround, BisectionAgreesWithTheSearchInTurnAtTheEdges) {
+  struct Row {
+    const char* why;
+    std::function<void(CalcState&)> change;  // applied to a table of two realistic regimes
+    bool bisects;
+    int pass;  // that ends the search; 0: none, -1: not checked
+  };
+  auto each = [](auto change) {
+    return [change](CalcState& s) {
+      for (int j = 1; j <= s.KJ; ++j) change(s, j);
+    };
+  };
+  const Row rows[] = {
+      {"the example", [](CalcState&) {}, true, 563},
+      {"first level already at most 0.694", each([](CalcState& s, int j) { s.FOJ[j] = 1e-4; }),
+       true, 1},
+      {"no level found", each([](CalcState& s, int j) { s.FOJ[j] = 1e30; }), true, 0},
+      {"FOJ * L = 0 in every regime", each([](CalcState& s, int j) { s.L[j] = 0; }), true, 1},
+      {"FOJ * L = 0 in one regime", [](CalcState& s) { s.FOJ[2] = 0; }, true, -1},
+      {"FOJ * L = -0", [](CalcState& s) { s.FOJ[2] = -0.0; }, true, -1},
+      {"CNJ at the upper bound 1e14", [](CalcState& s) { s.CNJ[2] = 1e14; }, true, 0},
+      {"CNJ above 1e14", [](CalcState& s) { s.CNJ[2] = 1e15; }, false, 0},
+      {"CNJ huge, counts below 0.694",
+       each([](CalcState& s, int j) { s.CNJ[j] = 1e300, s.FOJ[j] = 1e-4; }), false, 1},
+      {"CNJ at the lower bound 2.5e-4", [](CalcState& s) { s.CNJ[1] = 2.5e-4; }, true, -1},
+      {"CNJ below 2.5e-4", [](CalcState& s) { s.CNJ[1] = 2e-4; }, false, -1},
+      {"CNJ tiny", each([](CalcState& s, int j) { s.CNJ[j] = 1e-300; }), false, 2},
+      {"CNJ 0", [](CalcState& s) { s.CNJ[1] = 0; }, false, -1},
+      {"CNJ negative", [](CalcState& s) { s.CNJ[1] = -0.06; }, false, 0},
+      {"CNJ NaN", [](CalcState& s) { s.CNJ[1] = std::nan(""); }, false, -1},
+      {"negative FOJ * L", [](CalcState& s) { s.FOJ[1] = -0.51; }, false, -1},
+      {"infinite L", [](CalcState& s) { s.L[2] = INFINITY; }, false, 0},
+      {"NaN FOJ", [](CalcState& s) { s.FOJ[2] = std::nan(""); }, false, 0},
+  };
+  for (const Row& r : rows) {
+    SCOPED_TRACE(r.why);
+    auto s = two_regimes();
+    gust_pass(*s);
+    s->NNAD = 4;
+    s->NYEXP = 2.5;
+    r.change(*s);
+    EXPECT_EQ(fatigue::counts_never_increase(*s), r.bisects);
+    auto found = both_ways(*s);
+    if (r.bisects) expect_bisection_ends_at(*s, ending_pass(*found));
+    if (r.pass >= 0) {
+      EXPECT_EQ(ending_pass(*found), r.pass);
+      EXPECT_EQ(found->ZVZUNDEF, r.pass == 0);
+    }
+  }
+}
+
+TEST(GroundAirGround, CountExactlyAtTheThresholdEndsTheSearch) {
+  for (int pass : {1, 2, 700, 4999, 5000}) {
+    SCOPED_TRACE(pass);
+    for (bool above : {false, true}) {
+      auto s = count_at_threshold(pass, above);
+      ASSERT_TRUE(fatigue::counts_never_increase(*s));
+      auto found = both_ways(*s);
+      const int ends = !above ? pass : pass < 5000 ? pass + 1 : 0;
+      EXPECT_EQ(ending_pass(*found), ends) << (above ? "one ulp above" : "at 0.694");
+      expect_bisection_ends_at(*s, ends);
+    }
+  }
 }
 
 }  // namespace

@@ -167,13 +167,15 @@ TEST(Faults, MemoryRunningOutIs203) {
   GTEST_SKIP() << "the address sanitizer's own memory needs no limit on the data segment";
 #endif
   int out_of_memory = 0;
-  for (int kib = 100; kib <= 3000; kib += 100) {
+  for (int kib = 100; kib <= 3000; kib += 25) {
     SCOPED_TRACE(kib);
     TempDir dir;
     write_file(dir.path() / "kavrel.out", kEarlier);
     ProgramRun r =
         run_program(dir.path(), kAnswers, through_shell("ulimit -d " + std::to_string(kib)));
-    if (r.exit_code == 127) continue;  // too little even to start the program
+    // Too little even to start: the loader fails (127), or a static C library's start-up dies
+    // before the program's first instruction. Neither wrote anything.
+    if (r.console.empty() && (r.exit_code == 127 || r.exit_code >= 1000)) continue;
     ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 203) << r.exit_code << r.console;
     if (r.exit_code == 203) {
       ++out_of_memory;

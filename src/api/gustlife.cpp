@@ -3,7 +3,9 @@
 
 #include <cmath>
 #include <string>
+#include <utility>
 
+#include "api/calculated_record.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
@@ -45,9 +47,8 @@ std::string_view version() {
   return GUSTLIFE_VERSION;
 }
 
-Result calculate(const Answers& a) {
-  Result r;
-  r.answers = a;
+CalculatedRecord calculate_record(const Answers& a) {
+  CalculatedRecord c;
   auto state = std::make_shared<CalcState>();
   CalcState& s = *state;
   s.NAME = stored_text(a.NAME, 20);
@@ -70,10 +71,21 @@ Result calculate(const Answers& a) {
   s.SN1 = a.SN1;
 
   for (const driver::BrokenRule& b : driver::broken_rules(s))
-    r.refusals.push_back({b.question, cp866::to_utf8(b.text)});
-  if (!r.computed()) return r;
+    c.refusals.push_back({b.question, cp866::to_utf8(b.text)});
+  if (!c.refusals.empty()) return c;
 
   driver::calculate(s);
+  c.state = std::move(state);
+  return c;
+}
+
+Result calculate(const Answers& a) {
+  Result r;
+  r.answers = a;
+  CalculatedRecord c = calculate_record(a);
+  r.refusals = std::move(c.refusals);
+  if (!r.computed()) return r;
+  const CalcState& s = *c.state;
 
   r.M = s.M;
   r.CFL = s.CFL;
@@ -125,7 +137,7 @@ Result calculate(const Answers& a) {
   r.SEKV = s.SEKV;
   r.gag_undefined = s.ZVZUNDEF;
 
-  r.state = std::move(state);
+  r.state = std::move(c.state);
   return r;
 }
 

@@ -15,6 +15,7 @@ namespace driver {
 void calculate(CalcState& s) {
   flight::set_atmosphere(s);
   fatigue::select_material(s);
+  fatigue::knee_stress(s);
   flight::build_profile(s);
   flight::regime_speeds(s);
   // The last pass of the gust response is shared with the damage count: each regime's gust

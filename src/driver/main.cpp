@@ -13,6 +13,7 @@
 
 #include "cli/options.h"
 #include "cli/subcommands.h"
+#include "common/calc_state.h"
 #include "driver/run_driver.h"
 #include "figures/launch.h"
 #include "output/code_sites.h"
@@ -57,11 +58,21 @@ int run_program(int argc, char** argv) {
   settings.answers = options.answers;
   settings.utf8 = options.utf8;
   settings.diagnostics = &diagnostics;
+  // The dialogue's record in static storage, initialised at compile time in the program's data:
+  // the run touches only the pages the answers are written to, not all of its kilobytes as a
+  // record made at run time would (each page touched first costs a few microseconds). Clang 14
+  // cannot initialise the record's strings at compile time; there the record is made when the
+  // run starts.
+#if defined(__clang__)
+  static CalcState record;
+#else
+  static constinit CalcState record;
+#endif
+  settings.dialogue_record = &record;
   int drawn = 0;
   if (!options.figures_dir.empty() || !options.html_file.empty()) {
-    settings.after_report = [&](const gustlife::Result& r) {
-      drawn =
-          figures::draw({{"", r.answers}}, {options.figures_dir, options.html_file, options.utf8});
+    settings.after_report = [&](const gustlife::Answers& a) {
+      drawn = figures::draw({{"", a}}, {options.figures_dir, options.html_file, options.utf8});
     };
   }
   const int code = driver::run(in, con, settings);

@@ -10,6 +10,7 @@
 #include <new>
 #include <optional>
 
+#include "api/calculated_record.h"
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
@@ -111,7 +112,9 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       out.open(settings.report);
     }
     ending.phase = Phase::kConsole;
-    auto s = std::make_unique<CalcState>();
+    std::unique_ptr<CalcState> fresh;
+    CalcState* s = settings.dialogue_record;
+    if (!s) s = (fresh = std::make_unique<CalcState>()).get();
     {
       run_error::Frame f(site::kRunBanner);
       show_banner(con);
@@ -122,8 +125,9 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       ask_questions(*s, *in, con, &ending.question, settings.diagnostics);
     }
     ending.phase = Phase::kConsole;
-    const gustlife::Result result = gustlife::calculate(answers_of(*s));
-    if (!result.computed()) {
+    const gustlife::Answers answers = answers_of(*s);
+    const gustlife::CalculatedRecord result = gustlife::calculate_record(answers);
+    if (!result.refusals.empty()) {
       run_error::Frame f(site::kRunCheck);
       std::vector<BrokenRule> broken;
       for (const gustlife::Refusal& r : result.refusals)
@@ -153,7 +157,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       run_error::Frame f(site::kRunClose);
       out.close();
     }
-    if (settings.after_report) settings.after_report(result);
+    if (settings.after_report) settings.after_report(answers);
     ending.phase = Phase::kWait;
     {
       run_error::Frame f(site::kRunWait);

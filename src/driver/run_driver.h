@@ -18,8 +18,11 @@ struct RunSettings {
   std::string answers;                     // an answers file to read instead of the console input
   bool utf8 = false;                       // answers read and texts written as UTF-8
   io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
-  // Called after the report is closed and before the final wait, with the calculated flight.
-  std::function<void(const gustlife::Result&)> after_report;
+  // Called after the report is closed and before the final wait, with the flight's answers.
+  std::function<void(const gustlife::Answers&)> after_report;
+  // The record the dialogue fills, in its start state; a fresh one when null. The program passes
+  // one in static storage, whose pages a run touches only where the answers go.
+  CalcState* dialogue_record = nullptr;
 };
 
 // One whole run: the answers read from `in` (or from settings.answers), the calculation done by

@@ -22,12 +22,16 @@
 namespace fatigue {
 
 void gust_damage_classes(CalcState& s, int j) {
+  // The parts of the formulas that do not depend on the class are evaluated once for the regime,
+  // the same operations on the same operands, and kept in extended precision as within a formula:
+  // the denominator of W, the weight ratio DG (a stored double) and FO * L[j] / CN of DN.
+  const ext WDEN = X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD);
+  const double DG = X(s.G[j]) / (1000 * X(s.GO0));
+  const ext DNSCALE = X(s.FO) * X(s.L[j]) / X(s.CN);
   for (int i = 1; i <= s.KI; ++i) {
-    const double W =
-        (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) / (X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD));
+    const double W = (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) / WDEN;
     s.MNY[i][j] = s.NYT;
     s.MW[i] = W;
-    const double DG = X(s.G[j]) / (1000 * X(s.GO0));
     const double S2 = (1 + X(s.NYT)) * X(s.SN1) * X(DG);
     const double S3 = (1 - X(s.NYT)) * X(s.SN1) * X(DG);
     // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
@@ -37,7 +41,7 @@ void gust_damage_classes(CalcState& s, int j) {
     cycles_to_failure(s);
     s.MSE[i][j] = SE;
     s.MNF[i][j] = s.NFF;
-    s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * (X(s.FO) * X(s.L[j]) / X(s.CN)) * X(s.DNY);
+    s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * DNSCALE * X(s.DNY);
     s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
     s.NYT = X(s.NYT) + X(s.DNY);
   }

@@ -18,6 +18,13 @@
 //   NFF = NP * (SP / S)^M   if S > SP,   NP * (SP / S)^4   otherwise.
 // At S = SP the knee branch gives exactly 500000. Material 1, KEF 2.5 (SP = 9.929518):
 // SEE 100 -> 486051.8, 300 -> 6000.640.
+//
+// SP depends on CFL, M and KEF only, which no stage changes after the material is selected, so
+// it is evaluated once per calculation (knee_stress) and DOL reads the stored double: the same
+// expression on the same operands gives the same bits as evaluating it in every call, and every
+// calculation calls DOL (for each class of each regime), so SP holds the same value at the end
+// as well. With `knee_per_call` set, DOL evaluates it on every call,
+// as the calculation first did, for the benchmark and the tests to compare.
 #include "fatigue/material.h"
 
 #include "common/ext.h"
@@ -57,9 +64,14 @@ void select_material(CalcState& s) {
   }
 }
 
-void cycles_to_failure(CalcState& s) {  // DOL
+void knee_stress(CalcState& s) {  // SP
   const double NP = kKneeCycles;
   s.SP = 3 * power(X(s.CFL) / X(NP), 1 / X(s.M)) / X(s.KEF);
+}
+
+void cycles_to_failure(CalcState& s) {  // DOL
+  const double NP = kKneeCycles;
+  if (s.knee_per_call) knee_stress(s);
   // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
   const double S = X(s.SEE) / 10;
   if (S > s.SP) {

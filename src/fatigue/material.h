@@ -8,10 +8,15 @@ namespace fatigue {
 // M and CFL of the material PRM (1..5); any other code sets nothing.
 void select_material(CalcState& s);
 
+// SP: the knee stress of the element's curve, where it gives 500000 cycles, from the material's
+// M and CFL and the stress concentration factor KEF (material 2, KEF 3: 8.757852).
+void knee_stress(CalcState& s);
+
 // DOL: NFF = cycles to failure for the equivalent stress SEE (MPa) on the material's curve with
 // the stress concentration factor KEF and the knee SP at 500000 cycles (exponent 4 below it).
 // Examples (material 2, KEF 3, SP = 8.757852): SEE 50 -> 4.706308e6, 87 -> 513432.5,
-// 200 -> 21154.75. Defined for SEE > 0, KEF > 0 and a selected material.
+// 200 -> 21154.75. Defined for SEE > 0, KEF > 0 and a selected material, after knee_stress
+// (or with knee_per_call set).
 void cycles_to_failure(CalcState& s);
 
 }  // namespace fatigue

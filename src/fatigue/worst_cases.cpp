@@ -19,9 +19,11 @@
 namespace fatigue {
 
 void worst_cases(CalcState& s) {
-  for (int j = 1; j <= s.KJ; ++j) {
-    s.MDC[j] = 0;
-    for (int i = 1; i <= s.KI; ++i) s.MDC[j] = X(s.MDC[j]) + X(s.D[i][j]);
+  // The sums of all regimes are formed side by side, class after class: each is the same sum in
+  // increasing I, rounded at the same steps, and none waits for the one before it.
+  for (int j = 1; j <= s.KJ; ++j) s.MDC[j] = 0;
+  for (int i = 1; i <= s.KI; ++i) {
+    for (int j = 1; j <= s.KJ; ++j) s.MDC[j] = X(s.MDC[j]) + X(s.D[i][j]);
   }
 
   s.DP = 0;
@@ -44,10 +46,11 @@ void worst_cases(CalcState& s) {
   // The matrix has only KI classes: a cell near the last class gets a shorter window.
   s.IPK = std::min(s.IPK, s.KI);
 
+  // Side by side again, regime after regime: each class's sum in increasing J.
   double class_sum[kClassesMax + 1];
-  for (int i = 1; i <= s.KI; ++i) {
-    class_sum[i] = 0;
-    for (int j = 1; j <= s.KJ; ++j) class_sum[i] = X(class_sum[i]) + X(s.D[i][j]);
+  for (int i = 1; i <= s.KI; ++i) class_sum[i] = 0;
+  for (int j = 1; j <= s.KJ; ++j) {
+    for (int i = 1; i <= s.KI; ++i) class_sum[i] = X(class_sum[i]) + X(s.D[i][j]);
   }
   double top = 0;
   for (int i = 1; i <= s.KI; ++i) {
