@@ -166,13 +166,17 @@ TEST(Faults, MemoryRunningOutIs203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own memory needs no limit on the data segment";
 #endif
+  // A run's heap fits in the first piece that malloc asks of the system, which it pads by
+  // 128 KiB: a limit on the data segment would then stop the start or nothing. Without the pad
+  // each growth of the heap is asked for, so some limits fall within the run.
   int out_of_memory = 0;
-  for (int kib = 100; kib <= 3000; kib += 25) {
+  for (int kib = 100; kib <= 1000; kib += 2) {
     SCOPED_TRACE(kib);
     TempDir dir;
     write_file(dir.path() / "kavrel.out", kEarlier);
-    ProgramRun r =
-        run_program(dir.path(), kAnswers, through_shell("ulimit -d " + std::to_string(kib)));
+    ProgramRun r = run_program(dir.path(), kAnswers,
+                               through_shell("ulimit -d " + std::to_string(kib) +
+                                             "; export GLIBC_TUNABLES=glibc.malloc.top_pad=0"));
     // Too little even to start: the loader fails (127), or a static C library's start-up dies
     // before the program's first instruction. Neither wrote anything.
     if (r.console.empty() && (r.exit_code == 127 || r.exit_code >= 1000)) continue;
@@ -180,7 +184,9 @@ TEST(Faults, MemoryRunningOutIs203) {
     if (r.exit_code == 203) {
       ++out_of_memory;
       EXPECT_NE(r.console.find("Runtime error 203 at $"), std::string::npos);
-      EXPECT_EQ(r.report, kEarlier);
+      // Before the report began, the earlier one is kept; a report begun is emptied, as on any
+      // failure while writing it. Never a part of one.
+      EXPECT_TRUE(r.report == kEarlier || r.report == std::string()) << r.report.value_or("(none)");
     } else {
       EXPECT_EQ(r.report, kComplete);
     }

@@ -19,4 +19,11 @@ struct CalculatedRecord {
 
 CalculatedRecord calculate_record(const Answers& answers);
 
+// The same calculation in a record of the caller's: `record` must be as a new record is, apart
+// from the seventeen answers, which this writes over. Returns the broken rules (the record then
+// holds only the answers) or none (the record holds the calculated flight). The console program
+// calculates in its dialogue's record, which is new apart from the answers it holds: a second
+// record would cost the run its 19 pages, each touched first by zeroing it.
+std::vector<Refusal> calculate_into(const Answers& answers, CalcState& record);
+
 }  // namespace gustlife

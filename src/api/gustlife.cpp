@@ -47,10 +47,7 @@ std::string_view version() {
   return GUSTLIFE_VERSION;
 }
 
-CalculatedRecord calculate_record(const Answers& a) {
-  CalculatedRecord c;
-  auto state = std::make_shared<CalcState>();
-  CalcState& s = *state;
+std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   s.NAME = stored_text(a.NAME, 20);
   s.DATE = stored_text(a.DATE, 10);
   s.TPS = stored_text(a.TPS, 10);
@@ -70,12 +67,18 @@ CalculatedRecord calculate_record(const Answers& a) {
   s.PRM = static_cast<int16>(a.PRM >= 1 && a.PRM <= 5 ? a.PRM : 0);
   s.SN1 = a.SN1;
 
+  std::vector<Refusal> refusals;
   for (const driver::BrokenRule& b : driver::broken_rules(s))
-    c.refusals.push_back({b.question, cp866::to_utf8(b.text)});
-  if (!c.refusals.empty()) return c;
+    refusals.push_back({b.question, cp866::to_utf8(b.text)});
+  if (refusals.empty()) driver::calculate(s);
+  return refusals;
+}
 
-  driver::calculate(s);
-  c.state = std::move(state);
+CalculatedRecord calculate_record(const Answers& a) {
+  CalculatedRecord c;
+  auto state = std::make_shared<CalcState>();
+  c.refusals = calculate_into(a, *state);
+  if (c.refusals.empty()) c.state = std::move(state);
   return c;
 }
 

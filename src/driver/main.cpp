@@ -27,27 +27,31 @@ int run_program(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
-  const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
-  CLI::App app;
   cli::Options options;
-  cli::add_options(app, options);
-  const std::vector<cli::Subcommand> subcommands = cli::add_subcommands(app);
-  try {
-    app.parse(argc, argv);
-  } catch (const CLI::ParseError& e) {
-    cli::put_text(2, cli::usage_message(e), texts_utf8);
-    return cli::kUsageErrorCode;
-  }
-  if (options.help) {
-    cli::put_text(1, cli::help_text(), texts_utf8);
-    return 0;
-  }
-  if (options.version) {
-    cli::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
-    return 0;
-  }
-  for (const cli::Subcommand& c : subcommands) {
-    if (c.app->parsed()) return c.run();
+  // The classic start, with no arguments, has nothing to parse: it does not build the command
+  // line's parser at all, which would cost it more than a tenth of its run.
+  if (argc > 1) {
+    const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
+    CLI::App app;
+    cli::add_options(app, options);
+    const std::vector<cli::Subcommand> subcommands = cli::add_subcommands(app);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      cli::put_text(2, cli::usage_message(e), texts_utf8);
+      return cli::kUsageErrorCode;
+    }
+    if (options.help) {
+      cli::put_text(1, cli::help_text(), texts_utf8);
+      return 0;
+    }
+    if (options.version) {
+      cli::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
+      return 0;
+    }
+    for (const cli::Subcommand& c : subcommands) {
+      if (c.app->parsed()) return c.run();
+    }
   }
 
   io::AnswerReader in(0, options.utf8);

@@ -126,11 +126,11 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     }
     ending.phase = Phase::kConsole;
     const gustlife::Answers answers = answers_of(*s);
-    const gustlife::CalculatedRecord result = gustlife::calculate_record(answers);
-    if (!result.refusals.empty()) {
+    const std::vector<gustlife::Refusal> refusals = gustlife::calculate_into(answers, *s);
+    if (!refusals.empty()) {
       run_error::Frame f(site::kRunCheck);
       std::vector<BrokenRule> broken;
-      for (const gustlife::Refusal& r : result.refusals)
+      for (const gustlife::Refusal& r : refusals)
         broken.push_back({r.question, cp866::from_utf8(r.message)});
       show_refusal(broken, con);
       out.abandon();
@@ -145,13 +145,13 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     for (const std::string& w : implausible_answers(*s)) ending.say(w);
     {
       run_error::Frame f(site::kRunSummary);
-      show_summary(*result.state, con);
+      show_summary(*s, con);
     }
     ending.phase = Phase::kReport;
     {
       run_error::Frame f(site::kRunReport);
       out.begin();
-      report::write(*result.state, out);
+      report::write(*s, out);
     }
     {
       run_error::Frame f(site::kRunClose);
