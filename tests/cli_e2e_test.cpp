@@ -312,6 +312,23 @@ TEST(Diagnostics, OneLineNamesTheCause) {
   }
 }
 
+// A file name goes back out as it was typed: under --utf8 in UTF-8, the line and the name alike;
+// without it the line is CP866 and the name's bytes are as they came.
+TEST(Diagnostics, FileNamesComeBackAsTyped) {
+  const std::string missing = "нет такого файла или папки.\n";
+  TempDir dir;
+  ProgramRun r = run_program(dir.path(), kAnswers, with_args({"-u", "-o", "отчеты/полет.out"}));
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.errors, "gustlife: файл отчета \"отчеты/полет.out\": " + missing);
+  r = run_program(dir.path(), "", with_args({"-u", "-i", "ответы.txt"}));
+  EXPECT_EQ(r.exit_code, 2);
+  EXPECT_EQ(r.errors, "gustlife: файл ответов \"ответы.txt\": " + missing);
+  r = run_program(dir.path(), utf8_to_cp866(kAnswers), with_args({"-o", "отчеты/полет.out"}));
+  EXPECT_EQ(r.exit_code, 3);
+  EXPECT_EQ(r.errors, utf8_to_cp866("gustlife: файл отчета \"") + "отчеты/полет.out" +
+                          utf8_to_cp866("\": " + missing));
+}
+
 // A console that fails still gets its line on standard error.
 TEST(Diagnostics, ConsoleFailureIsNamed) {
   TempDir dir;

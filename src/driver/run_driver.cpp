@@ -47,9 +47,9 @@ class Ending {
     if (con_.failed_errno() != 0) {
       l.text("вывод на консоль не удался: "_866).text(io::system_reason(con_.failed_errno()));
     } else if (phase == Phase::kAnswersFile) {
-      l.text(answers_file_failure(settings_.answers, answers_errno));
+      l.text(answers_file_failure(shown_name(settings_.answers), answers_errno));
     } else if (phase == Phase::kReportFile || phase == Phase::kReport) {
-      l.text("файл отчета \""_866).text(settings_.report).text("\": "_866);
+      l.text("файл отчета \""_866).text(shown_name(settings_.report)).text("\": "_866);
       if (phase == Phase::kReport) l.text("запись не удалась: "_866);
       l.text(report_reason());
     } else if (in_->failure() == io::ReadFailure::kReadFailed || phase == Phase::kDialogue) {
@@ -64,6 +64,12 @@ class Ending {
   }
 
  private:
+  // A file name as the line's CP866 holds it. Under --utf8 the name was typed in UTF-8 and the
+  // line goes out in UTF-8: the name is converted, so that it comes back as typed (a character
+  // with no CP866 code as "?"); otherwise its bytes go out as they are.
+  std::string shown_name(const std::string& name) const {
+    return settings_.utf8 ? cp866::from_utf8(name) : name;
+  }
   std::string report_reason() const {
     switch (out_.refusal()) {
       case io::ReportFile::Refusal::kReadOnly:
