@@ -11,6 +11,7 @@
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
+#include <set>
 
 #include "figures/request.h"
 #include "gustlife/gustlife.h"
@@ -241,6 +242,37 @@ TEST(Figures, SameAnswersGiveTheSameBytes) {
     const auto second = produced(b.path(), example);
     EXPECT_EQ(first.size(), 11u);
     EXPECT_TRUE(first == second);
+  }
+}
+
+// A batch draws every computed flight in a folder of its own, named as its row; a file that was
+// not computed gets no folder. The figures are those of the flight's single run.
+TEST(Figures, BatchDrawsEachComputedFlightInItsFolder) {
+  TempDir dir, single;
+  std::filesystem::create_directory(dir.path() / "sub");
+  std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "cruise_12km.txt");
+  std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "sub/cruise_12km.txt");
+  write_file(dir.path() / "short.txt", "Ivanov\n");
+  const ProgramRun run = run_program(
+      dir.path(), "",
+      with_args({"batch", "cruise_12km.txt", "sub/cruise_12km.txt", "short.txt",
+                 kExamples + "light_aircraft_no_gag_level.txt", "--figures", "figs"}));
+  EXPECT_EQ(run.exit_code, 1) << run.errors;  // one file not computed
+  std::set<std::string> folders;
+  for (const auto& e : std::filesystem::directory_iterator(dir.path() / "figs"))
+    folders.insert(e.path().filename().string());
+  EXPECT_EQ(folders, (std::set<std::string>{"cruise_12km", "cruise_12km-2",
+                                            "light_aircraft_no_gag_level"}));
+  for (const char* example : {"cruise_12km", "light_aircraft_no_gag_level"}) {
+    SCOPED_TRACE(example);
+    auto alone = produced(single.path(), example);
+    alone.erase("page.html");
+    std::map<std::string, std::string> drawn;
+    for (const auto& e : std::filesystem::directory_iterator(dir.path() / "figs" / example))
+      drawn[e.path().filename().string()] = read_file(e.path());
+    EXPECT_EQ(drawn.size(), 10u);
+    EXPECT_TRUE(drawn == alone);
+    std::filesystem::remove_all(single.path() / "f");
   }
 }
 
