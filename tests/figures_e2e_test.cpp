@@ -253,16 +253,16 @@ TEST(Figures, BatchDrawsEachComputedFlightInItsFolder) {
   std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "cruise_12km.txt");
   std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "sub/cruise_12km.txt");
   write_file(dir.path() / "short.txt", "Ivanov\n");
-  const ProgramRun run = run_program(
-      dir.path(), "",
-      with_args({"batch", "cruise_12km.txt", "sub/cruise_12km.txt", "short.txt",
-                 kExamples + "light_aircraft_no_gag_level.txt", "--figures", "figs"}));
+  const ProgramRun run =
+      run_program(dir.path(), "",
+                  with_args({"batch", "cruise_12km.txt", "sub/cruise_12km.txt", "short.txt",
+                             kExamples + "light_aircraft_no_gag_level.txt", "--figures", "figs"}));
   EXPECT_EQ(run.exit_code, 1) << run.errors;  // one file not computed
   std::set<std::string> folders;
   for (const auto& e : std::filesystem::directory_iterator(dir.path() / "figs"))
     folders.insert(e.path().filename().string());
-  EXPECT_EQ(folders, (std::set<std::string>{"cruise_12km", "cruise_12km-2",
-                                            "light_aircraft_no_gag_level"}));
+  EXPECT_EQ(folders,
+            (std::set<std::string>{"cruise_12km", "cruise_12km-2", "light_aircraft_no_gag_level"}));
   for (const char* example : {"cruise_12km", "light_aircraft_no_gag_level"}) {
     SCOPED_TRACE(example);
     auto alone = produced(single.path(), example);
