@@ -165,11 +165,11 @@ void regimes(std::string& out, const Result& r) {
   out +=
       "<h2>Режимы типового полета</h2>\n<div class=\"wide\"><table "
       "class=\"compact\"><thead><tr><th class=\"n\">j</th>"
-      "<th class=\"n\">Высота H, км</th><th class=\"n\">Скорость V, км/ч</th>"
-      "<th class=\"n\">Вес G, т</th><th class=\"n\">Путь L, км</th>"
-      "<th class=\"n\">Время τ, ч</th><th class=\"n\">Плотность ρ, кгс·с²/м⁴</th>"
-      "<th class=\"n\">Vi, м/с</th><th class=\"n\">Порывов на км</th>"
-      "<th class=\"n\">Δn порыва зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
+      "<th class=\"n\">Высота H,<br>км</th><th class=\"n\">Скорость V,<br>км/ч</th>"
+      "<th class=\"n\">Вес G,<br>т</th><th class=\"n\">Путь L,<br>км</th>"
+      "<th class=\"n\">Время τ,<br>ч</th><th class=\"n\">Плотность ρ,<br>кгс·с²/м⁴</th>"
+      "<th class=\"n\">Vi,<br>м/с</th><th class=\"n\">Порывов<br>на км</th>"
+      "<th class=\"n\">Δn порыва<br>зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
       "</tr></thead><tbody>\n";
   for (std::size_t j = 0; j < r.regimes.size(); ++j) {
     const gustlife::Regime& g = r.regimes[j];
