@@ -3,15 +3,15 @@
 # README's commands and .ci/run call it; run it as root or with sudo available.
 #
 #   build        cmake g++ make libcli11-dev nlohmann-json3-dev
-#   figures      libplplot-dev plplot-driver-cairo fonts-dejavu-core
+#   figures      pkg-config libplplot-dev plplot-driver-cairo fonts-dejavu-core
 #   tests        libgtest-dev strace python3 python3-jsonschema chromium
-#   benchmarks   libbenchmark-dev
+#   benchmarks   libbenchmark-dev (and python3, above)
 #   fuzzing      clang libclang-rt-14-dev
 #   checks       clang-tidy clang-format
 set -eu
 
 packages="cmake g++ make libcli11-dev nlohmann-json3-dev
-  libplplot-dev plplot-driver-cairo fonts-dejavu-core
+  pkg-config libplplot-dev plplot-driver-cairo fonts-dejavu-core
   libgtest-dev strace python3 python3-jsonschema chromium
   libbenchmark-dev
   clang libclang-rt-14-dev
