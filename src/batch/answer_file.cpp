@@ -1,7 +1,6 @@
 // Reading an answer file through the dialogue, with the console captured and discarded.
 #include "batch/answer_file.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -48,14 +47,12 @@ Reading read_answers(std::string_view bytes, bool utf8) {
 }
 
 Reading read_answer_file(const std::string& path, bool utf8) {
-  int fd = -1;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  while (fd < 0 && errno == EINTR);
+  const int fd = driver::open_answers_file(path);
   if (fd < 0) {
     const int err = errno;
     // The cause is UTF-8 here: a UTF-8 name goes through CP866 and comes back as given when its
     // characters have CP866 codes ("?" for others).
-    return failed(err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate),
+    return failed(driver::answers_file_code(err),
                   driver::answers_file_failure(cp866::from_utf8(path), err));
   }
   std::string bytes;

@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "batch/ordered_pool.h"
+#include "batch/output.h"
 #include "output/code_page.h"
 #include "output/cp866.h"
 #include "output/reasons.h"
@@ -28,13 +29,11 @@ struct Slot {
 };
 
 int write_file(const std::string& path, const std::string& bytes) {
-  int fd = -1;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  int err = io::write_all(fd, bytes);
-  if (::close(fd) != 0 && err == 0 && errno != EINTR) err = errno;
-  return err;
+  Output file;
+  if (const int err = file.open(path)) return err;
+  file.put(bytes);
+  file.finish();
+  return file.failed_errno();
 }
 
 }  // namespace

@@ -14,13 +14,18 @@ class Life {
  public:
   Life(const gustlife::Answers& a, double flights) : a_(a), flights_(flights) {}
   // The flight at stress s.
-  gustlife::Result at(double s) {
+  gustlife::Result flight(double s) {
     a_.SN1 = s;
     ++calculations;
     return gustlife::calculate(a_);
   }
-  // True when stress s gives at least the required life (a NaN life does not).
-  bool lasts(double s) { return at(s).TRES >= flights_; }
+  // What stress s gives.
+  Stress at(double s) {
+    const gustlife::Result r = flight(s);
+    return {s, r.TRES, r.SDIR};
+  }
+  // True when the stress gives at least the required life (a NaN life does not).
+  bool lasts(const Stress& x) const { return x.TRES >= flights_; }
   int calculations = 0;
 
  private:
@@ -45,7 +50,7 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
   if (!(flights > 0) || !std::isfinite(flights)) return out;
   Life life(answers, flights);
   const double start = answers.SN1 > 0 && answers.SN1 <= kMax ? answers.SN1 : 1;
-  const gustlife::Result first = life.at(start);
+  const gustlife::Result first = life.flight(start);
   if (!first.computed()) {
     out.outcome = Outcome::kRefused;
     out.refusals = first.refusals;
@@ -55,49 +60,52 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
     out.outcome = Outcome::kNoLevel;
     return out;
   }
-  // The bracket lo < hi: lo lasts, hi does not. The factor squares at every step, so that even
-  // the ends of the double range are reached in a few steps.
-  double lo = start, hi = start;
+  // The bracket lo < hi: lo lasts, hi does not, each kept with what it gives so that no stress
+  // is computed twice. The factor squares at every step, so that even the ends of the double
+  // range are reached in a few steps.
+  Stress lo{start, first.TRES, first.SDIR}, hi = lo;
   double factor = 2;
   const auto grow = [&factor] { factor = factor > std::sqrt(kMax) ? kMax : factor * factor; };
-  if (first.TRES >= flights) {
+  if (life.lasts(lo)) {
     for (;;) {
-      if (lo == kMax) {
+      if (lo.SN1 == kMax) {
         out.outcome = Outcome::kTooShort;
-        out.reach = life.at(kMax).TRES;
+        out.reach = lo.TRES;
         out.calculations = life.calculations;
         return out;
       }
-      hi = lo > kMax / factor ? kMax : lo * factor;
+      hi = life.at(lo.SN1 > kMax / factor ? kMax : lo.SN1 * factor);
       if (!life.lasts(hi)) break;
       lo = hi;
       grow();
     }
   } else {
     for (;;) {
-      if (hi == kMin) {
+      if (hi.SN1 == kMin) {
         out.outcome = Outcome::kTooLong;
-        out.reach = life.at(kMin).TRES;
+        out.reach = hi.TRES;
         out.calculations = life.calculations;
         return out;
       }
-      lo = hi / factor < kMin ? kMin : hi / factor;
+      lo = life.at(hi.SN1 / factor < kMin ? kMin : hi.SN1 / factor);
       if (life.lasts(lo)) break;
       hi = lo;
       grow();
     }
   }
-  std::uint64_t l = bits_of(lo), h = bits_of(hi);
-  while (h - l > 1) {
+  for (std::uint64_t l = bits_of(lo.SN1), h = bits_of(hi.SN1); h - l > 1;) {
     const std::uint64_t m = l + (h - l) / 2;
-    (life.lasts(from_bits(m)) ? l : h) = m;
+    const Stress x = life.at(from_bits(m));
+    if (life.lasts(x)) {
+      l = m;
+      lo = x;
+    } else {
+      h = m;
+      hi = x;
+    }
   }
-  const auto stress = [&life](double s) {
-    const gustlife::Result r = life.at(s);
-    return Stress{s, r.TRES, r.SDIR};
-  };
-  out.found = stress(from_bits(l));
-  out.above = stress(from_bits(h));
+  out.found = lo;
+  out.above = hi;
   out.calculations = life.calculations;
   // Near the ends of the double range the damage overflows or underflows: the life jumps past the
   // target from infinity or to 0 instead of crossing it.

@@ -7,17 +7,12 @@
 #include <string_view>
 
 #include "batch/fields.h"
+#include "output/text_forms.h"
 
 namespace batch {
 namespace {
 
 using Json = nlohmann::ordered_json;
-
-void put_integer(std::string& out, long v) {
-  char buf[24];
-  const auto end = std::to_chars(buf, buf + sizeof buf, v).ptr;
-  out.append(buf, end);
-}
 
 void put_field(std::string& out, std::string_view text) {
   if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
@@ -133,7 +128,7 @@ void put_shortest(std::string& out, double v) {
 std::string status_text(const Flight& f) {
   if (f.code != 0) {
     std::string s = "error ";
-    put_integer(s, f.code);
+    text::put_integer(s, f.code, 0);
     return s.append(": ").append(f.cause);
   }
   if (f.result.computed()) return "ok";
@@ -164,7 +159,7 @@ void append_csv_row(std::string& out, const Flight& f) {
   for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) {
       out += ',';
-      if (read) put_integer(out, r.answers.PRM);
+      if (read) text::put_integer(out, r.answers.PRM, 0);
     }
     out += ',';
     if (read) put_shortest(out, r.answers.*q.field);
@@ -173,7 +168,7 @@ void append_csv_row(std::string& out, const Flight& f) {
   put_field(out, status_text(f));
   const bool done = computed(f);
   out += ',';
-  if (done) put_integer(out, r.KJ);
+  if (done) text::put_integer(out, r.KJ, 0);
   for (const RealResult& q : kRealResults) {
     out += ',';
     if (done) put_shortest(out, r.*q.field);

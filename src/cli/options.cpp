@@ -5,9 +5,6 @@
 #include <cstdlib>
 #include <cstring>
 
-#include "output/code_page.h"
-#include "output/console.h"
-
 namespace cli {
 namespace {
 
@@ -75,24 +72,14 @@ void add_options(CLI::App& app, Options& o) {
             return std::string();
           },
           "FILE"));
-  app.add_option("-i,--answers", o.answers)
-      ->check(CLI::Validator(
-          [](const std::string& name) {
-            return name.empty() ? std::string("пустое имя файла ответов") : std::string();
-          },
-          "FILE"));
-  app.add_option("--figures", o.figures_dir)
-      ->check(CLI::Validator(
-          [](const std::string& name) {
-            return name.empty() ? std::string("пустое имя папки рисунков") : std::string();
-          },
-          "DIR"));
-  app.add_option("--html", o.html_file)
-      ->check(CLI::Validator(
-          [](const std::string& name) {
-            return name.empty() ? std::string("пустое имя файла страницы") : std::string();
-          },
-          "FILE"));
+  app.add_option("-i,--answers", o.answers)->check(not_empty("пустое имя файла ответов", "FILE"));
+  app.add_option("--figures", o.figures_dir)->check(not_empty("пустое имя папки рисунков", "DIR"));
+  app.add_option("--html", o.html_file)->check(not_empty("пустое имя файла страницы", "FILE"));
+}
+
+CLI::Validator not_empty(const char* why, const char* kind) {
+  return CLI::Validator(
+      [why](const std::string& v) { return v.empty() ? std::string(why) : std::string(); }, kind);
 }
 
 bool texts_in_utf8(int argc, const char* const* argv) {
@@ -108,10 +95,6 @@ bool texts_in_utf8(int argc, const char* const* argv) {
 
 std::string_view help_text() {
   return kHelp;
-}
-
-void put_text(int fd, std::string_view utf8_text, bool utf8) {
-  io::write_all(fd, utf8 ? std::string(utf8_text) : cp866::from_utf8(utf8_text));
 }
 
 std::string usage_message(const CLI::ParseError& e) {

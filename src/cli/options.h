@@ -24,15 +24,16 @@ struct Options {
 // Adds the options of the classic run to `app`, bound to `options`.
 void add_options(CLI::App& app, Options& options);
 
+// A check that refuses an empty value with `why`; `kind` ("FILE", "DIR") names the value in the
+// library's own messages.
+CLI::Validator not_empty(const char* why, const char* kind = "");
+
 // True when the texts of the command line itself (help, usage) should be UTF-8: --utf8 is among
 // the arguments, or the locale of the environment (LC_ALL, LC_CTYPE, LANG) names UTF-8.
 bool texts_in_utf8(int argc, const char* const* argv);
 
 // The help text, in UTF-8.
 std::string_view help_text();
-
-// Writes `utf8_text` to the descriptor, as UTF-8 or converted to CP866.
-void put_text(int fd, std::string_view utf8_text, bool utf8);
 
 // The short usage message for a command line that failed to parse, in UTF-8.
 std::string usage_message(const CLI::ParseError& e);

@@ -124,18 +124,13 @@ struct SweepOptions {
 };
 
 struct SolveOptions {
-  bool help = false;
-  bool utf8 = false;
+  Common common;  // only -h and -u: solve writes no table
   std::string file;
   double flights = 0;
   bool flights_given = false;
 };
 
-CLI::Validator not_empty(const char* why) {
-  return CLI::Validator(
-      [why](const std::string& v) { return v.empty() ? std::string(why) : std::string(); }, "");
-}
-
+// -h and -u, and with `tables` the options of the table's files and the threads.
 void add_common(CLI::App& sub, Common& c, bool tables) {
   sub.add_flag("-h,--help", c.help);
   sub.add_flag("-u,--utf8", c.utf8);
@@ -170,10 +165,10 @@ class Run {
 
   // A command line the subcommand cannot run: the reason, the usage and where the help is.
   int usage(const std::string& why, std::string_view usage) const {
-    put_text(2,
-             "gustlife " + name_ + ": " + why + "\nИспользование: " + std::string(usage) +
-                 "\nСправка: gustlife " + name_ + " --help\n",
-             texts_utf8_);
+    io::put_text(2,
+                 "gustlife " + name_ + ": " + why + "\nИспользование: " + std::string(usage) +
+                     "\nСправка: gustlife " + name_ + " --help\n",
+                 texts_utf8_);
     return kUsageErrorCode;
   }
   // The options of the classic run given before the subcommand; "" for none.
@@ -204,7 +199,7 @@ int run_batch(const CLI::App& app, const BatchOptions& o) {
   constexpr std::string_view kUsage = "gustlife batch [параметры] ФАЙЛ...";
   Run run(app, "batch", o.common.utf8);
   if (o.common.help) {
-    put_text(1, kBatchHelp, run.texts_utf8());
+    io::put_text(1, kBatchHelp, run.texts_utf8());
     return 0;
   }
   if (!run.classic_option().empty())
@@ -228,7 +223,7 @@ int run_sweep(const CLI::App& app, const SweepOptions& o) {
   constexpr std::string_view kUsage = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
   Run run(app, "sweep", o.common.utf8);
   if (o.common.help) {
-    put_text(1, kSweepHelp, run.texts_utf8());
+    io::put_text(1, kSweepHelp, run.texts_utf8());
     return 0;
   }
   if (!run.classic_option().empty())
@@ -257,9 +252,9 @@ int run_sweep(const CLI::App& app, const SweepOptions& o) {
 
 int run_solve(const CLI::App& app, const SolveOptions& o) {
   constexpr std::string_view kUsage = "gustlife solve ФАЙЛ --life ПОЛЕТОВ [-u]";
-  Run run(app, "solve", o.utf8);
-  if (o.help) {
-    put_text(1, kSolveHelp, run.texts_utf8());
+  Run run(app, "solve", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kSolveHelp, run.texts_utf8());
     return 0;
   }
   if (!run.classic_option().empty())
@@ -297,8 +292,7 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
 
   auto v = std::make_shared<SolveOptions>();
   CLI::App* solve = app.add_subcommand("solve");
-  solve->add_flag("-h,--help", v->help);
-  solve->add_flag("-u,--utf8", v->utf8);
+  add_common(*solve, v->common, false);
   solve->add_option("--life", v->flights)->each([v](const std::string&) {
     v->flights_given = true;
   });

@@ -1,9 +1,14 @@
 // The words that name why the answers could not be read.
 #include "driver/failure_texts.h"
 
+#include <fcntl.h>
+
+#include <cerrno>
+
 #include "driver/dialogue.h"
 #include "output/cp866.h"
 #include "output/reasons.h"
+#include "output/run_error.h"
 #include "output/text_line.h"
 
 namespace driver {
@@ -41,6 +46,17 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
 
 std::string read_failure(int err) {
   return text::Line().text("чтение ответов не удалось: "_866).text(io::system_reason(err)).str();
+}
+
+int open_answers_file(const std::string& path) {
+  int fd;
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int answers_file_code(int err) {
+  return err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate);
 }
 
 std::string answers_file_failure(std::string_view name, int err) {

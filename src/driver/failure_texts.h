@@ -1,5 +1,6 @@
 // The words that name why the answers could not be read, shared by the classic run's line on
-// standard error and the status of a batch row. CP866, without the "gustlife: " before and the
+// standard error and the status of a batch row, and the opening of an answers file that both do.
+// CP866, without the "gustlife: " before and the
 // "." after, so that each user frames them its own way.
 #pragma once
 
@@ -24,6 +25,14 @@ std::string answer_failure(const io::AnswerReader& in, int question);
 // Why the bytes of the answers could not be read (errno `err`):
 //   чтение ответов не удалось: это папка
 std::string read_failure(int err);
+
+// Opens an answers file for reading, retrying an interrupted open: the descriptor, or -1 with
+// errno set.
+int open_answers_file(const std::string& path);
+
+// The run-time error of an answers file that could not be opened (errno `err`): 2, "file not
+// found", for a missing one; the other failures as for the report file.
+int answers_file_code(int err);
 
 // Why the answers file could not be opened (errno `err`):
 //   файл ответов "missing.txt": нет такого файла или папки

@@ -17,6 +17,7 @@
 #include "driver/run_driver.h"
 #include "figures/launch.h"
 #include "output/code_sites.h"
+#include "output/console.h"
 #include "output/run_error.h"
 
 namespace {
@@ -29,7 +30,7 @@ int run_program(int argc, char** argv) {
 
   cli::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
-  // line's parser at all, which would cost it more than a tenth of its run.
+  // line's parser at all, which would cost it a few per cent of its run.
   if (argc > 1) {
     const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
     CLI::App app;
@@ -38,15 +39,15 @@ int run_program(int argc, char** argv) {
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
-      cli::put_text(2, cli::usage_message(e), texts_utf8);
+      io::put_text(2, cli::usage_message(e), texts_utf8);
       return cli::kUsageErrorCode;
     }
     if (options.help) {
-      cli::put_text(1, cli::help_text(), texts_utf8);
+      io::put_text(1, cli::help_text(), texts_utf8);
       return 0;
     }
     if (options.version) {
-      cli::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
+      io::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
       return 0;
     }
     for (const cli::Subcommand& c : subcommands) {
@@ -62,9 +63,9 @@ int run_program(int argc, char** argv) {
   settings.answers = options.answers;
   settings.utf8 = options.utf8;
   settings.diagnostics = &diagnostics;
-  // The dialogue's record in static storage, initialised at compile time in the program's data:
-  // the run touches only the pages the answers are written to, not all of its kilobytes as a
-  // record made at run time would (each page touched first costs a few microseconds). Clang 14
+  // The dialogue's record, in which the run also calculates, in static storage initialised at
+  // compile time: the run touches only the pages that it writes, where a record made at run time
+  // would be zeroed whole first (each page touched first costs a few microseconds). Clang 14
   // cannot initialise the record's strings at compile time; there the record is made when the
   // run starts.
 #if defined(__clang__)

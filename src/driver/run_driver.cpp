@@ -2,7 +2,6 @@
 // standard error that names the cause of every ending that is not a normal completion.
 #include "driver/run_driver.h"
 
-#include <fcntl.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -101,13 +100,10 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     run_error::Frame whole(site::kRun);
     if (!settings.answers.empty()) {
       run_error::Frame f(site::kRunAnswers);
-      do answers_fd = ::open(settings.answers.c_str(), O_RDONLY | O_CLOEXEC);
-      while (answers_fd < 0 && errno == EINTR);
+      answers_fd = open_answers_file(settings.answers);
       if (answers_fd < 0) {
         ending.answers_errno = errno;
-        // A missing file is "file not found"; the other failures as for the report file.
-        run_error::raise(errno == ENOENT ? 2 : run_error::io_code(errno, run_error::IoOp::kCreate),
-                         site::kFileOpen);
+        run_error::raise(answers_file_code(errno), site::kFileOpen);
       }
       in = &file_in.emplace(answers_fd, settings.utf8);
       ending.reading(*in);

@@ -5,7 +5,6 @@
 
 #include <fcntl.h>
 #include <spawn.h>
-#include <sys/stat.h>
 #include <sys/wait.h>
 #include <unistd.h>
 
@@ -16,6 +15,7 @@
 
 #include "figures/request.h"
 #include "output/code_page.h"
+#include "output/console.h"
 #include "output/reasons.h"
 
 extern char** environ;
@@ -39,21 +39,12 @@ std::string own_folder() {
   return path.substr(0, path.rfind('/') + 1);
 }
 
-void write_all(int fd, std::string_view bytes) {
-  while (!bytes.empty()) {
-    const ssize_t n = ::write(fd, bytes.data(), bytes.size());
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) return;
-    bytes.remove_prefix(static_cast<std::size_t>(n));
-  }
-}
-
 // The failure line on standard error, in the encoding of the run; always 1.
 int fail(std::string_view why, bool utf8) {
   std::string line = std::string(kPrefix) + std::string(why);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   line += '\n';
-  write_all(2, utf8 ? line : cp866::from_utf8(line));
+  io::put_text(2, line, utf8);
   return 1;
 }
 
@@ -113,7 +104,7 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   out.close_end(1);
 
   // The child reads the whole request before it writes anything, so this order cannot block.
-  write_all(in.fd[1], json);
+  (void)io::write_all(in.fd[1], json);  // a child that failed early says why on its output
   in.close_end(1);
   std::string answer;
   char buffer[4096];

@@ -7,7 +7,6 @@
 // It is a program of its own so that gustlife never loads the plotting library, whose drivers are
 // loaded at run time: a run that draws nothing loads nothing more.
 #include <fcntl.h>
-#include <sys/stat.h>
 #include <unistd.h>
 
 #include <cerrno>
@@ -22,6 +21,7 @@
 #include "figures/plot.h"
 #include "figures/request.h"
 #include "output/code_page.h"
+#include "output/console.h"
 #include "output/reasons.h"
 
 #if defined(__SANITIZE_ADDRESS__)
@@ -51,17 +51,10 @@ void store(const std::filesystem::path& path, const std::string& bytes) {
   const std::filesystem::path temporary = path.string() + ".part";
   const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
   if (fd < 0) throw Failure{"файл " + path.string() + ": " + reason(errno)};
-  std::size_t done = 0;
-  while (done < bytes.size()) {
-    const ssize_t n = ::write(fd, bytes.data() + done, bytes.size() - done);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) {
-      const int err = n < 0 ? errno : ENOSPC;
-      ::close(fd);
-      ::unlink(temporary.c_str());
-      throw Failure{"файл " + path.string() + ": " + reason(err)};
-    }
-    done += static_cast<std::size_t>(n);
+  if (const int err = io::write_all(fd, bytes)) {
+    ::close(fd);
+    ::unlink(temporary.c_str());
+    throw Failure{"файл " + path.string() + ": " + reason(err)};
   }
   if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
     const int err = errno;

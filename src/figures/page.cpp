@@ -5,6 +5,7 @@
 
 #include "figures/charts.h"
 #include "figures/forms.h"
+#include "output/report_writer.h"
 
 namespace figures {
 namespace {
@@ -178,7 +179,7 @@ void regimes(std::string& out, const Result& r) {
            cell(fixed(g.VO, 0)) + cell(fixed(g.GO, 2)) + cell(fixed(g.L, 0)) +
            cell(fixed(g.TAU, 2)) + cell(sci(g.R, 11)) + cell(fixed(g.VI, 1)) +
            cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
-           cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1)) + "</tr>\n";
+           cell(fixed(report::regime_damage_shown(g.MDC), 1)) + "</tr>\n";
   }
   out +=
       "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
@@ -237,13 +238,12 @@ void window(std::string& out, const Result& r) {
     const std::size_t row = static_cast<std::size_t>(i - 1);
     out += std::string("<tr") + (i == r.IP ? " class=\"worst\"" : "") + "><td class=\"n\">" +
            integer(i) + "</td>" + cell(fixed(r.MNY[row], 2)) + cell(fixed(r.MW[row], 1));
-    for (double d : r.D[row])
-      out += cell(fixed(static_cast<double>(1e8L * static_cast<long double>(d)), 1));
+    for (double d : r.D[row]) out += cell(fixed(report::cell_damage_shown(d), 1));
     out += "</tr>\n";
   }
   out += "</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>";
   for (const gustlife::Regime& g : r.regimes)
-    out += cell(fixed(static_cast<double>(static_cast<long double>(g.MDC) * 1e7L), 1));
+    out += cell(fixed(report::regime_damage_shown(g.MDC), 1));
   out += "</tr></tfoot></table></div>\n";
 }
 

@@ -3,6 +3,9 @@
 
 #include <nlohmann/json.hpp>
 #include <stdexcept>
+#include <string>
+
+#include "batch/fields.h"
 
 namespace figures {
 namespace {
@@ -18,11 +21,9 @@ std::string path_of(const json& j) {
 }
 
 json answers_json(const gustlife::Answers& a) {
-  return {{"NAME", a.NAME}, {"DATE", a.DATE},   {"TPS", a.TPS}, {"SKR", a.SKR},
-          {"CYA", a.CYA},   {"GO0", a.GO0},     {"GOK", a.GOK}, {"HC", a.HC},
-          {"VC", a.VC},     {"TNAB", a.TNAB},   {"TKR", a.TKR}, {"TCN", a.TCN},
-          {"NNAD", a.NNAD}, {"NYEXP", a.NYEXP}, {"KEF", a.KEF}, {"PRM", a.PRM},
-          {"SN1", a.SN1}};
+  json j = {{"NAME", a.NAME}, {"DATE", a.DATE}, {"TPS", a.TPS}, {"PRM", a.PRM}};
+  for (const batch::RealAnswer& f : batch::kRealAnswers) j[std::string(f.symbol)] = a.*f.field;
+  return j;
 }
 
 gustlife::Answers answers_of(const json& j) {
@@ -30,20 +31,9 @@ gustlife::Answers answers_of(const json& j) {
   a.NAME = j.at("NAME").get<std::string>();
   a.DATE = j.at("DATE").get<std::string>();
   a.TPS = j.at("TPS").get<std::string>();
-  a.SKR = j.at("SKR").get<double>();
-  a.CYA = j.at("CYA").get<double>();
-  a.GO0 = j.at("GO0").get<double>();
-  a.GOK = j.at("GOK").get<double>();
-  a.HC = j.at("HC").get<double>();
-  a.VC = j.at("VC").get<double>();
-  a.TNAB = j.at("TNAB").get<double>();
-  a.TKR = j.at("TKR").get<double>();
-  a.TCN = j.at("TCN").get<double>();
-  a.NNAD = j.at("NNAD").get<double>();
-  a.NYEXP = j.at("NYEXP").get<double>();
-  a.KEF = j.at("KEF").get<double>();
+  for (const batch::RealAnswer& f : batch::kRealAnswers)
+    a.*f.field = j.at(std::string(f.symbol)).get<double>();
   a.PRM = j.at("PRM").get<int>();
-  a.SN1 = j.at("SN1").get<double>();
   return a;
 }
 

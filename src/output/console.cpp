@@ -31,6 +31,10 @@ int write_all(int fd, std::string_view bytes) {
   return 0;
 }
 
+void put_text(int fd, std::string_view utf8_text, bool utf8) {
+  write_all(fd, utf8 ? std::string(utf8_text) : cp866::from_utf8(utf8_text));
+}
+
 void ConsoleOut::write(std::string_view bytes) {
   std::string converted;
   if (utf8_) {

@@ -53,4 +53,9 @@ class Diagnostics {
 // makes no progress).
 int write_all(int fd, std::string_view bytes);
 
+// Writes a UTF-8 text to the descriptor as it is, or converted to CP866 when `utf8` is false. A
+// failure is ignored: for the texts that have no better place to go (the help, a usage message,
+// a line on standard error).
+void put_text(int fd, std::string_view utf8_text, bool utf8);
+
 }  // namespace io

@@ -5,7 +5,7 @@
 
 namespace io {
 
-// A short CP866 phrase for errno `err`: "диск заполнен" for ENOSPC, "нет прав на запись" for
+// A short CP866 phrase for errno `err`: "диск заполнен" for ENOSPC, "нет прав доступа" for
 // EACCES; the system's own text for the rare others.
 std::string system_reason(int err);
 

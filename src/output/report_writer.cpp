@@ -121,8 +121,7 @@ void damage_by_gust_speed(Writer& w) {
   for (int i = s.IPN; i <= s.IPK; ++i) {
     Line l;
     l.fixed(s.MW[i], 3, 1).blanks(2);
-    // The cells show 1e8 times the damage per flight, rounded to double as a stored value.
-    for (int j = 1; j <= s.KJ; ++j) l.fixed(static_cast<double>(1e8L * X(s.D[i][j])), 6, 1);
+    for (int j = 1; j <= s.KJ; ++j) l.fixed(cell_damage_shown(s.D[i][j]), 6, 1);
     w.line(l.blanks(2));
   }
 }
@@ -140,7 +139,7 @@ void damage_by_regime(Writer& w) {
   Line damages;
   damages.text("dj*1e7");
   for (int j = 1; j <= s.KJ; ++j) {
-    damages.fixed(static_cast<double>(X(s.MDC[j]) * 1e7L), 6, 1);
+    damages.fixed(regime_damage_shown(s.MDC[j]), 6, 1);
   }
   w.line(damages.blanks(2));
   w.gap(2);
@@ -252,6 +251,14 @@ void authorship(Writer& w) {
 }
 
 }  // namespace
+
+double cell_damage_shown(double D) {
+  return static_cast<double>(1e8L * X(D));
+}
+
+double regime_damage_shown(double MDC) {
+  return static_cast<double>(X(MDC) * 1e7L);
+}
 
 void write(const CalcState& s, io::LineSink& out) {  // OUT2
   using Section = void (*)(Writer&);

@@ -12,4 +12,9 @@ namespace report {
 // rounded to double as it is printed.
 void write(const CalcState& s, io::LineSink& out);
 
+// The damages as the report's tables show them, each product rounded to double as it is printed:
+// 1e8 times the damage per flight of a cell D[i][j], and 1e7 times that of a regime MDC[j].
+double cell_damage_shown(double D);
+double regime_damage_shown(double MDC);
+
 }  // namespace report
