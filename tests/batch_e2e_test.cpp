@@ -9,31 +9,17 @@
 #include <nlohmann/json.hpp>
 
 #include "batch/answer_file.h"
+#include "batch_support.h"
 #include "output/code_page.h"
 #include "output/cp866.h"
 #include "output/text_line.h"
-#include "support.h"
 
 using namespace testing_support;
 
 namespace {
 
-const char* const kExampleNames[] = {"band_split_10km",       "low_altitude_2_5km",
-                                     "cruise_12km",           "medium_6km_steel",
-                                     "high_15km_titanium",    "light_aircraft_no_gag_level",
-                                     "ultralight_top_classes"};
 const std::string kSchema = kData + "../../schema/gustlife-batch.schema.json";
 const std::string kSchemaCheck = kData + "../check_schema.py";
-
-std::string example_path(const std::string& name) {
-  return kExamples + name + ".txt";
-}
-
-RunOptions with_args(std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  return o;
-}
 
 // The rows of a CSV text: fields split at commas, quoted fields unquoted, LF line ends.
 std::vector<std::vector<std::string>> csv_rows(const std::string& text) {
@@ -115,28 +101,6 @@ std::string answer_line(const std::string& answers, int k) {
 
 bool same_double(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
-}
-
-// Runs a program (not the built gustlife) with its standard streams on /dev/null; its exit code,
-// or -1 when it could not be started.
-int run_command(const std::vector<std::string>& words) {
-  std::vector<std::string> w = words;
-  std::vector<char*> argv;
-  for (std::string& s : w) argv.push_back(s.data());
-  argv.push_back(nullptr);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : -1;
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  return code;
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -421,9 +385,8 @@ TEST(Batch, TextsAreUtf8InTheTableAndReportsFollowTheEncoding) {
 // The JSON document of a batch validates against the schema kept in the repository, and the
 // schema is strict enough to refuse a document with a result missing.
 TEST(Batch, JsonValidatesAgainstTheSchema) {
-  const bool in_ci = std::getenv("CI") != nullptr;
   if (run_command({"/usr/bin/python3", "-c", "import jsonschema"}) != 0) {
-    if (in_ci) FAIL() << "/usr/bin/python3 with jsonschema (python3-jsonschema) is needed in CI";
+    if (in_ci()) FAIL() << "/usr/bin/python3 with jsonschema (python3-jsonschema) is needed in CI";
     GTEST_SKIP() << "/usr/bin/python3 has no jsonschema module (Debian: python3-jsonschema)";
   }
   TempDir dir;
@@ -579,7 +542,7 @@ TEST(Solve, FindsTheLargestStressThatStillLasts) {
     const double stress = number_after(lines[0], "SN1 = ");
     const double next = number_after(lines[3], "SN1 = ");
     EXPECT_EQ(next, std::nextafter(stress, 1e300));
-    gustlife::Answers a = batch::read_answer_file(example_path(target.example), false).answers;
+    gustlife::Answers a = answers_of(target.example);
     a.SN1 = stress;
     const gustlife::Result at = gustlife::calculate(a);
     a.SN1 = next;

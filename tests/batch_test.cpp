@@ -16,7 +16,7 @@
 #include "batch/solve.h"
 #include "batch/sweep.h"
 #include "batch/table.h"
-#include "support.h"
+#include "batch_support.h"
 
 using namespace testing_support;
 
@@ -232,14 +232,10 @@ TEST(AnswerFile, ReadsAsPipedInput) {
 
 // ---------------------------------------------------------------------------------------------
 
-gustlife::Answers example(const char* name) {
-  return batch::read_answers(example_answers(name), false).answers;
-}
-
 TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
   for (double flights : {1.0, 999.5, 17285.111865211376, 1e6, 1e15}) {
     SCOPED_TRACE(flights);
-    const batch::Solution s = batch::solve_stress(example("band_split_10km"), flights);
+    const batch::Solution s = batch::solve_stress(answers_of("band_split_10km"), flights);
     ASSERT_EQ(s.outcome, batch::Solution::Outcome::kFound);
     EXPECT_EQ(s.above.SN1, std::nextafter(s.found.SN1, 1e300));
     EXPECT_GE(s.found.TRES, flights);
@@ -248,23 +244,24 @@ TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
     EXPECT_LT(s.calculations, 100);
   }
   // The file's own life gives back (about) the file's own stress.
-  const batch::Solution own = batch::solve_stress(example("band_split_10km"), 17285.111865211376);
+  const batch::Solution own =
+      batch::solve_stress(answers_of("band_split_10km"), 17285.111865211376);
   EXPECT_NEAR(own.found.SN1, 80, 1e-12);
 }
 
 TEST(SolveStress, OutcomesWithoutAStress) {
   using Outcome = batch::Solution::Outcome;
-  gustlife::Answers refused = example("band_split_10km");
+  gustlife::Answers refused = answers_of("band_split_10km");
   refused.NNAD = 0;
-  gustlife::Answers zero_stress = example("band_split_10km");
+  gustlife::Answers zero_stress = answers_of("band_split_10km");
   zero_stress.SN1 = 0;
   const std::pair<batch::Solution, Outcome> cases[] = {
-      {batch::solve_stress(example("light_aircraft_no_gag_level"), 100), Outcome::kNoLevel},
-      {batch::solve_stress(example("band_split_10km"), 0), Outcome::kNotPositive},
-      {batch::solve_stress(example("band_split_10km"), std::nan("")), Outcome::kNotPositive},
-      {batch::solve_stress(example("band_split_10km"), 1.0 / 0.0), Outcome::kNotPositive},
-      {batch::solve_stress(example("band_split_10km"), 1.7e308), Outcome::kTooLong},
-      {batch::solve_stress(example("band_split_10km"), 1e-310), Outcome::kTooShort},
+      {batch::solve_stress(answers_of("light_aircraft_no_gag_level"), 100), Outcome::kNoLevel},
+      {batch::solve_stress(answers_of("band_split_10km"), 0), Outcome::kNotPositive},
+      {batch::solve_stress(answers_of("band_split_10km"), std::nan("")), Outcome::kNotPositive},
+      {batch::solve_stress(answers_of("band_split_10km"), 1.0 / 0.0), Outcome::kNotPositive},
+      {batch::solve_stress(answers_of("band_split_10km"), 1.7e308), Outcome::kTooLong},
+      {batch::solve_stress(answers_of("band_split_10km"), 1e-310), Outcome::kTooShort},
       {batch::solve_stress(refused, 100), Outcome::kRefused},
       {batch::solve_stress(zero_stress, 100), Outcome::kFound},
   };

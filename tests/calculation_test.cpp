@@ -60,8 +60,14 @@ std::string texts(const CalcState& s) {
   return console + report.text();
 }
 
-// Calculates `answers` both ways and compares; returns whether the fast way bisected.
-bool expect_same_both_ways(const CalcState& answers) {
+// What the fast way of a calculation did: bisect for the ground-air-ground level, and find none.
+struct FastWay {
+  bool bisected;
+  bool level_unfound;
+};
+
+// Calculates `answers` both ways and compares.
+FastWay expect_same_both_ways(const CalcState& answers) {
   auto fast = std::make_unique<CalcState>(answers);
   auto direct = std::make_unique<CalcState>(answers);
   direct->knee_per_call = true;
@@ -70,13 +76,11 @@ bool expect_same_both_ways(const CalcState& answers) {
   driver::calculate(*direct);
   EXPECT_EQ(result_bits(*fast), result_bits(*direct));
   EXPECT_EQ(texts(*fast), texts(*direct));
-  return fatigue::counts_never_increase(*fast);
+  return {fatigue::counts_never_increase(*fast), fast->ZVZUNDEF};
 }
 
 TEST(Calculation, ExampleFlightsTheSameBothWays) {
-  for (const char* name :
-       {"band_split_10km", "low_altitude_2_5km", "cruise_12km", "medium_6km_steel",
-        "high_15km_titanium", "light_aircraft_no_gag_level", "ultralight_top_classes"}) {
+  for (const char* name : testing_support::kExampleNames) {
     SCOPED_TRACE(name);
     const std::string bytes = testing_support::example_answers(name);
     auto s = std::make_unique<CalcState>();
@@ -85,7 +89,7 @@ TEST(Calculation, ExampleFlightsTheSameBothWays) {
     io::ConsoleOut con(&console);
     driver::ask_questions(*s, in, con);
     ASSERT_TRUE(driver::broken_rules(*s).empty());
-    EXPECT_TRUE(expect_same_both_ways(*s));
+    EXPECT_TRUE(expect_same_both_ways(*s).bisected);
   }
 }
 
@@ -123,10 +127,9 @@ TEST(Calculation, RandomFlightsTheSameBothWays) {
     s->SN1 = uniform(5, 400) * (uniform(0, 1) < 0.05 ? -1 : 1);
     if (!driver::broken_rules(*s).empty()) continue;
     ++calculated;
-    bisected += expect_same_both_ways(*s);
-    auto probe = std::make_unique<CalcState>(*s);
-    driver::calculate(*probe);
-    unfound += probe->ZVZUNDEF;
+    const FastWay fast = expect_same_both_ways(*s);
+    bisected += fast.bisected;
+    unfound += fast.level_unfound;
   }
   // All of them go through the bisection, and some find no level.
   EXPECT_GT(calculated, 190);

@@ -7,7 +7,6 @@
 #include <chrono>
 #include <thread>
 
-#include "output/cp866.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -16,12 +15,6 @@ namespace {
 
 const std::string kAnswers = example_answers("band_split_10km");
 const std::string kOldReport = "old report\r\n";
-
-RunOptions with_args(std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  return o;
-}
 
 // UTF-8 text converted to CP866 by the C library, independently of the program's own table.
 std::string utf8_to_cp866(const std::string& utf8) {
@@ -81,7 +74,7 @@ TEST(Options, ExitCodesAndTheUntouchedReport) {
       EXPECT_EQ(r.console, "");
     }
   }
-  // The help names the exit codes; the other report holds the whole report.
+  // A report named with -o holds the whole report, and no kavrel.out is made.
   TempDir dir;
   write_file(dir.path() / "answers.txt", kAnswers);
   ProgramRun r = run_program(dir.path(), "", with_args({"-o", "other.out", "-i", "answers.txt"}));
@@ -91,9 +84,7 @@ TEST(Options, ExitCodesAndTheUntouchedReport) {
 
 // Every output of the UTF-8 mode, converted back to CP866, is the output of the classic run.
 TEST(Utf8Mode, ConvertsBackToTheClassicBytesOnEveryExample) {
-  for (const char* name :
-       {"band_split_10km", "low_altitude_2_5km", "cruise_12km", "medium_6km_steel",
-        "high_15km_titanium", "light_aircraft_no_gag_level", "ultralight_top_classes"}) {
+  for (const char* name : kExampleNames) {
     SCOPED_TRACE(name);
     TempDir dir;
     ProgramRun r = run_program(dir.path(), example_answers(name), with_args({"--utf8"}));
@@ -142,27 +133,15 @@ TEST(KeptReport, EarlyEndsLeaveTheEarlierReport) {
   EXPECT_EQ(r.report, earlier);
 
   // Five answers, then SIGINT while the program waits for the sixth.
-  int in[2];
-  ASSERT_EQ(::pipe(in), 0);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
-  char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
-  pid_t pid;
-  ASSERT_EQ(posix_spawn(&pid, GUSTLIFE_EXE, &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in[0]);
+  Child child = start(dir.path(), "/dev/null");
+  ASSERT_GT(child.pid, 0);
   const std::string five = "Ivanov\n2026\nTu\n200\n5\n";
-  ASSERT_EQ(::write(in[1], five.data(), five.size()), static_cast<ssize_t>(five.size()));
+  ASSERT_EQ(::write(child.input, five.data(), five.size()), static_cast<ssize_t>(five.size()));
   std::this_thread::sleep_for(std::chrono::milliseconds(300));
-  ::kill(pid, SIGINT);
-  int status = 0;
-  ::waitpid(pid, &status, 0);
-  ::close(in[1]);
-  EXPECT_TRUE(WIFSIGNALED(status) && WTERMSIG(status) == SIGINT);
+  ::kill(child.pid, SIGINT);
+  const int code = wait_for(child);
+  ::close(child.input);  // open till the signal: the program was still waiting for the sixth answer
+  EXPECT_EQ(code, 1000 + SIGINT);
   EXPECT_EQ(read_file(dir.path() / "kavrel.out"), earlier);
 }
 

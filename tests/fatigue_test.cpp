@@ -459,11 +459,18 @@ TEST(ExceedanceFit, UndefinedFitGivesNaN) {
 // ---------------------------------------------------------------------------------------------
 // Ground-air-ground cycle and service life.
 
-TEST(GroundAirGround, ContinuesTheTwoRegimeExample) {
+// The two-regime example after its gust pass, with the reliability factor and the limit load
+// factor of the ground-air-ground cycle.
+std::unique_ptr<CalcState> two_regimes_passed() {
   auto s = two_regimes();
   gust_pass(*s);
   s->NNAD = 4;
   s->NYEXP = 2.5;
+  return s;
+}
+
+TEST(GroundAirGround, ContinuesTheTwoRegimeExample) {
+  auto s = two_regimes_passed();
   const double d41 = s->D[4][1];
   fatigue::ground_air_ground(*s);
   EXPECT_FALSE(s->ZVZUNDEF);
@@ -682,16 +689,14 @@ TEST(GroundAirGround, BisectionAgreesWithTheSearchInTurnAtTheEdges) {
   };
   for (const Row& r : rows) {
     SCOPED_TRACE(r.why);
-    auto s = two_regimes();
-    gust_pass(*s);
-    s->NNAD = 4;
-    s->NYEXP = 2.5;
+    auto s = two_regimes_passed();
     r.change(*s);
     EXPECT_EQ(fatigue::counts_never_increase(*s), r.bisects);
     auto found = both_ways(*s);
-    if (r.bisects) expect_bisection_ends_at(*s, ending_pass(*found));
+    const int ends = ending_pass(*found);
+    if (r.bisects) expect_bisection_ends_at(*s, ends);
     if (r.pass >= 0) {
-      EXPECT_EQ(ending_pass(*found), r.pass);
+      EXPECT_EQ(ends, r.pass);
       EXPECT_EQ(found->ZVZUNDEF, r.pass == 0);
     }
   }

@@ -2,18 +2,14 @@
 // report that is a FIFO, links in a folder that others may write to, memory running out, and a
 // matrix of injected system-call failures (strace) with the promised code and report for each.
 #include <gtest/gtest.h>
-#include <poll.h>
 #include <sys/stat.h>
 #include <sys/types.h>
 
-#include <cerrno>
 #include <chrono>
-#include <cstring>
 #include <iostream>
 #include <regex>
 #include <thread>
 
-#include "output/run_error.h"
 #include "support.h"
 
 using namespace testing_support;
@@ -24,52 +20,8 @@ const std::string kAnswers = example_answers("band_split_10km");
 const std::string kComplete = read_file(kData + "band_split_10km.kavrel");
 const std::string kEarlier = "earlier report\r\n";
 
-bool in_ci() {
-  const char* ci = std::getenv("CI");
-  return ci && *ci && std::strcmp(ci, "false") != 0;
-}
-
 bool have_strace() {
   return ::access("/usr/bin/strace", X_OK) == 0;
-}
-
-// A child with its standard input from a pipe we write, standard output to a file.
-struct Child {
-  pid_t pid = -1;
-  int input = -1;  // the pipe's writing end
-};
-
-Child start(const std::filesystem::path& dir, const std::string& console,
-            bool nonblocking = false) {
-  int in[2];
-  EXPECT_EQ(::pipe(in), 0);
-  if (nonblocking) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
-  posix_spawn_file_actions_addclose(&fa, in[1]);
-  posix_spawn_file_actions_addopen(&fa, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
-  char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
-  Child c;
-  EXPECT_EQ(posix_spawn(&c.pid, GUSTLIFE_EXE, &fa, nullptr, argv, environ), 0);
-  posix_spawn_file_actions_destroy(&fa);
-  ::close(in[0]);
-  c.input = in[1];
-  return c;
-}
-
-int wait_for(const Child& c) {
-  int status = 0;
-  ::waitpid(c.pid, &status, 0);
-  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-}
-
-void feed(Child& c, const std::string& bytes) {
-  EXPECT_EQ(::write(c.input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
-  ::close(c.input);
-  c.input = -1;
 }
 
 // Waits until the file holds `text` (the child got that far), for at most five seconds.
@@ -88,9 +40,7 @@ TEST(Faults, SecondRunInTheSameFolderEndsWith5) {
   Child first = start(dir.path(), (dir.path() / "first.console").string());
   ASSERT_TRUE(wait_for_text(dir.path() / "first.console", "(")) << "the first run did not start";
   write_file(dir.path() / "second.txt", example_answers("medium_6km_steel"));
-  RunOptions o;
-  o.args = {"--answers", "second.txt"};
-  ProgramRun second = run_program(dir.path(), "", o);
+  ProgramRun second = run_program(dir.path(), "", with_args({"--answers", "second.txt"}));
   EXPECT_EQ(second.exit_code, 5);
   EXPECT_EQ(second.console.rfind("Runtime error 5 at $", 0), 0u) << second.console;
   EXPECT_NE(second.errors.find("kavrel.out"), std::string::npos) << second.errors;

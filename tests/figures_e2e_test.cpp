@@ -5,7 +5,6 @@
 // a browser reads it.
 #include <gtest/gtest.h>
 
-#include <array>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -13,19 +12,14 @@
 #include <regex>
 #include <set>
 
+#include "batch_support.h"
 #include "figures/request.h"
 #include "gustlife/gustlife.h"
 #include "output/code_page.h"
-#include "support.h"
 
 using namespace testing_support;
 
 namespace {
-
-const char* const kExampleNames[] = {"band_split_10km",       "cruise_12km",
-                                     "high_15km_titanium",    "light_aircraft_no_gag_level",
-                                     "low_altitude_2_5km",    "medium_6km_steel",
-                                     "ultralight_top_classes"};
 
 struct Figure {
   const char* name;
@@ -39,51 +33,6 @@ const Figure kFigures[] = {{"profile", "Профиль типового поле
 
 // The fill of the kept points of the exceedance figure, a colour nothing else there is filled with.
 constexpr const char* kKeptFill = "#1F77B4";
-
-// The answers of examples/<name>.txt as the library takes them (the examples are plain decimals).
-gustlife::Answers answers_of(const std::string& name) {
-  std::istringstream in(example_answers(name));
-  std::string l[17];
-  for (std::string& line : l) std::getline(in, line);
-  auto real = [&](int k) { return std::strtod(l[k - 1].c_str(), nullptr); };
-  gustlife::Answers a;
-  a.NAME = l[0], a.DATE = l[1], a.TPS = l[2];
-  a.SKR = real(4), a.CYA = real(5), a.GO0 = real(6), a.GOK = real(7), a.HC = real(8);
-  a.VC = real(9), a.TNAB = real(10), a.TKR = real(11), a.TCN = real(12), a.NNAD = real(13);
-  a.NYEXP = real(14), a.KEF = real(15), a.PRM = std::atoi(l[15].c_str()), a.SN1 = real(17);
-  return a;
-}
-
-RunOptions with_args(std::vector<std::string> args) {
-  RunOptions o;
-  o.args = std::move(args);
-  return o;
-}
-
-// Runs a command with no input; its standard output in `*out`. Returns the exit code.
-int run_command(std::vector<std::string> words, std::string* out,
-                const std::filesystem::path& scratch) {
-  const auto out_path = scratch / ".command-out";
-  posix_spawn_file_actions_t fa;
-  posix_spawn_file_actions_init(&fa);
-  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
-  posix_spawn_file_actions_addopen(&fa, 1, out_path.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
-  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
-  pid_t pid;
-  int code = -1;
-  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), environ) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  }
-  posix_spawn_file_actions_destroy(&fa);
-  *out = read_file(out_path);
-  std::filesystem::remove(out_path);
-  return code;
-}
 
 // What tests/svg_summary.py finds in an SVG file; `ok` is false when it is not well-formed XML.
 struct SvgSummary {
@@ -147,6 +96,14 @@ std::uint32_t crc32(const unsigned char* p, std::size_t n) {
   return ::testing::AssertionSuccess();
 }
 
+// The number of SVG elements that begin in `text`.
+std::size_t svg_elements(const std::string& text) {
+  std::size_t n = 0;
+  for (std::size_t at = text.find("<svg"); at != std::string::npos; at = text.find("<svg", at + 1))
+    ++n;
+  return n;
+}
+
 // Well-formed UTF-8: every lead byte followed by its continuation bytes, no overlong form, no
 // surrogate, nothing above U+10FFFF.
 bool valid_utf8(const std::string& text) {
@@ -181,7 +138,7 @@ TEST_P(ExampleFigures, FiveFiguresAsSvgAndPngWithTitlesAndTheClassicOutputUntouc
   ASSERT_TRUE(r.computed());
   TempDir dir;
   const ProgramRun run = run_program(
-      dir.path(), "\n", with_args({"--answers", kExamples + name + ".txt", "--figures", "figs"}));
+      dir.path(), "\n", with_args({"--answers", example_path(name), "--figures", "figs"}));
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   // Warnings about the answers may come (the titanium flight's speed); nothing about the figures.
   EXPECT_EQ(run.errors.find(cp866::from_utf8("рисунки")), std::string::npos) << run.errors;
@@ -223,9 +180,9 @@ INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigures, ::testing::ValuesIn(kExampleN
 // The whole request and the files it produces, for one flight in two folders.
 std::map<std::string, std::string> produced(const std::filesystem::path& dir,
                                             const std::string& example) {
-  const ProgramRun run = run_program(dir, "\n",
-                                     with_args({"--answers", kExamples + example + ".txt",
-                                                "--figures", "f", "--html", "page.html"}));
+  const ProgramRun run = run_program(
+      dir, "\n",
+      with_args({"--answers", example_path(example), "--figures", "f", "--html", "page.html"}));
   EXPECT_EQ(run.exit_code, 0) << run.errors;
   std::map<std::string, std::string> files;
   for (const auto& e : std::filesystem::directory_iterator(dir / "f"))
@@ -250,13 +207,13 @@ TEST(Figures, SameAnswersGiveTheSameBytes) {
 TEST(Figures, BatchDrawsEachComputedFlightInItsFolder) {
   TempDir dir, single;
   std::filesystem::create_directory(dir.path() / "sub");
-  std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "cruise_12km.txt");
-  std::filesystem::copy_file(kExamples + "cruise_12km.txt", dir.path() / "sub/cruise_12km.txt");
+  std::filesystem::copy_file(example_path("cruise_12km"), dir.path() / "cruise_12km.txt");
+  std::filesystem::copy_file(example_path("cruise_12km"), dir.path() / "sub/cruise_12km.txt");
   write_file(dir.path() / "short.txt", "Ivanov\n");
   const ProgramRun run =
       run_program(dir.path(), "",
                   with_args({"batch", "cruise_12km.txt", "sub/cruise_12km.txt", "short.txt",
-                             kExamples + "light_aircraft_no_gag_level.txt", "--figures", "figs"}));
+                             example_path("light_aircraft_no_gag_level"), "--figures", "figs"}));
   EXPECT_EQ(run.exit_code, 1) << run.errors;  // one file not computed
   std::set<std::string> folders;
   for (const auto& e : std::filesystem::directory_iterator(dir.path() / "figs"))
@@ -280,7 +237,7 @@ TEST(Figures, PageIsSelfContainedWithItsTablesAndFigures) {
   TempDir dir;
   const ProgramRun run = run_program(
       dir.path(), "\n",
-      with_args({"--answers", kExamples + "ultralight_top_classes.txt", "--html", "p.html"}));
+      with_args({"--answers", example_path("ultralight_top_classes"), "--html", "p.html"}));
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "figs"));
   const std::string html = read_file(dir.path() / "p.html");
@@ -292,10 +249,7 @@ TEST(Figures, PageIsSelfContainedWithItsTablesAndFigures) {
   EXPECT_NE(html.find("@media print"), std::string::npos);
   EXPECT_NE(html.find("size: A4"), std::string::npos);
   // Five figures inline, and no id twice on the page (the SVGs' clip paths included).
-  std::size_t svgs = 0;
-  for (std::size_t at = html.find("<svg"); at != std::string::npos; at = html.find("<svg", at + 1))
-    ++svgs;
-  EXPECT_EQ(svgs, 5u);
+  EXPECT_EQ(svg_elements(html), 5u);
   std::map<std::string, int> ids;
   const std::regex id_attribute("\\sid=\"([^\"]+)\"");
   for (auto it = std::sregex_iterator(html.begin(), html.end(), id_attribute);
@@ -318,13 +272,14 @@ TEST(Figures, PageIsSelfContainedWithItsTablesAndFigures) {
 TEST(Figures, FailuresEndWithOneLineAndCode1AfterTheClassicOutput) {
   TempDir dir;
   write_file(dir.path() / "plain-file", "x");
-  const std::string answers = kExamples + "band_split_10km.txt";
+  const std::string answers = example_path("band_split_10km");
   struct Case {
     std::vector<std::string> args;
     bool utf8;
   } cases[] = {{{"--answers", answers, "--figures", "plain-file/sub"}, false},
                {{"--answers", answers, "--figures", "plain-file/sub", "--utf8"}, true},
                {{"--answers", answers, "--html", "no-such-folder/p.html"}, false}};
+  const std::string console = read_file(kData + "band_split_10km.console");
   for (const Case& c : cases) {
     SCOPED_TRACE(c.args[3]);
     const ProgramRun run = run_program(dir.path(), "\n", with_args(c.args));
@@ -336,7 +291,6 @@ TEST(Figures, FailuresEndWithOneLineAndCode1AfterTheClassicOutput) {
     if (!c.utf8) {
       EXPECT_EQ(run.errors, cp866::from_utf8(line));
     }
-    std::string console = read_file(kData + "band_split_10km.console");
     EXPECT_EQ(c.utf8 ? cp866::from_utf8(run.console) : run.console, console);
     ASSERT_TRUE(run.report.has_value());
   }
@@ -347,7 +301,7 @@ TEST(Figures, ProgramBesideGustlifeIsRequired) {
   const auto alone = dir.path() / "gustlife";
   std::filesystem::copy_file(GUSTLIFE_EXE, alone);
   std::string out;
-  const int code = run_command({alone.string(), "--answers", kExamples + "band_split_10km.txt",
+  const int code = run_command({alone.string(), "--answers", example_path("band_split_10km"),
                                 "--figures", (dir.path() / "f").string(), "--utf8"},
                                &out, dir.path());
   EXPECT_EQ(code, 1);
@@ -412,15 +366,13 @@ std::string chromium() {
 TEST(PageInBrowser, DomShowsTheCalculatedResults) {
   const std::string browser = chromium();
   if (browser.empty()) {
-    const char* ci = std::getenv("CI");
-    if (ci != nullptr && std::string(ci) == "true")
-      FAIL() << "CI needs Chromium (tools/install-packages.sh)";
+    if (in_ci()) FAIL() << "CI needs Chromium (tools/install-packages.sh)";
     GTEST_SKIP() << "Chromium is not installed (Debian's chromium): the page was not rendered";
   }
   TempDir dir;
-  const ProgramRun run = run_program(
-      dir.path(), "\n",
-      with_args({"--answers", kExamples + "band_split_10km.txt", "--html", "page.html"}));
+  const ProgramRun run =
+      run_program(dir.path(), "\n",
+                  with_args({"--answers", example_path("band_split_10km"), "--html", "page.html"}));
   ASSERT_EQ(run.exit_code, 0) << run.errors;
   std::vector<std::string> command = {browser,
                                       "--headless",
@@ -464,10 +416,7 @@ TEST(PageInBrowser, DomShowsTheCalculatedResults) {
   }
   EXPECT_EQ(shown("TRES"), "17285");
   // The browser built the five figures as SVG elements of the page.
-  std::size_t svgs = 0;
-  for (std::size_t at = dom.find("<svg"); at != std::string::npos; at = dom.find("<svg", at + 1))
-    ++svgs;
-  EXPECT_EQ(svgs, 5u);
+  EXPECT_EQ(svg_elements(dom), 5u);
 }
 
 }  // namespace

@@ -67,7 +67,7 @@ TEST(ReportRun, FullDiskWhileWritingTheReportIs101) {
   ProgramRun r = run_program(dir.path(), example_answers("band_split_10km"));
   EXPECT_EQ(r.exit_code, 101);
   // The summary was shown before the report was written.
-  EXPECT_NE(r.console.find("dc= "), std::string::npos);
+  EXPECT_TRUE(shows_summary(r.console));
   EXPECT_NE(r.console.find("Runtime error 101 at $"), std::string::npos);
 }
 

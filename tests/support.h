@@ -1,5 +1,5 @@
-// Shared helpers of the tests: files and folders, runs of the built program, the example answer
-// files, and the comparison of a value with a figure quoted to a number of digits.
+// Shared helpers of the tests: files and folders, runs of the built program and of others, the
+// example answer files, and the comparison of a value with a figure quoted to a number of digits.
 #pragma once
 
 #include <fcntl.h>
@@ -17,6 +17,7 @@
 #include <optional>
 #include <sstream>
 #include <string>
+#include <utility>
 #include <vector>
 
 extern char** environ;
@@ -77,6 +78,21 @@ struct RunOptions {
   std::vector<std::string> wrapper;   // a command that runs the program: {"strace", ...}
 };
 
+// Starts `words` (a program, looked up on PATH unless it is a path, then its arguments) with the
+// file actions `fa` and the environment `envp`, and waits for it: its exit code, 1000 + the signal
+// when a signal ended it, or -1 when it could not be started.
+inline int spawn_and_wait(std::vector<std::string> words, const posix_spawn_file_actions_t& fa,
+                          char* const* envp = environ) {
+  std::vector<char*> argv;
+  for (std::string& w : words) argv.push_back(w.data());
+  argv.push_back(nullptr);
+  pid_t pid;
+  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(), envp) != 0) return -1;
+  int status = 0;
+  waitpid(pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
 // Runs the program in `dir` with `input` as its standard input.
 inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& input,
                               const RunOptions& o = {}) {
@@ -103,21 +119,12 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   std::vector<std::string> words = o.wrapper;
   words.push_back(GUSTLIFE_EXE);
   words.insert(words.end(), o.args.begin(), o.args.end());
-  std::vector<char*> argv;
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
   std::vector<std::string> env_words = o.env;
   std::vector<char*> envp;
   for (std::string& w : env_words) envp.push_back(w.data());
   envp.push_back(nullptr);
-  pid_t pid;
   ProgramRun r;
-  if (posix_spawnp(&pid, argv[0], &fa, nullptr, argv.data(),
-                   o.env.empty() ? environ : envp.data()) == 0) {
-    int status = 0;
-    waitpid(pid, &status, 0);
-    r.exit_code = WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
-  }
+  r.exit_code = spawn_and_wait(words, fa, o.env.empty() ? environ : envp.data());
   posix_spawn_file_actions_destroy(&fa);
   if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
   if (o.out == Stdout::kCapture) r.console = read_file(out_path);
@@ -131,6 +138,13 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   return r;
 }
 
+// Options with the command-line arguments `args` and nothing else.
+inline RunOptions with_args(std::vector<std::string> args) {
+  RunOptions o;
+  o.args = std::move(args);
+  return o;
+}
+
 // Options that run the program through `sh -c`, after the shell commands `prefix` (such as
 // "ulimit -f 4").
 inline RunOptions through_shell(const std::string& prefix) {
@@ -138,6 +152,83 @@ inline RunOptions through_shell(const std::string& prefix) {
   o.wrapper = {"/bin/sh", "-c", prefix + "; exec \"$0\" \"$@\""};
   return o;
 }
+
+// A run of the program in `dir` with its standard input from a pipe the test writes, its standard
+// output to the file `console` and its standard error to /dev/null.
+struct Child {
+  pid_t pid = -1;
+  int input = -1;  // the pipe's writing end
+};
+
+inline Child start(const std::filesystem::path& dir, const std::string& console,
+                   bool nonblocking = false) {
+  int in[2];
+  EXPECT_EQ(::pipe(in), 0);
+  if (nonblocking) ::fcntl(in[0], F_SETFL, ::fcntl(in[0], F_GETFL) | O_NONBLOCK);
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_adddup2(&fa, in[0], 0);
+  posix_spawn_file_actions_addclose(&fa, in[1]);
+  posix_spawn_file_actions_addopen(&fa, 1, console.c_str(), O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.c_str());
+  char* argv[] = {const_cast<char*>(GUSTLIFE_EXE), nullptr};
+  Child c;
+  EXPECT_EQ(posix_spawn(&c.pid, GUSTLIFE_EXE, &fa, nullptr, argv, environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  ::close(in[0]);
+  c.input = in[1];
+  return c;
+}
+
+// The child's exit code, or 1000 + the signal that ended it.
+inline int wait_for(const Child& c) {
+  int status = 0;
+  ::waitpid(c.pid, &status, 0);
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// Writes `bytes` to the child's input and closes it.
+inline void feed(Child& c, const std::string& bytes) {
+  EXPECT_EQ(::write(c.input, bytes.data(), bytes.size()), static_cast<ssize_t>(bytes.size()));
+  ::close(c.input);
+  c.input = -1;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Other programs.
+
+// Runs `words` with no input. With `out`, its standard output goes to *out (through a file in
+// `scratch`) and its standard error to /dev/null; without, its standard output goes to /dev/null
+// and its standard error stays the test's, so that a failing check says why. Returns as
+// spawn_and_wait.
+inline int run_command(const std::vector<std::string>& words, std::string* out = nullptr,
+                       const std::filesystem::path& scratch = {}) {
+  const auto out_path = scratch / ".command-out";
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 0, "/dev/null", O_RDONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 1, out ? out_path.c_str() : "/dev/null",
+                                   O_WRONLY | O_CREAT | O_TRUNC, 0644);
+  if (out) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  const int code = spawn_and_wait(words, fa);
+  posix_spawn_file_actions_destroy(&fa);
+  if (out) {
+    *out = read_file(out_path);
+    std::filesystem::remove(out_path);
+  }
+  return code;
+}
+
+// True in continuous integration (CI set, not empty and not "false"), where a tool a test needs
+// must be there: the test fails rather than being skipped.
+inline bool in_ci() {
+  const char* ci = std::getenv("CI");
+  return ci && *ci && std::strcmp(ci, "false") != 0;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Console and report texts.
 
 // Splits text at CR LF; sets *ok to false if any line end is not CR LF.
 inline std::vector<std::string> crlf_lines(const std::string& text, bool* ok) {
@@ -169,9 +260,20 @@ inline bool shows_summary(const std::string& console) {
 inline const std::string kExamples = std::string(GUSTLIFE_TEST_DATA) + "/../../examples/";
 inline const std::string kData = std::string(GUSTLIFE_TEST_DATA) + "/";
 
+// The names of the example flights.
+inline const char* const kExampleNames[] = {"band_split_10km",       "low_altitude_2_5km",
+                                            "cruise_12km",           "medium_6km_steel",
+                                            "high_15km_titanium",    "light_aircraft_no_gag_level",
+                                            "ultralight_top_classes"};
+
+// The path of examples/<name>.txt.
+inline std::string example_path(const std::string& name) {
+  return kExamples + name + ".txt";
+}
+
 // The answers of examples/<name>.txt.
 inline std::string example_answers(const std::string& name) {
-  return read_file(kExamples + name + ".txt");
+  return read_file(example_path(name));
 }
 
 // The answer lines with answer k (1-based) replaced by `answer`.

@@ -1,5 +1,5 @@
-// Write forms of numbers: exact texts of the integer, fixed and scientific forms, the console
-// summary lines built from them, and a cross-check against a slow exact decimal reference.
+// Write forms of numbers: exact texts of the integer, fixed and scientific forms, and a cross-check
+// against a slow exact decimal reference.
 #include "output/text_forms.h"
 
 #include <gtest/gtest.h>
