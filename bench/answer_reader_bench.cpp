@@ -11,8 +11,10 @@
 #include "bench_files.h"
 #include "common/calc_state.h"
 #include "driver/dialogue.h"
-#include "output/answer_reader.h"
-#include "output/console.h"
+#include "output/answers/answer_reader.h"
+#include "output/system/console.h"
+
+using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

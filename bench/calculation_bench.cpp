@@ -18,8 +18,10 @@
 #include "common/calc_state.h"
 #include "driver/calculation.h"
 #include "driver/dialogue.h"
-#include "output/answer_reader.h"
-#include "output/console.h"
+#include "output/answers/answer_reader.h"
+#include "output/system/console.h"
+
+using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -10,7 +10,9 @@
 #include <string>
 #include <vector>
 
-#include "output/text_forms.h"
+#include "output/forms/text_forms.h"
+
+using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
 namespace {
 

@@ -16,6 +16,8 @@
 #include "driver/domain_check.h"
 #include "driver/run_driver.h"
 
+using namespace gustlife;  // NOLINT(google-build-using-namespace)
+
 namespace {
 
 std::string& private_folder() {

@@ -4,8 +4,10 @@
 #include <cmath>
 #include <variant>
 
-#include "output/answer_reader.h"
-#include "output/run_error.h"
+#include "output/answers/answer_reader.h"
+#include "output/errors/run_error.h"
+
+namespace gustlife {
 
 using io::AnswerReader;
 
@@ -185,3 +187,5 @@ TEST(LineRule, OneLineAnswersOneQuestion) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -8,6 +8,8 @@
 #include "gustlife/gustlife.h"
 #include "support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -82,3 +84,5 @@ TEST(Library, TextsAreUtf8AndCutToTheirFields) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

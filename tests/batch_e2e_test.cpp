@@ -10,9 +10,11 @@
 
 #include "batch/answer_file.h"
 #include "batch_support.h"
-#include "output/code_page.h"
-#include "output/cp866.h"
-#include "output/text_line.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/forms/text_line.h"
+
+namespace gustlife {
 
 using namespace testing_support;
 
@@ -696,3 +698,5 @@ TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -8,11 +8,11 @@
 #include "gustlife/gustlife.h"
 #include "support.h"
 
-namespace testing_support {
+namespace gustlife::testing_support {
 
 // The answers of examples/<name>.txt.
 inline gustlife::Answers answers_of(const std::string& name) {
   return batch::read_answers(example_answers(name), false).answers;
 }
 
-}  // namespace testing_support
+}  // namespace gustlife::testing_support

@@ -18,6 +18,8 @@
 #include "batch/table.h"
 #include "batch_support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -270,3 +272,5 @@ TEST(SolveStress, OutcomesWithoutAStress) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -19,11 +19,13 @@
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
 #include "fatigue/ground_air_ground.h"
-#include "output/answer_reader.h"
-#include "output/console.h"
-#include "output/line_sink.h"
-#include "output/report_writer.h"
+#include "output/answers/answer_reader.h"
+#include "output/report/report_writer.h"
+#include "output/system/console.h"
+#include "output/system/line_sink.h"
 #include "support.h"
+
+namespace gustlife {
 
 namespace {
 
@@ -138,3 +140,5 @@ TEST(Calculation, RandomFlightsTheSameBothWays) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

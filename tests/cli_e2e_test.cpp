@@ -9,6 +9,8 @@
 
 #include "support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -320,3 +322,5 @@ TEST(Diagnostics, ConsoleFailureIsNamed) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

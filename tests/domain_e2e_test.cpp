@@ -1,8 +1,10 @@
 // Whole runs with answers outside the domain of the calculation.
 #include <gtest/gtest.h>
 
-#include "output/cp866.h"
+#include "output/encoding/cp866.h"
 #include "support.h"
+
+namespace gustlife {
 
 using namespace testing_support;
 
@@ -89,3 +91,5 @@ TEST(OutOfDomain, LimitsOfTheDomainAreAccepted) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

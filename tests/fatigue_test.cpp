@@ -20,6 +20,8 @@
 #include "fatigue/worst_cases.h"
 #include "support.h"
 
+namespace gustlife {
+
 using testing_support::digits;
 
 namespace {
@@ -717,3 +719,5 @@ TEST(GroundAirGround, CountExactlyAtTheThresholdEndsTheSearch) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -12,6 +12,8 @@
 
 #include "support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -299,3 +301,5 @@ TEST(FaultMatrix, EveryFailureEndsWithItsCodeAndAWholeOrEarlierReport) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -13,9 +13,11 @@
 #include <set>
 
 #include "batch_support.h"
-#include "figures/request.h"
 #include "gustlife/gustlife.h"
-#include "output/code_page.h"
+#include "output/encoding/code_page.h"
+#include "request/request.h"
+
+namespace gustlife {
 
 using namespace testing_support;
 
@@ -420,3 +422,5 @@ TEST(PageInBrowser, DomShowsTheCalculatedResults) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -8,6 +8,8 @@
 #include "flight/gust_response.h"
 #include "support.h"
 
+namespace gustlife {
+
 using testing_support::digits;
 
 namespace {
@@ -364,3 +366,5 @@ TEST(RegimeGust, ExtendedPrecisionEvaluation) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -10,6 +10,8 @@
 
 #include "support.h"
 
+namespace gustlife {
+
 namespace {
 
 // What an x86-64 ELF executable asks of the dynamic loader: its interpreter, if it names one,
@@ -100,3 +102,5 @@ TEST(ProgramLink, ReaderFindsTheLibrariesOfADynamicProgram) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -7,6 +7,8 @@
 
 #include "support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -72,3 +74,5 @@ TEST(ReportRun, FullDiskWhileWritingTheReportIs101) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

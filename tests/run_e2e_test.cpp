@@ -3,6 +3,8 @@
 
 #include "support.h"
 
+namespace gustlife {
+
 using namespace testing_support;
 
 namespace {
@@ -148,3 +150,5 @@ TEST(ConsoleFailure, EndsWithTheErrorOfItsCauseNotBySignal) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

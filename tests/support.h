@@ -22,6 +22,8 @@
 
 extern char** environ;
 
+namespace gustlife {
+
 namespace testing_support {
 
 inline std::string read_file(const std::filesystem::path& p) {
@@ -306,3 +308,5 @@ inline ::testing::AssertionResult digits(double actual, const char* quoted) {
 }
 
 }  // namespace testing_support
+
+}  // namespace gustlife

@@ -1,6 +1,6 @@
 // Write forms of numbers: exact texts of the integer, fixed and scientific forms, and a cross-check
 // against a slow exact decimal reference.
-#include "output/text_forms.h"
+#include "output/forms/text_forms.h"
 
 #include <gtest/gtest.h>
 
@@ -16,7 +16,9 @@
 #include <string>
 #include <vector>
 
-#include "output/cp866.h"
+#include "output/encoding/cp866.h"
+
+namespace gustlife {
 
 namespace {
 
@@ -349,3 +351,5 @@ TEST(TextForms, AgreesWithExactDecimalReference) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

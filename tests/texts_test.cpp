@@ -5,9 +5,11 @@
 #include <memory>
 
 #include "driver/console_texts.h"
-#include "output/line_sink.h"
-#include "output/report_writer.h"
+#include "output/report/report_writer.h"
+#include "output/system/line_sink.h"
 #include "support.h"
+
+namespace gustlife {
 
 using testing_support::crlf_lines;
 
@@ -109,3 +111,5 @@ TEST(Report, DamageCellsAndRegimeDamagesRunTogether) {
 }
 
 }  // namespace
+
+}  // namespace gustlife

@@ -25,9 +25,9 @@
 #include <string_view>
 #include <vector>
 
-struct CalcState;  // the calculation's own record, opaque here
-
 namespace gustlife {
+
+struct CalcState;  // the calculation's own record, opaque here
 
 // The version of the library and the program, "MAJOR.MINOR.PATCH".
 std::string_view version();

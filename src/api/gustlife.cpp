@@ -11,10 +11,10 @@
 #include "driver/console_texts.h"
 #include "driver/domain_check.h"
 #include "fatigue/ground_air_ground.h"
-#include "output/code_page.h"
-#include "output/console.h"
-#include "output/line_sink.h"
-#include "output/report_writer.h"
+#include "output/encoding/code_page.h"
+#include "output/report/report_writer.h"
+#include "output/system/console.h"
+#include "output/system/line_sink.h"
 
 #ifndef GUSTLIFE_VERSION
 #error "GUSTLIFE_VERSION must be defined by the build"

@@ -9,12 +9,12 @@
 #include "common/calc_state.h"
 #include "driver/dialogue.h"
 #include "driver/failure_texts.h"
-#include "output/code_page.h"
-#include "output/code_sites.h"
-#include "output/console.h"
-#include "output/run_error.h"
+#include "output/encoding/code_page.h"
+#include "output/errors/code_sites.h"
+#include "output/errors/run_error.h"
+#include "output/system/console.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 Reading failed(int code, const std::string& cp866_cause) {
@@ -73,4 +73,4 @@ Reading read_answer_file(const std::string& path, bool utf8) {
   return read_answers(bytes, utf8);
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -8,7 +8,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 struct Reading {
   bool read = false;          // the seventeen answers were read
@@ -26,4 +26,4 @@ Reading read_answers(std::string_view bytes, bool utf8);
 // code 2 when it does not exist, "файл ответов \"path\": нет такого файла или папки".
 Reading read_answer_file(const std::string& path, bool utf8);
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -10,13 +10,13 @@
 #include "batch/solve.h"
 #include "batch/table.h"
 #include "driver/domain_check.h"
-#include "output/code_page.h"
-#include "output/cp866.h"
-#include "output/reasons.h"
-#include "output/run_error.h"
-#include "output/text_line.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/errors/run_error.h"
+#include "output/forms/text_line.h"
+#include "output/system/reasons.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 void say(io::Diagnostics* d, std::string_view cp866_line) {
@@ -222,4 +222,4 @@ int run_solve(const SolveSettings& s) {
   return kNotAllComputedCode;
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -15,9 +15,9 @@
 
 #include "batch/flights.h"
 #include "batch/sweep.h"
-#include "output/console.h"
+#include "output/system/console.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 // Exit code of a batch or a sweep in which some flight was not computed, and of a solve without
 // a solution.
@@ -64,4 +64,4 @@ struct SolveSettings {
 //   следующее значение SN1 = 93.41226983125395 МПа дает TRES = 9999.999999999993 полетов
 int run_solve(const SolveSettings& settings);
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -6,7 +6,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 struct RealAnswer {
   std::string_view symbol;  // as in the report and the library: "SKR"
@@ -43,4 +43,4 @@ inline constexpr RealResult kRealResults[] = {
     {"FO1", "1/flight", &gustlife::Result::FO1},
 };
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -12,12 +12,12 @@
 
 #include "batch/ordered_pool.h"
 #include "batch/output.h"
-#include "output/code_page.h"
-#include "output/cp866.h"
-#include "output/reasons.h"
-#include "output/text_line.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/forms/text_line.h"
+#include "output/system/reasons.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 // Everything a flight leaves for the writer; its Result is dropped in the worker.
@@ -120,4 +120,4 @@ std::vector<std::string> flight_names(const std::vector<std::string>& files) {
   return names;
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

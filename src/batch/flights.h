@@ -10,9 +10,9 @@
 #include "batch/output.h"
 #include "batch/table.h"
 #include "gustlife/gustlife.h"
-#include "output/console.h"
+#include "output/system/console.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 struct Tables {
   Output* csv = nullptr;   // the CSV table, header first; none when null
@@ -49,4 +49,4 @@ std::vector<std::string> flight_names(const std::vector<std::string>& files);
 // The number of threads for `jobs`: jobs itself, or one per core for 0.
 int threads_for(int jobs);
 
-}  // namespace batch
+}  // namespace gustlife::batch

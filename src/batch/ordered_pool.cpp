@@ -12,7 +12,7 @@
 #include <thread>
 #include <vector>
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 class Pool {
@@ -122,4 +122,4 @@ bool ordered_for(std::size_t n, int threads, std::size_t ahead,
   return pool.completed();
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

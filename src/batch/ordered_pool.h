@@ -5,7 +5,7 @@
 #include <cstddef>
 #include <functional>
 
-namespace batch {
+namespace gustlife::batch {
 
 // Calls work(i) for every i in [0, n) on `threads` threads (the calling thread among them), and
 // take(i) for i = 0, 1, ... in turn, each after work(i) has returned: one take at a time, on
@@ -21,4 +21,4 @@ bool ordered_for(std::size_t n, int threads, std::size_t ahead,
                  const std::function<void(std::size_t)>& work,
                  const std::function<bool(std::size_t)>& take);
 
-}  // namespace batch
+}  // namespace gustlife::batch

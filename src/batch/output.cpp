@@ -6,9 +6,9 @@
 
 #include <cerrno>
 
-#include "output/console.h"
+#include "output/system/console.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 constexpr std::size_t kPiece = 1 << 16;  // bytes gathered before a write
@@ -52,4 +52,4 @@ bool Output::finish() {
   return errno_ == 0;
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

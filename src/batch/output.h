@@ -4,7 +4,7 @@
 #include <string>
 #include <string_view>
 
-namespace batch {
+namespace gustlife::batch {
 
 class Output {
  public:
@@ -33,4 +33,4 @@ class Output {
   int errno_ = 0;
 };
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -7,7 +7,7 @@
 #include <cstdint>
 #include <limits>
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 class Life {
@@ -121,4 +121,4 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
   return out;
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

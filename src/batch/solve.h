@@ -15,7 +15,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 // A stress and what it gives.
 struct Stress {
@@ -45,4 +45,4 @@ struct Solution {
 //   solve_stress(band_split_10km, 10000).found.SN1  -> 92.10776862959892 (80 gives 17285 flights)
 Solution solve_stress(const gustlife::Answers& answers, double flights);
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -9,7 +9,7 @@
 #include "batch/table.h"
 #include "common/ext.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 bool same_word(std::string_view a, std::string_view b) {
@@ -129,4 +129,4 @@ Point grid_point(const gustlife::Answers& base, const std::string& file,
   return p;
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

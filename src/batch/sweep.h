@@ -13,7 +13,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 inline constexpr long kSweepRowsMax = 1000000;  // rows of a sweep, both ranges together
 
@@ -52,4 +52,4 @@ struct Point {
 Point grid_point(const gustlife::Answers& base, const std::string& file,
                  const std::vector<Range>& ranges, long i);
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -7,9 +7,9 @@
 #include <string_view>
 
 #include "batch/fields.h"
-#include "output/text_forms.h"
+#include "output/forms/text_forms.h"
 
-namespace batch {
+namespace gustlife::batch {
 namespace {
 
 using Json = nlohmann::ordered_json;
@@ -220,4 +220,4 @@ void append_json_flight(std::string& out, const Flight& f, const std::string& re
   dump(out, j);
 }
 
-}  // namespace batch
+}  // namespace gustlife::batch

@@ -16,7 +16,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace batch {
+namespace gustlife::batch {
 
 struct Flight {
   std::string label;        // the answer file; for a sweep the file and the values it varies
@@ -56,4 +56,4 @@ std::string json_end();
 // the cut, KIJ. `report` names the flight's report file, if one was written.
 void append_json_flight(std::string& out, const Flight& f, const std::string& report);
 
-}  // namespace batch
+}  // namespace gustlife::batch

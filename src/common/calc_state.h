@@ -15,6 +15,8 @@
 #include <cstdint>
 #include <string>
 
+namespace gustlife {
+
 using int16 = std::int16_t;
 
 constexpr int kRegimesMax = 30;        // room of the per-regime tables (at most 13 are used)
@@ -126,3 +128,5 @@ struct CalcState {
   bool knee_per_call = false;        // DOL evaluates the knee SP on each call (see material.cpp)
   bool linear_level_search = false;  // the ground-air-ground search tests every level in turn
 };
+
+}  // namespace gustlife

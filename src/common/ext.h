@@ -17,6 +17,8 @@
 #include <cmath>
 #include <limits>
 
+namespace gustlife {
+
 using ext = long double;
 static_assert(std::numeric_limits<ext>::digits == 64, "needs the x87 80-bit extended format");
 
@@ -29,3 +31,5 @@ constexpr ext X(double v) {
 inline ext power(ext x, ext y) {
   return expl(y * logl(x));
 }
+
+}  // namespace gustlife

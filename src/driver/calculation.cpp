@@ -10,7 +10,7 @@
 #include "flight/flight_profile.h"
 #include "flight/gust_response.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 void calculate(CalcState& s) {
   flight::set_atmosphere(s);
@@ -30,4 +30,4 @@ void calculate(CalcState& s) {
   fatigue::ground_air_ground(s);
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // Takes a record that holds the answers of the dialogue and is otherwise in its start state
 // (value-initialised) to the record with every result: the atmosphere constants, the material,
@@ -12,4 +12,4 @@ namespace driver {
 // answers must lie in the calculation's domain (driver::broken_rules is empty).
 void calculate(CalcState& s);
 
-}  // namespace driver
+}  // namespace gustlife::driver

@@ -1,11 +1,11 @@
 // The console banner and the ten-line result summary.
 #include "driver/console_texts.h"
 
-#include "output/authorship.h"
-#include "output/cp866.h"
-#include "output/text_line.h"
+#include "output/encoding/cp866.h"
+#include "output/forms/text_line.h"
+#include "output/report/authorship.h"
 
-namespace driver {
+namespace gustlife::driver {
 namespace {
 
 using text::Line;
@@ -94,4 +94,4 @@ void show_summary(const CalcState& s, io::ConsoleOut& con) {
   if (s.FITUNDEF) con.line(kFitUndefined);
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

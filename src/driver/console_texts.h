@@ -7,9 +7,9 @@
 
 #include "common/calc_state.h"
 #include "driver/domain_check.h"
-#include "output/console.h"
+#include "output/system/console.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // Nine lines: the program's title in three lines, an empty line, the authorship block, two empty
 // lines.
@@ -24,4 +24,4 @@ void show_refusal(const std::vector<BrokenRule>& broken, io::ConsoleOut& con);
 // is not defined, saying why.
 void show_summary(const CalcState& s, io::ConsoleOut& con);
 
-}  // namespace driver
+}  // namespace gustlife::driver

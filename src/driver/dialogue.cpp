@@ -7,13 +7,13 @@
 
 #include <exception>
 
-#include "output/code_page.h"
-#include "output/code_sites.h"
-#include "output/cp866.h"
-#include "output/run_error.h"
-#include "output/text_line.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/errors/code_sites.h"
+#include "output/errors/run_error.h"
+#include "output/forms/text_line.h"
 
-namespace driver {
+namespace gustlife::driver {
 namespace {
 
 struct TextQuestion {
@@ -162,4 +162,4 @@ void ask_questions(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, int*
   }
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

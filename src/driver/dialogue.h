@@ -5,10 +5,10 @@
 
 #include "common/calc_state.h"
 #include "gustlife/gustlife.h"
-#include "output/answer_reader.h"
-#include "output/console.h"
+#include "output/answers/answer_reader.h"
+#include "output/system/console.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // Asks the questions in order and fills NAME, DATE, TPS, SKR, CYA, GO0, GOK, HC, VC, TNAB, TKR,
 // TCN, NNAD, NYEXP, KEF, PRM and SN1. No defaults, no range check, no re-asking. `asking` (if
@@ -24,4 +24,4 @@ gustlife::Answers answers_of(const CalcState& s);
 // What question k (1..17) asks about, in CP866: "площадь крыла" for 4.
 std::string_view question_subject(int k);
 
-}  // namespace driver
+}  // namespace gustlife::driver

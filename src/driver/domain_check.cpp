@@ -11,10 +11,10 @@
 #include <cmath>
 
 #include "driver/dialogue.h"
-#include "output/cp866.h"
-#include "output/text_line.h"
+#include "output/encoding/cp866.h"
+#include "output/forms/text_line.h"
 
-namespace driver {
+namespace gustlife::driver {
 namespace {
 
 enum class Rule { kPositive, kNotNegative, kNonzero, kAny };
@@ -96,4 +96,4 @@ std::vector<std::string> implausible_answers(const CalcState& s) {
   return lines;
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

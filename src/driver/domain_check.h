@@ -6,7 +6,7 @@
 
 #include "common/calc_state.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // Exit code of a run whose answers lie outside the domain of the calculation.
 constexpr int kDomainErrorCode = 65;
@@ -26,4 +26,4 @@ std::vector<BrokenRule> broken_rules(const CalcState& s);
 // above 1200 km/h.
 std::vector<std::string> implausible_answers(const CalcState& s);
 
-}  // namespace driver
+}  // namespace gustlife::driver

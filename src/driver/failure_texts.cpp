@@ -6,12 +6,12 @@
 #include <cerrno>
 
 #include "driver/dialogue.h"
-#include "output/cp866.h"
-#include "output/reasons.h"
-#include "output/run_error.h"
-#include "output/text_line.h"
+#include "output/encoding/cp866.h"
+#include "output/errors/run_error.h"
+#include "output/forms/text_line.h"
+#include "output/system/reasons.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 std::string_view expected_answer(io::ReadFailure why) {
   switch (why) {
@@ -68,4 +68,4 @@ std::string answers_file_failure(std::string_view name, int err) {
       .str();
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

@@ -7,9 +7,9 @@
 #include <string>
 #include <string_view>
 
-#include "output/answer_reader.h"
+#include "output/answers/answer_reader.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // What a malformed answer should have been: "нужна десятичная точка, а не запятая (например 1.5)"
 // for ReadFailure::kComma.
@@ -38,4 +38,4 @@ int answers_file_code(int err);
 //   файл ответов "missing.txt": нет такого файла или папки
 std::string answers_file_failure(std::string_view name, int err);
 
-}  // namespace driver
+}  // namespace gustlife::driver

@@ -14,16 +14,16 @@
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
 #include "driver/failure_texts.h"
-#include "output/code_page.h"
-#include "output/code_sites.h"
-#include "output/cp866.h"
-#include "output/reasons.h"
-#include "output/report_io.h"
-#include "output/report_writer.h"
-#include "output/run_error.h"
-#include "output/text_line.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/errors/code_sites.h"
+#include "output/errors/run_error.h"
+#include "output/forms/text_line.h"
+#include "output/report/report_writer.h"
+#include "output/system/reasons.h"
+#include "output/system/report_io.h"
 
-namespace driver {
+namespace gustlife::driver {
 namespace {
 
 // Where the run was when it ended, for its diagnostic line.
@@ -189,4 +189,4 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
   }
 }
 
-}  // namespace driver
+}  // namespace gustlife::driver

@@ -5,10 +5,10 @@
 #include <string>
 
 #include "gustlife/gustlife.h"
-#include "output/answer_reader.h"
-#include "output/console.h"
+#include "output/answers/answer_reader.h"
+#include "output/system/console.h"
 
-namespace driver {
+namespace gustlife::driver {
 
 // Exit code of a run that ran out of memory (a code of its own, beside the listed ones).
 constexpr int kOutOfMemoryCode = 203;
@@ -31,4 +31,4 @@ struct RunSettings {
 // `con`), kDomainErrorCode for answers outside the domain of the calculation, kOutOfMemoryCode.
 int run(io::AnswerReader& in, io::ConsoleOut& con, const RunSettings& settings = {});
 
-}  // namespace driver
+}  // namespace gustlife::driver

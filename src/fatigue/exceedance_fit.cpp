@@ -20,7 +20,7 @@
 
 #include "common/ext.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 namespace {
 
 void fit_undefined(CalcState& s) {
@@ -106,4 +106,4 @@ void exceedance_fit(CalcState& s) {
   if (!std::isfinite(s.C1) || !std::isfinite(s.FO1)) fit_undefined(s);
 }
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

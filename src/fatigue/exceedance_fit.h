@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 // Pools every (class, regime) cell into one curve VNY, MDN, sorts it by increment, forms the
 // cumulative counts MFN, cuts the curve at its first negative count (KIJ points kept) and fits
@@ -11,4 +11,4 @@ namespace fatigue {
 // regime 1 and 6, 2, 0.5 in regime 2 give C1 = 0.027505, FO1 = 41.619.
 void exceedance_fit(CalcState& s);
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

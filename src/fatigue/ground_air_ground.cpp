@@ -48,7 +48,7 @@
 #include "common/ext.h"
 #include "fatigue/material.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 namespace {
 
 constexpr int kLevels = 5000;  // levels tested by the search
@@ -214,4 +214,4 @@ void ground_air_ground(CalcState& s) {
   }
 }
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

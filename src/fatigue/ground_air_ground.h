@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 // NYZVZ from the gust exceedance of all regimes, the cycle's stresses SMAXZVZ, SMINZVZ and damage
 // DZVZ, the damage per flight DPOL, the life TRES, the design stress SDIR and the equivalent
@@ -35,4 +35,4 @@ double stored_level(int steps);
 // partial sum a stored double.
 double gusts_above(const CalcState& s, double NYT);
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

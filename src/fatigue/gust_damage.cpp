@@ -19,7 +19,7 @@
 #include "common/ext.h"
 #include "fatigue/material.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 void gust_damage_classes(CalcState& s, int j) {
   // The parts of the formulas that do not depend on the class are evaluated once for the regime,
@@ -54,4 +54,4 @@ void gust_damage_total(CalcState& s) {
   }
 }
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 // Class loop of regime j, entered with the regime's FO, KD, CN, DNY and NYT as the regime's gust
 // response leaves them: MW[I], MNY[I][j], the equivalent stress MSE[I][j] of each class's stress
@@ -13,4 +13,4 @@ void gust_damage_classes(CalcState& s, int j);
 // DC = sum of D[I][J], I outer and J inner.
 void gust_damage_total(CalcState& s);
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

@@ -29,7 +29,7 @@
 
 #include "common/ext.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 namespace {
 
 constexpr double kKneeCycles = 500000;  // NP
@@ -81,4 +81,4 @@ void cycles_to_failure(CalcState& s) {  // DOL
   }
 }
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 // M and CFL of the material PRM (1..5); any other code sets nothing.
 void select_material(CalcState& s);
@@ -19,4 +19,4 @@ void knee_stress(CalcState& s);
 // (or with knee_per_call set).
 void cycles_to_failure(CalcState& s);
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

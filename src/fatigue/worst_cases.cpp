@@ -16,7 +16,7 @@
 
 #include "common/ext.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 void worst_cases(CalcState& s) {
   // The sums of all regimes are formed side by side, class after class: each is the same sum in
@@ -72,4 +72,4 @@ void worst_cases(CalcState& s) {
   }
 }
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

@@ -3,10 +3,10 @@
 
 #include "common/calc_state.h"
 
-namespace fatigue {
+namespace gustlife::fatigue {
 
 // MDC per regime; DP, IP, NYP of the largest cell; the window IPN..IPK; WP of the largest class
 // sum; DPR, VP, HP, GP of the largest regime sum.
 void worst_cases(CalcState& s);
 
-}  // namespace fatigue
+}  // namespace gustlife::fatigue

@@ -11,7 +11,7 @@
 #include "figures/forms.h"
 #include "figures/plot.h"
 
-namespace figures {
+namespace gustlife::figures {
 namespace {
 
 using gustlife::Result;
@@ -547,4 +547,4 @@ std::string material_name(int PRM) {
   }
 }
 
-}  // namespace figures
+}  // namespace gustlife::figures

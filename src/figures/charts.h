@@ -16,7 +16,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace figures {
+namespace gustlife::figures {
 
 struct Chart {
   const char* name;   // file name without extension: "profile"
@@ -30,4 +30,4 @@ const std::vector<Chart>& charts();
 // The material of code PRM (1..5) in Russian: "лонжерон Д16чТ"; "" for another code.
 std::string material_name(int PRM);
 
-}  // namespace figures
+}  // namespace gustlife::figures

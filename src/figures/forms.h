@@ -7,10 +7,10 @@
 
 #include <string>
 
-#include "output/code_page.h"
-#include "output/text_forms.h"
+#include "output/encoding/code_page.h"
+#include "output/forms/text_forms.h"
 
-namespace figures {
+namespace gustlife::figures {
 
 inline std::string trimmed(const std::string& cp866_text) {
   const std::size_t start = cp866_text.find_first_not_of(' ');
@@ -37,4 +37,4 @@ inline std::string integer(long v) {
   return t;
 }
 
-}  // namespace figures
+}  // namespace gustlife::figures

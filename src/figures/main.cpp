@@ -1,5 +1,5 @@
 // gustlife-figures: the figures and the page of calculated flights, for gustlife --figures and
-// --html. gustlife starts it and writes the request (figures/request.h) on its standard input; it
+// --html. gustlife starts it and writes the request (request/request.h) on its standard input; it
 // answers with its exit code and, when it fails, one line on standard output that says why.
 //
 //   echo '{"figures":"out","html":null,"utf8":true,"flights":[...]}' | gustlife-figures
@@ -19,10 +19,10 @@
 #include "figures/charts.h"
 #include "figures/page.h"
 #include "figures/plot.h"
-#include "figures/request.h"
-#include "output/code_page.h"
-#include "output/console.h"
-#include "output/reasons.h"
+#include "output/encoding/code_page.h"
+#include "output/system/console.h"
+#include "output/system/reasons.h"
+#include "request/request.h"
 
 #if defined(__SANITIZE_ADDRESS__)
 // The font and driver libraries that PLplot loads keep their caches for the life of the process.
@@ -32,7 +32,7 @@ extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reser
 }
 #endif
 
-namespace figures {
+namespace gustlife::figures {
 namespace {
 
 constexpr int kUsageCode = 64;
@@ -114,17 +114,17 @@ int run() {
 }
 
 }  // namespace
-}  // namespace figures
+}  // namespace gustlife::figures
 
 int main(int argc, char**) {
   if (argc > 1) {
     std::cerr << "gustlife-figures: запрос (JSON) читается со стандартного ввода; его пишет "
                  "gustlife --figures ПАПКА / --html ФАЙЛ\n";
-    return figures::kUsageCode;
+    return gustlife::figures::kUsageCode;
   }
   try {
-    return figures::run();
-  } catch (const figures::Failure& f) {
+    return gustlife::figures::run();
+  } catch (const gustlife::figures::Failure& f) {
     std::cout << f.why << "\n";
   } catch (const std::exception& e) {
     std::cout << "внутренняя ошибка: " << e.what() << "\n";

@@ -5,9 +5,9 @@
 
 #include "figures/charts.h"
 #include "figures/forms.h"
-#include "output/report_writer.h"
+#include "output/report/report_writer.h"
 
-namespace figures {
+namespace gustlife::figures {
 namespace {
 
 using gustlife::Result;
@@ -349,4 +349,4 @@ std::string page(const Result& r, const std::vector<std::string>& svgs) {
   return out;
 }
 
-}  // namespace figures
+}  // namespace gustlife::figures

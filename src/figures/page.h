@@ -12,7 +12,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace figures {
+namespace gustlife::figures {
 
 // The page; `svgs` holds the SVG files of the five figures in the order of charts().
 std::string page(const gustlife::Result& r, const std::vector<std::string>& svgs);
@@ -21,4 +21,4 @@ std::string page(const gustlife::Result& r, const std::vector<std::string>& svgs
 // size, ids made unique across the page ("text-clipping0" -> "f2-text-clipping0").
 std::string inline_svg(const std::string& svg, int k);
 
-}  // namespace figures
+}  // namespace gustlife::figures

@@ -9,7 +9,7 @@
 #include <cstdio>
 #include <cstdlib>
 
-namespace figures {
+namespace gustlife::figures {
 namespace {
 
 struct Rgb {
@@ -213,4 +213,4 @@ double lg(double v) {
   return std::log10(v);
 }
 
-}  // namespace figures
+}  // namespace gustlife::figures

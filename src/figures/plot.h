@@ -15,7 +15,7 @@
 #include <string>
 #include <vector>
 
-namespace figures {
+namespace gustlife::figures {
 
 // Colours of colour map 0, the same in every figure.
 enum Colour : int {
@@ -83,4 +83,4 @@ void text_size(double scale);
 // log10 of a positive value; the figures' log axes are drawn in these units.
 double lg(double v);
 
-}  // namespace figures
+}  // namespace gustlife::figures

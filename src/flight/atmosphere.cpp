@@ -3,7 +3,7 @@
 
 #include "common/ext.h"
 
-namespace flight {
+namespace gustlife::flight {
 namespace {
 
 // Density table, 1-based: altitude HR (km) and density ROH of IH = 18 points. The 8 km point holds
@@ -54,4 +54,4 @@ void air_density(CalcState& s) {  // PLOT
   s.RO = ROH[1];
 }
 
-}  // namespace flight
+}  // namespace gustlife::flight

@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace flight {
+namespace gustlife::flight {
 
 // Sets the constants of the atmosphere: the band boundaries HF (3, 5, 7, 9, 12 km), the gusts per
 // km MFO and the gust-speed scales MC of the five bands, and the sea-level density RO0 = 0.125.
@@ -15,4 +15,4 @@ void set_atmosphere(CalcState& s);
 // 15 -> 0.02005, 25 -> 0.0122, -1 -> 0.125.
 void air_density(CalcState& s);
 
-}  // namespace flight
+}  // namespace gustlife::flight

@@ -12,7 +12,7 @@
 
 #include "common/ext.h"
 
-namespace flight {
+namespace gustlife::flight {
 namespace {
 
 // At or below the first band boundary: four regimes of equal time in each phase.
@@ -170,4 +170,4 @@ void build_profile(CalcState& s) {
   s.LCUM = X(s.LGP) + X(s.LNAB) + X(s.LCN);
 }
 
-}  // namespace flight
+}  // namespace gustlife::flight

@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace flight {
+namespace gustlife::flight {
 
 // From HC, VC, TNAB, TKR, TCN, GO0, GOK and the band boundaries HF, fills the regime table
 // H, VO, GO, L, TAU for j = 1..KJ, sets KI = 50 and the distances LNAB, LGP, LCN, LCUM.
@@ -13,4 +13,4 @@ namespace flight {
 // 3 cruise and 4 descent regimes and LCUM = 3033.15 km.
 void build_profile(CalcState& s);
 
-}  // namespace flight
+}  // namespace gustlife::flight

@@ -10,7 +10,7 @@
 #include "common/ext.h"
 #include "flight/atmosphere.h"
 
-namespace flight {
+namespace gustlife::flight {
 
 void regime_speeds(CalcState& s) {
   for (int j = 1; j <= s.KJ; j++) {
@@ -55,4 +55,4 @@ void regime_gust_response(CalcState& s, int j) {
   s.CNJ[j] = s.CN;
 }
 
-}  // namespace flight
+}  // namespace gustlife::flight

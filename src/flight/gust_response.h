@@ -3,7 +3,7 @@
 
 #include "common/calc_state.h"
 
-namespace flight {
+namespace gustlife::flight {
 
 // Passes 1 and 2 over the regimes j = 1..KJ: the density R[j] (air_density at H[j]), the true and
 // equivalent airspeeds V[j] and VI[j] (m/s) and the weight G[j] (kgf).
@@ -16,4 +16,4 @@ void regime_speeds(CalcState& s);
 // VI 133.435, LAM 0.0157688, KD 0.793725, CN 0.0665998.
 void regime_gust_response(CalcState& s, int j);
 
-}  // namespace flight
+}  // namespace gustlife::flight

@@ -1,0 +1,86 @@
+// Reading the answers of the dialogue from the console input, byte by byte.
+//
+// A line ends at LF, CR LF or a lone CR. The input ends when the stream has no more bytes or at a
+// byte 26 (Ctrl+Z), which is never consumed, so every later read meets the end as well.
+//
+// Numbers are tokens: bytes of value 32 or less are skipped (across line ends), then the token
+// runs to the next such byte; a token longer than 255 bytes is malformed (error 106).
+//   real:    [+|-] digits [. digits] [(E|e) [+|-] digits], a digit before or after the point:
+//            "25" "-3.5" ".5" "5." "1e5" "2.5E-3"; not "1,5" "." "1e" "1e+" "abc" "12т" (error
+//            106). The digits are gathered in extended precision and scaled by the power of ten of
+//            the exponent less the number of decimals.
+//   integer: [+|-] [$ x X 0x 0X hex | % binary | & octal] digits of the base: "$10" is 16; not
+//            "1.0" "2a" (error 106); outside -32768..32767 error 201.
+// At the end of input a text is empty, an integer 0, and a real is error 106 unless blanks or
+// line ends were skipped just before the end (then 0).
+//
+// Read as UTF-8, the input is decoded into CP866 character by character as it is read, so that
+// sizes count characters and a character is never cut; a character without a CP866 code (or a
+// malformed byte) is read as "?". A descriptor that is not ready (non-blocking, EAGAIN) is
+// waited for.
+#pragma once
+
+#include <cstddef>
+#include <cstdint>
+#include <string>
+#include <string_view>
+
+namespace gustlife::io {
+
+// Why the last read ended the run, for the diagnostic line.
+enum class ReadFailure {
+  kNone,
+  kEndOfInput,  // the input ended before a number
+  kTooLong,     // a token longer than 255 bytes
+  kComma,       // a decimal comma
+  kTrailing,    // a number followed by other characters, such as a unit
+  kNotNumber,   // any other malformed real
+  kNotInteger,  // a malformed integer
+  kOutOfRange,  // an integer outside -32768..32767
+  kReadFailed,  // the input could not be read
+};
+
+class AnswerReader {
+ public:
+  explicit AnswerReader(int fd, bool utf8 = false) : fd_(fd), utf8_(utf8) {}
+  // Reads from memory instead of a descriptor (for running the program logic in-process).
+  explicit AnswerReader(std::string_view bytes, bool utf8 = false)
+      : mem_(bytes), use_mem_(true), utf8_(utf8) {}
+
+  std::string read_text(std::size_t n);  // the current line up to its end, at most n bytes
+  double read_real();
+  std::int16_t read_integer();
+  void skip_line();  // the rest of the current line, line end included
+
+  ReadFailure failure() const { return failure_; }
+  int failed_errno() const { return errno_; }               // the errno of a failed read
+  const std::string& token_read() const { return token_; }  // the last token, as read
+  std::size_t replaced() const { return replaced_; }        // characters read as "?" so far
+
+ private:
+  static constexpr int kEnd = -1;
+  int peek();  // next byte (the next character's CP866 byte when decoding UTF-8), or kEnd
+  void advance();
+  // At least n raw bytes from pos_ in the buffer, unless the input ends first.
+  bool ensure(std::size_t n);
+  // Skips bytes of value 32 or less; returns how many.
+  std::size_t skip_blanks();
+  std::string token(std::uint32_t site);
+  [[noreturn]] void fail(int code, ReadFailure why, std::uint32_t site);
+
+  int fd_ = -1;
+  std::string_view mem_;
+  bool use_mem_ = false;
+  bool utf8_ = false;
+  bool eof_ = false;
+  char buf_[4096];
+  std::size_t pos_ = 0, len_ = 0;
+  int char_ = -2;             // the decoded character at pos_ (-2: not decoded yet)
+  std::size_t char_len_ = 0;  // its raw bytes
+  std::size_t replaced_ = 0;
+  ReadFailure failure_ = ReadFailure::kNone;
+  int errno_ = 0;
+  std::string token_;
+};
+
+}  // namespace gustlife::io

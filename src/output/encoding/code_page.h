@@ -1,0 +1,42 @@
+// Text between the CP866 code page of the program's texts and UTF-8, at run time.
+//
+// Every CP866 byte has one Unicode character (0x00..0x7F are ASCII, 0x80..0xFF Cyrillic letters,
+// box drawing and a few signs, as IBM code page 866 has them), so CP866 -> UTF-8 -> CP866 gives
+// back every byte. A UTF-8 character with no CP866 code, and every byte of a malformed UTF-8
+// sequence, becomes "?".
+#pragma once
+
+#include <cstddef>
+#include <string>
+#include <string_view>
+
+namespace gustlife::cp866 {
+
+// "Дата" (84 A0 E2 A0) -> "Дата" in UTF-8 (D0 94 D0 B0 D1 82 D0 B0).
+std::string to_utf8(std::string_view bytes);
+
+// The CP866 byte of a Unicode character, or -1 when it has none.
+int from_code_point(char32_t c);
+
+// Decodes UTF-8 into CP866 piece by piece: a character split between two pieces is decoded when
+// its last byte comes.
+class Utf8Decoder {
+ public:
+  // Appends the CP866 bytes of `piece` to `out`.
+  void feed(std::string_view piece, std::string& out);
+  // Ends the text: a sequence left incomplete becomes "?".
+  void finish(std::string& out);
+  // Characters replaced by "?" so far.
+  std::size_t replaced() const { return replaced_; }
+
+ private:
+  char32_t code_ = 0;  // the character being decoded
+  int need_ = 0;       // continuation bytes still expected
+  char32_t min_ = 0;   // smallest code point its length may encode
+  std::size_t replaced_ = 0;
+};
+
+// The whole of a UTF-8 text as CP866; `replaced` (if given) counts the "?" substitutions.
+std::string from_utf8(std::string_view utf8, std::size_t* replaced = nullptr);
+
+}  // namespace gustlife::cp866

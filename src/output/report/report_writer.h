@@ -1,0 +1,20 @@
+// The report writer.
+#pragma once
+
+#include "common/calc_state.h"
+#include "output/system/line_sink.h"
+
+namespace gustlife::report {
+
+// OUT2: writes the whole report of a calculated record into `out`: thirteen sections from the
+// user's name to the authorship block, 81 + KJ + (IPK - IPN + 1) lines. The record is only read:
+// the damage table shows D scaled by 1e8 and the regime damages MDC scaled by 1e7, each product
+// rounded to double as it is printed.
+void write(const CalcState& s, io::LineSink& out);
+
+// The damages as the report's tables show them, each product rounded to double as it is printed:
+// 1e8 times the damage per flight of a cell D[i][j], and 1e7 times that of a regime MDC[j].
+double cell_damage_shown(double D);
+double regime_damage_shown(double MDC);
+
+}  // namespace gustlife::report

@@ -1,0 +1,131 @@
+// Starting gustlife-figures: the program beside the running one gets the request as JSON on its
+// standard input and answers with nothing, or with one line saying why it failed, on its standard
+// output. Nothing here loads the plotting library.
+#include "program/launch.h"
+
+#include <fcntl.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <cerrno>
+#include <csignal>
+#include <stdexcept>
+#include <string_view>
+
+#include "output/encoding/code_page.h"
+#include "output/system/console.h"
+#include "output/system/reasons.h"
+#include "request/request.h"
+
+extern char** environ;
+
+namespace gustlife::figures {
+namespace {
+
+constexpr std::string_view kProgram = "gustlife-figures";
+constexpr std::string_view kPrefix = "gustlife: рисунки и страница не записаны: ";
+
+std::string reason(int err) {
+  return cp866::to_utf8(io::system_reason(err));
+}
+
+// The folder of the running program, with a trailing "/"; "" when the system does not tell.
+std::string own_folder() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+// The failure line on standard error, in the encoding of the run; always 1.
+int fail(std::string_view why, bool utf8) {
+  std::string line = std::string(kPrefix) + std::string(why);
+  while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
+  line += '\n';
+  io::put_text(2, line, utf8);
+  return 1;
+}
+
+// Closes both ends of a pipe that are still open.
+struct Pipe {
+  int fd[2] = {-1, -1};
+  ~Pipe() { close_both(); }
+  void close_end(int k) {
+    if (fd[k] >= 0) ::close(fd[k]);
+    fd[k] = -1;
+  }
+  void close_both() {
+    close_end(0);
+    close_end(1);
+  }
+};
+
+}  // namespace
+
+int draw(const std::vector<Flight>& flights, const Request& request) {
+  std::string json;
+  try {
+    json = encode_request(flights, request);
+  } catch (const std::invalid_argument&) {
+    return fail("имя папки, файла или полета не в кодировке UTF-8.", request.utf8);
+  }
+  const std::string program = own_folder() + std::string(kProgram);
+  if (::access(program.c_str(), X_OK) != 0)
+    return fail("не найдена программа " + program + " (" + reason(errno) + ").", request.utf8);
+
+  Pipe in, out;
+  if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0)
+    return fail(std::string("канал к программе рисунков не открыт: ") + reason(errno) + ".",
+                request.utf8);
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
+  // This program ignores SIGPIPE for its own error codes; the child starts with the default.
+  posix_spawnattr_t attributes;
+  posix_spawnattr_init(&attributes);
+  sigset_t defaults;
+  sigemptyset(&defaults);
+  sigaddset(&defaults, SIGPIPE);
+  sigaddset(&defaults, SIGXFSZ);
+  posix_spawnattr_setsigdefault(&attributes, &defaults);
+  posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
+  std::string name(kProgram);
+  char* argv[] = {name.data(), nullptr};
+  pid_t pid = 0;
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  posix_spawnattr_destroy(&attributes);
+  if (spawned != 0)
+    return fail("программа " + program + " не запущена: " + reason(spawned) + ".", request.utf8);
+  in.close_end(0);
+  out.close_end(1);
+
+  // The child reads the whole request before it writes anything, so this order cannot block.
+  (void)io::write_all(in.fd[1], json);  // a child that failed early says why on its output
+  in.close_end(1);
+  std::string answer;
+  char buffer[4096];
+  for (;;) {
+    const ssize_t n = ::read(out.fd[0], buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) break;
+    answer.append(buffer, static_cast<std::size_t>(n));
+  }
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  if (!answer.empty()) return fail(answer.substr(0, answer.find('\n')), request.utf8);
+  if (WIFSIGNALED(status))
+    return fail("программа " + std::string(kProgram) + " прервана сигналом " +
+                    std::to_string(WTERMSIG(status)) + ".",
+                request.utf8);
+  return fail("программа " + std::string(kProgram) + " завершилась с кодом " +
+                  std::to_string(WEXITSTATUS(status)) + ".",
+              request.utf8);
+}
+
+}  // namespace gustlife::figures

@@ -1,0 +1,27 @@
+// Figures and the readable page of calculated flights, drawn by the gustlife-figures program that
+// is installed beside gustlife, so that a run that draws nothing never loads the plotting library.
+#pragma once
+
+#include <string>
+#include <vector>
+
+#include "gustlife/gustlife.h"
+
+namespace gustlife::figures {
+
+struct Flight {
+  std::string name;  // the flight's subfolder of the figures folder; "" for a single run
+  gustlife::Answers answers;
+};
+
+struct Request {
+  std::string figures_dir;  // the five figures as SVG and PNG; "" for none
+  std::string html_file;    // the page; "" for none (single flights only)
+  bool utf8 = false;        // diagnostics in UTF-8
+};
+
+// Draws what `request` asks for every flight. Returns 0, or writes one line on standard error
+// and returns 1.
+int draw(const std::vector<Flight>& flights, const Request& request);
+
+}  // namespace gustlife::figures

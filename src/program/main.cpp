@@ -1,0 +1,108 @@
+// gustlife: fatigue service life of a lower wing panel element from a typical flight's gusts.
+//
+// Without arguments, one start is one calculation: the dialogue on the console, the summary on
+// the console, the report in "kavrel.out" in the current directory, all in CP866. The options
+// (gustlife --help) change the encoding, the files and add figures; the subcommands compute many
+// flights at once.
+#include <unistd.h>
+
+#include <csignal>
+#include <new>
+#include <string>
+#include <vector>
+
+#include "common/calc_state.h"
+#include "driver/run_driver.h"
+#include "output/errors/code_sites.h"
+#include "output/errors/run_error.h"
+#include "output/system/console.h"
+#include "program/launch.h"
+#include "program/options.h"
+#include "program/subcommands.h"
+
+namespace gustlife {
+namespace {
+
+int run_program(int argc, char** argv) {
+  // A closed pipe on standard output, and a file-size limit on the report, must end the run with
+  // their error codes (109, 101), not by a signal.
+  std::signal(SIGPIPE, SIG_IGN);
+  std::signal(SIGXFSZ, SIG_IGN);
+
+  cli::Options options;
+  // The classic start, with no arguments, has nothing to parse: it does not build the command
+  // line's parser at all, which would cost it a few per cent of its run.
+  if (argc > 1) {
+    const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
+    CLI::App app;
+    cli::add_options(app, options);
+    const std::vector<cli::Subcommand> subcommands = cli::add_subcommands(app);
+    try {
+      app.parse(argc, argv);
+    } catch (const CLI::ParseError& e) {
+      io::put_text(2, cli::usage_message(e), texts_utf8);
+      return cli::kUsageErrorCode;
+    }
+    if (options.help) {
+      io::put_text(1, cli::help_text(), texts_utf8);
+      return 0;
+    }
+    if (options.version) {
+      io::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
+      return 0;
+    }
+    for (const cli::Subcommand& c : subcommands) {
+      if (c.app->parsed()) return c.run();
+    }
+  }
+
+  io::AnswerReader in(0, options.utf8);
+  io::ConsoleOut con(1, options.utf8);
+  io::Diagnostics diagnostics(2, options.utf8);
+  driver::RunSettings settings;
+  settings.report = options.report;
+  settings.answers = options.answers;
+  settings.utf8 = options.utf8;
+  settings.diagnostics = &diagnostics;
+  // The dialogue's record, in which the run also calculates, in static storage initialised at
+  // compile time: the run touches only the pages that it writes, where a record made at run time
+  // would be zeroed whole first (each page touched first costs a few microseconds). Clang 14
+  // cannot initialise the record's strings at compile time; there the record is made when the
+  // run starts.
+#if defined(__clang__)
+  static CalcState record;
+#else
+  static constinit CalcState record;
+#endif
+  settings.dialogue_record = &record;
+  int drawn = 0;
+  if (!options.figures_dir.empty() || !options.html_file.empty()) {
+    settings.after_report = [&](const gustlife::Answers& a) {
+      drawn = figures::draw({{"", a}}, {options.figures_dir, options.html_file, options.utf8});
+    };
+  }
+  const int code = driver::run(in, con, settings);
+  return code == 0 && drawn != 0 ? drawn : code;
+}
+
+}  // namespace
+}  // namespace gustlife
+
+int main(int argc, char** argv) {
+  using namespace gustlife;
+  try {
+    return run_program(argc, argv);
+  } catch (const std::bad_alloc&) {
+    // Memory ran out outside a run (a run reports it itself): the same report, without allocating.
+    run_error::RunError e;
+    e.code = driver::kOutOfMemoryCode;
+    e.where[e.depth++] = site::kOutOfMemory;
+    char text[run_error::kReportTextMax];
+    (void)!::write(1, text, run_error::format_report(e, text));
+    return driver::kOutOfMemoryCode;
+  } catch (...) {
+    constexpr char kText[] = "gustlife: internal error\n";
+    (void)!::write(2, kText, sizeof kText - 1);
+    return 199;
+  }
+}

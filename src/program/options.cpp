@@ -1,0 +1,116 @@
+// The command line of the classic run, parsed with CLI11.
+#include "program/options.h"
+
+#include <cctype>
+#include <cstdlib>
+#include <cstring>
+
+namespace gustlife::cli {
+namespace {
+
+constexpr std::size_t kReportNameMax = 255;  // the report's name has always been limited so
+
+constexpr std::string_view kHelp =
+    "gustlife: ресурс элемента нижней панели крыла неманевренного самолета по спектру\n"
+    "порывов и циклу земля-воздух-земля типового полета (учебная программа).\n"
+    "\n"
+    "Запуск без параметров: диалог из 17 вопросов на консоли (CP866), краткие итоги\n"
+    "на консоли, полный отчет в файле kavrel.out в текущей папке.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife [-u] [-o ФАЙЛ] [-i ФАЙЛ] [--figures ПАПКА] [--html ФАЙЛ]\n"
+    "  gustlife batch ФАЙЛ...         расчет многих файлов ответов (gustlife batch -h)\n"
+    "  gustlife sweep ФАЙЛ --vary ... серия расчетов по параметру (gustlife sweep -h)\n"
+    "  gustlife solve ФАЙЛ --life N   напряжение для заданного ресурса (gustlife solve -h)\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --version         название и версия программы\n"
+    "  -u, --utf8            консоль, отчет и сообщения в UTF-8 вместо CP866; введенный\n"
+    "                        текст читается как UTF-8 (концы строк CR LF остаются)\n"
+    "  -o, --report ФАЙЛ     отчет в ФАЙЛ вместо kavrel.out (имя не длиннее 255 байт)\n"
+    "  -i, --answers ФАЙЛ    ответы из ФАЙЛА вместо консоли, по одному в строке\n"
+    "      --figures ПАПКА   пять рисунков расчета (SVG и PNG) в ПАПКУ\n"
+    "      --html ФАЙЛ       страница с исходными данными, итогами и рисунками\n"
+    "\n"
+    "Отчет: файл создается при запуске, если его нет, и заменяется новым только тогда,\n"
+    "когда расчет дошел до итогов; прерванный запуск оставляет прежний отчет.\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    расчет выполнен\n"
+    "  1    расчет выполнен, но рисунки или страницу записать не удалось\n"
+    "  2    файл ответов не найден\n"
+    "  3, 4, 5, 6, 100, 101, 109, 150, 152, 199\n"
+    "       ошибка файла или консоли (причина в строке на стандартном потоке ошибок)\n"
+    "  64   непонятная командная строка\n"
+    "  65   ответы вне области расчета\n"
+    "  106  ответ не является числом\n"
+    "  201  код материала вне диапазона -32768..32767\n"
+    "  203  не хватило памяти\n";
+
+bool names_utf8(const char* value) {
+  if (!value) return false;
+  std::string v;
+  for (const char* p = value; *p; ++p) v += static_cast<char>(std::tolower(*p));
+  return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+}
+
+}  // namespace
+
+void add_options(CLI::App& app, Options& o) {
+  // Our own help and version: Russian, with the exit codes.
+  app.set_help_flag();
+  app.add_flag("-h,--help", o.help);
+  app.add_flag("--version", o.version);
+  app.add_flag("-u,--utf8", o.utf8);
+  app.add_option("-o,--report", o.report)
+      ->check(CLI::Validator(
+          [](const std::string& name) {
+            if (name.empty()) return std::string("пустое имя файла отчета");
+            if (name.size() > kReportNameMax)
+              return std::string("имя файла отчета длиннее 255 байт");
+            return std::string();
+          },
+          "FILE"));
+  app.add_option("-i,--answers", o.answers)->check(not_empty("пустое имя файла ответов", "FILE"));
+  app.add_option("--figures", o.figures_dir)->check(not_empty("пустое имя папки рисунков", "DIR"));
+  app.add_option("--html", o.html_file)->check(not_empty("пустое имя файла страницы", "FILE"));
+}
+
+CLI::Validator not_empty(const char* why, const char* kind) {
+  return CLI::Validator(
+      [why](const std::string& v) { return v.empty() ? std::string(why) : std::string(); }, kind);
+}
+
+bool texts_in_utf8(int argc, const char* const* argv) {
+  for (int k = 1; k < argc; ++k) {
+    if (std::strcmp(argv[k], "-u") == 0 || std::strcmp(argv[k], "--utf8") == 0) return true;
+  }
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) return names_utf8(value);
+  }
+  return false;
+}
+
+std::string_view help_text() {
+  return kHelp;
+}
+
+std::string usage_message(const CLI::ParseError& e) {
+  std::string what = e.what();
+  std::string why;
+  if (dynamic_cast<const CLI::ExtrasError*>(&e))
+    why = "лишние аргументы или неизвестные параметры";
+  else if (dynamic_cast<const CLI::ArgumentMismatch*>(&e))
+    why = "у параметра нет значения";
+  else if (dynamic_cast<const CLI::ValidationError*>(&e))
+    why = "неверное значение параметра";
+  else
+    why = "непонятная командная строка";
+  return "gustlife: " + why + " (" + what +
+         ")\nИспользование: gustlife [-u] [-o ФАЙЛ] [-i ФАЙЛ] [--figures ПАПКА] [--html ФАЙЛ]"
+         "\n               gustlife batch|sweep|solve ...\nСправка: gustlife --help\n";
+}
+
+}  // namespace gustlife::cli

@@ -1,0 +1,307 @@
+// The subcommands batch, sweep and solve: their options, their Russian help, the checks of their
+// command lines. What they do is in batch/commands.
+#include "program/subcommands.h"
+
+#include <memory>
+#include <string>
+
+#include "batch/commands.h"
+#include "output/system/console.h"
+#include "program/launch.h"
+#include "program/options.h"
+
+namespace gustlife::cli {
+namespace {
+
+constexpr int kJobsMax = 4096;
+
+constexpr std::string_view kBatchHelp =
+    "gustlife batch: расчет многих файлов ответов без диалога, по строке таблицы на файл.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife batch [параметры] ФАЙЛ...\n"
+    "\n"
+    "Каждый файл читается по правилам ответов, поданных на вход программы (gustlife < ФАЙЛ).\n"
+    "Строки таблицы идут в порядке файлов, как бы ни шел расчет по потокам. Файл, который не\n"
+    "удалось прочитать или рассчитать, дает строку с причиной в столбце status, остальные\n"
+    "файлы рассчитываются.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --csv ФАЙЛ        таблица CSV в ФАЙЛ вместо стандартного вывода\n"
+    "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON\n"
+    "      --reports ПАПКА   отчет каждого полета в ПАПКА/ИМЯ.kavrel.out; ИМЯ - имя файла\n"
+    "                        ответов без расширения, повторное ИМЯ получает -2, -3, ...\n"
+    "      --figures ПАПКА   рисунки каждого полета в ПАПКА/ИМЯ/\n"
+    "  -j, --jobs N          число потоков расчета (по умолчанию по числу ядер)\n"
+    "  -u, --utf8            файлы ответов в UTF-8; отчеты и сообщения в UTF-8\n"
+    "\n"
+    "Столбцы: file, NAME, DATE, TPS, ответы 4-17 (SKR ... SN1), status (ok; refused: правила;\n"
+    "error КОД: причина), KJ, DC, DZVZ, DPOL, TRES, SDIR, SEKV, NYZVZ, SMAXZVZ, SMINZVZ, C1,\n"
+    "FO1, gag_undefined, fit_undefined. Числа в кратчайшей записи, которая читается обратно\n"
+    "тем же числом double; неопределенное значение - пустое поле.\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    все файлы рассчитаны\n"
+    "  1    хотя бы один файл не рассчитан, или отчет или рисунки не записаны\n"
+    "  64   непонятная командная строка\n"
+    "  3, 4, 5, 101, 109, 150, 152, 199\n"
+    "       таблицу или папку отчетов записать не удалось\n";
+
+constexpr std::string_view kSweepHelp =
+    "gustlife sweep: серия расчетов одного файла ответов с изменением одного или двух ответов.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [--vary ИМЯ=ОТ:ДО:ШАГОВ] [параметры]\n"
+    "\n"
+    "ИМЯ - символ ответа (SKR, CYA, GO0, GOK, HC, VC, TNAB, TKR, TCN, NNAD, NYEXP, KEF, PRM,\n"
+    "SN1; регистр не важен) или номер вопроса 4..17. ШАГОВ равных интервалов от ОТ до ДО дают\n"
+    "ШАГОВ+1 значений, оба конца включены: SN1=60:120:6 - это 60, 70, ..., 120. Два --vary дают\n"
+    "сетку, первый меняется медленнее. Строка таблицы названа файлом и значениями:\n"
+    "\"ФАЙЛ SN1=70 HC=10\". Таблица та же, что у gustlife batch, не больше 1000000 строк.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --vary ...        изменяемый ответ (один или два раза)\n"
+    "      --csv ФАЙЛ        таблица CSV в ФАЙЛ вместо стандартного вывода\n"
+    "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON\n"
+    "  -j, --jobs N          число потоков расчета (по умолчанию по числу ядер)\n"
+    "  -u, --utf8            файл ответов в UTF-8; сообщения в UTF-8\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    все строки рассчитаны\n"
+    "  1    хотя бы одна строка не рассчитана (ответы вне области расчета)\n"
+    "  2, 3, 5, 106, 201 ...\n"
+    "       файл ответов не прочитан (тот же код, что у gustlife -i ФАЙЛ)\n"
+    "  64   непонятная командная строка\n"
+    "  3, 4, 5, 101, 109, 150, 152, 199\n"
+    "       таблицу записать не удалось\n";
+
+constexpr std::string_view kSolveHelp =
+    "gustlife solve: напряжение при единичной перегрузке (ответ 17, SN1), при котором ресурс\n"
+    "TRES равен заданному числу полетов.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife solve ФАЙЛ --life ПОЛЕТОВ [-u]\n"
+    "\n"
+    "Остальные ответы берутся из ФАЙЛА. TRES убывает с ростом SN1; поиск идет по положительным\n"
+    "напряжениям до двух соседних чисел double. Выводится наибольшее из них, при котором ресурс\n"
+    "еще не меньше ПОЛЕТОВ, его TRES и директивное напряжение SDIR, а затем следующее число\n"
+    "double и его TRES, уже меньший ПОЛЕТОВ.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --life ПОЛЕТОВ    требуемый ресурс, полетов\n"
+    "  -u, --utf8            файл ответов в UTF-8; вывод и сообщения в UTF-8\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    напряжение найдено\n"
+    "  1    ни при каком напряжении ресурс не равен ПОЛЕТОВ: уровень цикла ЗВЗ не найден,\n"
+    "       ресурс недостижим или ПОЛЕТОВ не положительное конечное число\n"
+    "  2, 3, 5, 106, 201 ...\n"
+    "       файл ответов не прочитан (тот же код, что у gustlife -i ФАЙЛ)\n"
+    "  64   непонятная командная строка\n"
+    "  65   другие ответы вне области расчета\n";
+
+// The options every subcommand has.
+struct Common {
+  bool help = false;
+  bool utf8 = false;
+  std::string csv, json;
+  int jobs = 0;
+};
+
+struct BatchOptions {
+  Common common;
+  std::vector<std::string> files;
+  std::string reports_dir, figures_dir;
+};
+
+struct SweepOptions {
+  Common common;
+  std::string file;
+  std::vector<std::string> ranges;
+};
+
+struct SolveOptions {
+  Common common;  // only -h and -u: solve writes no table
+  std::string file;
+  double flights = 0;
+  bool flights_given = false;
+};
+
+// -h and -u, and with `tables` the options of the table's files and the threads.
+void add_common(CLI::App& sub, Common& c, bool tables) {
+  sub.add_flag("-h,--help", c.help);
+  sub.add_flag("-u,--utf8", c.utf8);
+  if (!tables) return;
+  sub.add_option("--csv", c.csv)->check(not_empty("пустое имя файла таблицы"));
+  sub.add_option("--json", c.json)->check(not_empty("пустое имя файла JSON"));
+  sub.add_option("-j,--jobs", c.jobs)->check(CLI::Range(1, kJobsMax));
+}
+
+// The option `name` of the classic run, when it was given before the subcommand.
+const CLI::Option* given(const CLI::App& app, const char* name) {
+  const CLI::Option* o = app.get_option_no_throw(name);
+  return o && o->count() > 0 ? o : nullptr;
+}
+
+// The state of one subcommand's run: its texts' encoding and its usage errors.
+class Run {
+ public:
+  Run(const CLI::App& app, std::string_view name, bool utf8)
+      : name_(name),
+        // -u before the subcommand counts too; the texts also follow the locale, like the help.
+        utf8_(utf8 || given(app, "--utf8")),
+        texts_utf8_(utf8_ || texts_in_utf8(0, nullptr)),
+        diagnostics_(2, texts_utf8_) {
+    for (const char* classic : {"--report", "--answers", "--figures", "--html"}) {
+      if (const CLI::Option* o = given(app, classic)) classic_option_ = o->get_name(false, true);
+    }
+  }
+  bool utf8() const { return utf8_; }
+  bool texts_utf8() const { return texts_utf8_; }
+  io::Diagnostics* diagnostics() { return &diagnostics_; }
+
+  // A command line the subcommand cannot run: the reason, the usage and where the help is.
+  int usage(const std::string& why, std::string_view usage) const {
+    io::put_text(2,
+                 "gustlife " + name_ + ": " + why + "\nИспользование: " + std::string(usage) +
+                     "\nСправка: gustlife " + name_ + " --help\n",
+                 texts_utf8_);
+    return kUsageErrorCode;
+  }
+  // The options of the classic run given before the subcommand; "" for none.
+  const std::string& classic_option() const { return classic_option_; }
+
+ private:
+  std::string name_;
+  bool utf8_, texts_utf8_;
+  io::Diagnostics diagnostics_;
+  std::string classic_option_;
+};
+
+batch::Common settings_of(const Common& c, Run& run) {
+  batch::Common s;
+  s.csv = c.csv;
+  s.json = c.json;
+  s.jobs = c.jobs;
+  s.utf8 = run.utf8();
+  s.diagnostics = run.diagnostics();
+  return s;
+}
+
+std::string classic_refused(const std::string& option) {
+  return "параметр " + option + " относится к обычному запуску, а не к подкоманде";
+}
+
+int run_batch(const CLI::App& app, const BatchOptions& o) {
+  constexpr std::string_view kUsage = "gustlife batch [параметры] ФАЙЛ...";
+  Run run(app, "batch", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kBatchHelp, run.texts_utf8());
+    return 0;
+  }
+  if (!run.classic_option().empty())
+    return run.usage(classic_refused(run.classic_option()), kUsage);
+  if (o.files.empty()) return run.usage("не названо ни одного файла ответов", kUsage);
+  batch::BatchSettings s;
+  s.common = settings_of(o.common, run);
+  s.files = o.files;
+  s.reports_dir = o.reports_dir;
+  if (!o.figures_dir.empty()) {
+    s.figures = [&o, &run](const std::vector<batch::Named>& computed) {
+      std::vector<figures::Flight> flights;
+      for (const batch::Named& n : computed) flights.push_back({n.name, n.answers});
+      return figures::draw(flights, {o.figures_dir, "", run.texts_utf8()});
+    };
+  }
+  return batch::run_batch(s);
+}
+
+int run_sweep(const CLI::App& app, const SweepOptions& o) {
+  constexpr std::string_view kUsage = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
+  Run run(app, "sweep", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kSweepHelp, run.texts_utf8());
+    return 0;
+  }
+  if (!run.classic_option().empty())
+    return run.usage(classic_refused(run.classic_option()), kUsage);
+  if (o.file.empty()) return run.usage("не назван файл ответов", kUsage);
+  if (o.ranges.empty() || o.ranges.size() > 2)
+    return run.usage("нужен один или два параметра --vary", kUsage);
+  batch::SweepSettings s;
+  s.common = settings_of(o.common, run);
+  s.file = o.file;
+  for (const std::string& text : o.ranges) {
+    batch::Range r;
+    const std::string why = batch::parse_range(text, r);
+    if (!why.empty()) return run.usage(why, kUsage);
+    for (const batch::Range& earlier : s.ranges) {
+      if (earlier.question == r.question)
+        return run.usage("ответ " + std::string(batch::symbol_of(r.question)) + " меняется дважды",
+                         kUsage);
+    }
+    s.ranges.push_back(r);
+  }
+  if (batch::grid_size(s.ranges) > batch::kSweepRowsMax)
+    return run.usage("больше 1000000 строк", kUsage);
+  return batch::run_sweep(s);
+}
+
+int run_solve(const CLI::App& app, const SolveOptions& o) {
+  constexpr std::string_view kUsage = "gustlife solve ФАЙЛ --life ПОЛЕТОВ [-u]";
+  Run run(app, "solve", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kSolveHelp, run.texts_utf8());
+    return 0;
+  }
+  if (!run.classic_option().empty())
+    return run.usage(classic_refused(run.classic_option()), kUsage);
+  if (o.file.empty()) return run.usage("не назван файл ответов", kUsage);
+  if (!o.flights_given) return run.usage("не задан ресурс --life", kUsage);
+  batch::SolveSettings s;
+  s.file = o.file;
+  s.flights = o.flights;
+  s.utf8 = run.utf8();
+  s.texts_utf8 = run.texts_utf8();
+  s.diagnostics = run.diagnostics();
+  return batch::run_solve(s);
+}
+
+}  // namespace
+
+std::vector<Subcommand> add_subcommands(CLI::App& app) {
+  std::vector<Subcommand> commands;
+
+  auto b = std::make_shared<BatchOptions>();
+  CLI::App* batch = app.add_subcommand("batch");
+  add_common(*batch, b->common, true);
+  batch->add_option("--reports", b->reports_dir)->check(not_empty("пустое имя папки отчетов"));
+  batch->add_option("--figures", b->figures_dir)->check(not_empty("пустое имя папки рисунков"));
+  batch->add_option("files", b->files);
+  commands.push_back({batch, [&app, b] { return run_batch(app, *b); }});
+
+  auto w = std::make_shared<SweepOptions>();
+  CLI::App* sweep = app.add_subcommand("sweep");
+  add_common(*sweep, w->common, true);
+  sweep->add_option("--vary", w->ranges)->allow_extra_args(false);
+  sweep->add_option("file", w->file);
+  commands.push_back({sweep, [&app, w] { return run_sweep(app, *w); }});
+
+  auto v = std::make_shared<SolveOptions>();
+  CLI::App* solve = app.add_subcommand("solve");
+  add_common(*solve, v->common, false);
+  solve->add_option("--life", v->flights)->each([v](const std::string&) {
+    v->flights_given = true;
+  });
+  solve->add_option("file", v->file);
+  commands.push_back({solve, [&app, v] { return run_solve(app, *v); }});
+
+  // One subcommand per run: after it, a word such as "sweep" is a file name, not a subcommand.
+  app.require_subcommand(0, 1);
+  return commands;
+}
+
+}  // namespace gustlife::cli
