@@ -1,21 +1,31 @@
 #!/bin/sh
-# Installs every Debian package that building, testing, benchmarking, fuzzing and CI need. The
-# README's commands and .ci/run call it; run it as root or with sudo available.
+# Installs the Debian packages of one set: the README's commands and .ci/run call it; run it as
+# root or with sudo available.
 #
-#   build        cmake g++ make libcli11-dev nlohmann-json3-dev
-#   figures      pkg-config libplplot-dev plplot-driver-cairo fonts-dejavu-core
-#   tests        libgtest-dev strace python3 python3-jsonschema chromium
-#   benchmarks   libbenchmark-dev (and python3, above)
-#   fuzzing      clang libclang-rt-14-dev
-#   checks       clang-tidy clang-format
+#   tools/install-packages.sh run    what building and running the programs needs
+#   tools/install-packages.sh test   that, and what the tests need
+#   tools/install-packages.sh all    that, and the benchmarks, fuzzing and the checks of CI
+#
+# Each set is listed once below; a package that a part of the project needs goes in the first set
+# that needs it.
 set -eu
 
-packages="cmake g++ make libcli11-dev nlohmann-json3-dev
-  pkg-config libplplot-dev plplot-driver-cairo fonts-dejavu-core
-  libgtest-dev strace python3 python3-jsonschema chromium
-  libbenchmark-dev
+run="cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev
+  libplplot-dev plplot-driver-cairo fonts-dejavu-core"
+test="libgtest-dev strace python3 python3-jsonschema chromium"
+all="libbenchmark-dev
   clang libclang-rt-14-dev
   clang-tidy clang-format"
+
+# The run set is installed without the packages that Debian merely recommends, to keep a lab
+# machine's install small; the test and all sets take them (the browser's fonts among them).
+recommends=""
+case "${1:-}" in
+  run) packages=$run; recommends="--no-install-recommends" ;;
+  test) packages="$run $test" ;;
+  all) packages="$run $test $all" ;;
+  *) echo "usage: tools/install-packages.sh run|test|all" >&2; exit 64 ;;
+esac
 
 if [ "$(id -u)" -eq 0 ]; then as_root=""; else as_root="sudo"; fi
 # shellcheck disable=SC2086
@@ -26,4 +36,4 @@ fi
 export DEBIAN_FRONTEND=noninteractive
 $as_root apt-get update -qq
 # shellcheck disable=SC2086
-$as_root apt-get install -y -qq $packages
+$as_root apt-get install -y -qq $recommends $packages
