@@ -10,7 +10,7 @@
 # that needs it.
 set -eu
 
-run="cmake g++ make pkg-config libcli11-dev nlohmann-json3-dev
+run="cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo fonts-dejavu-core"
 test="libgtest-dev strace python3 python3-jsonschema chromium"
 all="libbenchmark-dev

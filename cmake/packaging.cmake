@@ -1,0 +1,23 @@
+# A Debian package of what `cmake --install` installs (the programs, the library, its header and
+# CMake package, the manual page and the guides): `cpack -G DEB` in a build folder. Its
+# dependencies are computed from the binaries by dpkg-shlibdeps, so the statically linked gustlife
+# asks for nothing and gustlife-figures for the PLplot and cairo libraries it loads.
+set(CPACK_PACKAGE_NAME gustlife)
+set(CPACK_PACKAGE_VENDOR "gustlife")
+set(CPACK_PACKAGE_CONTACT "gustlife developers <gustlife@localhost>")
+set(CPACK_PACKAGE_DESCRIPTION_SUMMARY
+    "fatigue life of a wing panel element from a typical flight's gusts (teaching program)")
+set(CPACK_PACKAGE_DESCRIPTION
+    "A teaching program for aircraft structural strength. From a dialogue of seventeen questions it\n\
+estimates the fatigue service life, in flights, of one element of the lower wing panel of a\n\
+non-manoeuvring aircraft, prints a summary and writes the report kavrel.out. Batch runs, sweeps,\n\
+the stress for a required life, figures and a readable page of a flight.")
+set(CPACK_GENERATOR DEB)
+set(CPACK_DEBIAN_FILE_NAME DEB-DEFAULT)
+set(CPACK_DEBIAN_PACKAGE_SECTION science)
+set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
+# The cairo driver is loaded by PLplot at run time, so no binary names it: it is a dependency by
+# hand, with the fonts the figures are drawn in.
+set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo, fonts-dejavu-core")
+set(CPACK_STRIP_FILES ON)
+include(CPack)
