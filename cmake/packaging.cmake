@@ -2,6 +2,10 @@
 # CMake package, the manual page and the guides): `cpack -G DEB` in a build folder. Its
 # dependencies are computed from the binaries by dpkg-shlibdeps, so the statically linked gustlife
 # asks for nothing and gustlife-figures for the PLplot and cairo libraries it loads.
+# The manual page and the users' guides, installed with the programs.
+install(FILES docs/man/gustlife.1 DESTINATION ${CMAKE_INSTALL_MANDIR}/man1)
+install(DIRECTORY docs/ru DESTINATION ${CMAKE_INSTALL_DOCDIR})
+
 set(CPACK_PACKAGE_NAME gustlife)
 set(CPACK_PACKAGE_VENDOR "gustlife")
 set(CPACK_PACKAGE_CONTACT "gustlife developers <gustlife@localhost>")
