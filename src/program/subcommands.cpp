@@ -2,10 +2,12 @@
 // command lines. What they do is in batch/commands.
 #include "program/subcommands.h"
 
+#include <charconv>
 #include <memory>
 #include <string>
 
 #include "batch/commands.h"
+#include "course/variants.h"
 #include "output/system/console.h"
 #include "program/launch.h"
 #include "program/options.h"
@@ -102,6 +104,32 @@ constexpr std::string_view kSolveHelp =
     "       файл ответов не прочитан (тот же код, что у gustlife -i ФАЙЛ)\n"
     "  64   непонятная командная строка\n"
     "  65   другие ответы вне области расчета\n";
+
+constexpr std::string_view kVariantsHelp =
+    "gustlife variants: варианты задания для группы - файлы ответов реалистичных полетов.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife variants --count N --seed S --dir ПАПКА [-u]\n"
+    "\n"
+    "Пишет в ПАПКУ файлы variant-01.txt ... (по варианту на студента; номер варианта - в ответе\n"
+    "на вопрос 1), key.csv - ключ преподавателя (таблица gustlife batch этих файлов, запущенного\n"
+    "в ПАПКЕ) и variants.html - лист для печати, по блоку на вариант. Самолеты шести классов, от\n"
+    "легкого до дальнемагистрального, все пять материалов и все высотные зоны по очереди; у\n"
+    "каждого варианта найден уровень цикла ЗВЗ и закон превышения, двух одинаковых нет. Тот же\n"
+    "набор S дает те же файлы на любой машине; вариант k не зависит от N.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --count N         число вариантов, 1..999\n"
+    "      --seed S          номер набора, целое число 0..18446744073709551615\n"
+    "      --dir ПАПКА       куда писать (создается, если ее нет)\n"
+    "  -u, --utf8            файлы ответов в UTF-8 (для gustlife -u), иначе CP866\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    файлы записаны\n"
+    "  64   непонятная командная строка\n"
+    "  3, 4, 5, 101, 150, 152, 199\n"
+    "       файл записать не удалось\n";
 
 // The options every subcommand has.
 struct Common {
@@ -270,6 +298,42 @@ int run_solve(const CLI::App& app, const SolveOptions& o) {
   return batch::run_solve(s);
 }
 
+struct VariantsOptions {
+  Common common;  // only -h and -u
+  int count = 0;
+  std::string seed;  // digits only: the whole 64-bit range, no sign
+  std::string dir;
+};
+
+int run_variants(const CLI::App& app, const VariantsOptions& o) {
+  constexpr std::string_view kUsage = "gustlife variants --count N --seed S --dir ПАПКА [-u]";
+  Run run(app, "variants", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kVariantsHelp, run.texts_utf8());
+    return 0;
+  }
+  if (!run.classic_option().empty())
+    return run.usage(classic_refused(run.classic_option()), kUsage);
+  if (o.count == 0) return run.usage("не задано число вариантов --count", kUsage);
+  if (o.seed.empty()) return run.usage("не задан номер набора --seed", kUsage);
+  std::uint64_t seed = 0;
+  const char* end = o.seed.data() + o.seed.size();
+  const auto [stop, err] = std::from_chars(o.seed.data(), end, seed);
+  if (err != std::errc() || stop != end ||
+      o.seed.find_first_not_of("0123456789") != std::string::npos)
+    return run.usage(
+        "номер набора --seed - целое число от 0 до 18446744073709551615, а не \"" + o.seed + "\"",
+        kUsage);
+  if (o.dir.empty()) return run.usage("не задана папка --dir", kUsage);
+  course::VariantsSettings s;
+  s.count = o.count;
+  s.seed = seed;
+  s.dir = o.dir;
+  s.utf8 = run.utf8();
+  s.diagnostics = run.diagnostics();
+  return course::run_variants(s);
+}
+
 }  // namespace
 
 std::vector<Subcommand> add_subcommands(CLI::App& app) {
@@ -298,6 +362,14 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   });
   solve->add_option("file", v->file);
   commands.push_back({solve, [&app, v] { return run_solve(app, *v); }});
+
+  auto n = std::make_shared<VariantsOptions>();
+  CLI::App* variants = app.add_subcommand("variants");
+  add_common(*variants, n->common, false);
+  variants->add_option("--count", n->count)->check(CLI::Range(1, 999));
+  variants->add_option("--seed", n->seed);
+  variants->add_option("--dir", n->dir)->check(not_empty("пустое имя папки"));
+  commands.push_back({variants, [&app, n] { return run_variants(app, *n); }});
 
   // One subcommand per run: after it, a word such as "sweep" is a file name, not a subcommand.
   app.require_subcommand(0, 1);

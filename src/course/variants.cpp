@@ -1,0 +1,423 @@
+// Variants for a class: realistic flights drawn from aircraft classes, written as answer files
+// with their key and a printable sheet.
+//
+// The random numbers are std::mt19937_64, whose sequence the language fixes, turned into integers
+// by the rejection rule below (the standard distributions differ between libraries). Every answer
+// is a whole number of its printed unit (wing area 1 m2, weights 0.1 t, altitude 0.1 km, ...), so
+// that it is an exact decimal and the report prints it unrounded.
+#include "course/variants.h"
+
+#include <array>
+#include <filesystem>
+#include <random>
+#include <set>
+#include <stdexcept>
+#include <tuple>
+
+#include "batch/answer_file.h"
+#include "batch/flights.h"
+#include "batch/output.h"
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "output/errors/run_error.h"
+#include "output/forms/text_line.h"
+#include "output/system/reasons.h"
+
+namespace gustlife::course {
+namespace {
+
+// Ultimate tensile strength of the materials 1..5, MPa: the stress at load factor 1 is a share of
+// what the design stress 1.5 * SN1 * NYEXP may reach.
+constexpr std::array<int, 6> kUltimate = {0, 430, 440, 420, 1100, 950};
+
+// An inclusive range of whole units: lo..hi times 10^-decimals.
+struct Span {
+  int lo, hi, decimals;
+};
+
+struct AircraftClass {
+  const char* type;  // the aircraft type answer, at most 10 characters
+  const char* kind;  // the class in words
+  Span SKR;          // m2
+  Span loading;      // take-off weight per wing area, kg/m2 (whole)
+  Span fuel;         // share of the take-off weight burnt in the flight, per cent
+  Span CYA, VC, TNAB, TKR, TCN, NYEXP;
+};
+
+// Wing loadings, lift-curve slopes and speeds of each class follow the aircraft in service:
+// straight wings of high aspect ratio have the steeper lift curves, swept wings of jets the
+// flatter ones; the light class carries the load factor of its category, the transports 2.5-3.
+constexpr AircraftClass kClasses[] = {
+    {"Легкий",
+     "легкий самолет",
+     {14, 32, 0},
+     {70, 130, 0},
+     {6, 14, 0},
+     {480, 560, 2},
+     {20, 32, -1},
+     {10, 25, 2},
+     {50, 300, 2},
+     {15, 30, 2},
+     {38, 44, 1}},
+    {"Турбовинт",
+     "региональный турбовинтовой",
+     {55, 95, 0},
+     {300, 420, 0},
+     {8, 15, 0},
+     {500, 580, 2},
+     {42, 56, -1},
+     {20, 35, 2},
+     {80, 300, 2},
+     {25, 40, 2},
+     {25, 30, 1}},
+    {"Регион.",
+     "региональный реактивный",
+     {50, 100, 0},
+     {450, 600, 0},
+     {10, 20, 0},
+     {460, 520, 2},
+     {70, 83, -1},
+     {30, 45, 2},
+     {80, 300, 2},
+     {30, 45, 2},
+     {25, 30, 1}},
+    {"Бизджет",
+     "деловой реактивный",
+     {30, 90, 0},
+     {400, 550, 0},
+     {20, 35, 0},
+     {450, 520, 2},
+     {75, 90, -1},
+     {30, 50, 2},
+     {150, 600, 2},
+     {35, 50, 2},
+     {25, 33, 1}},
+    {"Средний",
+     "среднемагистральный",
+     {110, 210, 0},
+     {500, 660, 0},
+     {12, 25, 0},
+     {450, 520, 2},
+     {80, 87, -1},
+     {35, 50, 2},
+     {100, 500, 2},
+     {35, 50, 2},
+     {25, 25, 1}},
+    {"Дальний",
+     "дальнемагистральный",
+     {280, 530, 0},
+     {620, 800, 0},
+     {25, 40, 0},
+     {430, 500, 2},
+     {85, 92, -1},
+     {40, 60, 2},
+     {500, 1200, 2},
+     {40, 60, 2},
+     {25, 25, 1}},
+};
+
+// The cruise altitude bands of the variants (km, one decimal) and the classes that fly there.
+struct Band {
+  Span HC;
+  std::vector<int> classes;
+};
+
+const Band kBandsOfVariants[] = {
+    {{15, 30, 1}, {0, 1}}, {{31, 49, 1}, {0, 1}},        {{50, 69, 1}, {1}},
+    {{70, 89, 1}, {1, 2}}, {{90, 119, 1}, {2, 3, 4, 5}}, {{120, 131, 1}, {3, 5}},
+};
+constexpr int kBandCount = 6;
+
+constexpr double kLifeMin = 1e3, kLifeMax = 1e8;
+constexpr int kAttemptsMax = 10000;
+
+// A uniform integer in [0, n) from the generator, by rejecting the top of its range that would
+// favour the small values.
+std::uint64_t below(std::mt19937_64& g, std::uint64_t n) {
+  const std::uint64_t limit = std::mt19937_64::max() - std::mt19937_64::max() % n;
+  for (;;) {
+    const std::uint64_t u = g();
+    if (u < limit) return u % n;
+  }
+}
+
+int in(std::mt19937_64& g, int lo, int hi) {
+  return lo + static_cast<int>(below(g, static_cast<std::uint64_t>(hi - lo + 1)));
+}
+
+// units * 10^-decimals as the shortest decimal: (125, 1) -> "12.5", (80, 2) -> "0.8",
+// (42, -1) -> "420".
+std::string decimal(long units, int decimals) {
+  if (decimals < 0) {
+    for (int k = 0; k < -decimals; ++k) units *= 10;
+    decimals = 0;
+  }
+  std::string digits = std::to_string(units);
+  if (decimals == 0) return digits;
+  while (static_cast<int>(digits.size()) <= decimals) digits.insert(0, "0");
+  std::string out = digits.substr(0, digits.size() - static_cast<std::size_t>(decimals)) + "." +
+                    digits.substr(digits.size() - static_cast<std::size_t>(decimals));
+  while (out.back() == '0') out.pop_back();
+  if (out.back() == '.') out.pop_back();
+  return out;
+}
+
+std::string drawn(std::mt19937_64& g, const Span& s) {
+  return decimal(in(g, s.lo, s.hi), s.decimals);
+}
+
+// The generator of variant k: its own stream, so that a variant does not depend on the count.
+std::mt19937_64 stream_of(std::uint64_t seed, int k) {
+  // splitmix64 of the seed and the index, for well-spread seeds of neighbouring variants
+  std::uint64_t z = seed + 0x9E3779B97F4A7C15ULL * static_cast<std::uint64_t>(k + 1);
+  z = (z ^ (z >> 30)) * 0xBF58476D1CE4E5B9ULL;
+  z = (z ^ (z >> 27)) * 0x94D049BB133111EBULL;
+  return std::mt19937_64(z ^ (z >> 31));
+}
+
+// An order of 0..n-1 drawn from g (Fisher-Yates).
+std::vector<int> order(std::mt19937_64& g, int n) {
+  std::vector<int> p(static_cast<std::size_t>(n));
+  for (int i = 0; i < n; ++i) p[static_cast<std::size_t>(i)] = i;
+  for (int i = n - 1; i > 0; --i)
+    std::swap(p[static_cast<std::size_t>(i)], p[static_cast<std::size_t>(in(g, 0, i))]);
+  return p;
+}
+
+std::string number_text(int number, int width) {
+  std::string t = std::to_string(number);
+  while (static_cast<int>(t.size()) < width) t.insert(0, "0");
+  return t;
+}
+
+struct Drawn {
+  std::string kind;
+  std::array<std::string, 17> lines;  // the answers as written
+};
+
+Drawn draw_flight(std::mt19937_64& g, int band, int material, const std::string& name) {
+  const Band& b = kBandsOfVariants[band];
+  const AircraftClass& c = kClasses[b.classes[static_cast<std::size_t>(
+      in(g, 0, static_cast<int>(b.classes.size()) - 1))]];
+  Drawn d;
+  d.kind = c.kind;
+  const int SKR = in(g, c.SKR.lo, c.SKR.hi);
+  const int loading = in(g, c.loading.lo, c.loading.hi);
+  // take-off weight in 0.1 t: SKR m2 * loading kg/m2, rounded to 100 kg
+  const long GO0 = (static_cast<long>(SKR) * loading + 50) / 100;
+  const int fuel = in(g, c.fuel.lo, c.fuel.hi);
+  const long GOK = (GO0 * (100 - fuel) + 50) / 100;
+  const int NYEXP = in(g, c.NYEXP.lo, c.NYEXP.hi);
+  // SN1: 55 to 85 per cent of the stress whose design value 1.5 * SN1 * NYEXP is the ultimate
+  const int share = in(g, 55, 85);
+  const long SN1 =
+      (static_cast<long>(kUltimate[static_cast<std::size_t>(material)]) * share + 15L * NYEXP / 2) /
+      (15L * NYEXP);
+  d.lines = {name,
+             "",
+             c.type,
+             std::to_string(SKR),
+             drawn(g, c.CYA),
+             decimal(GO0, 1),
+             decimal(GOK, 1),
+             drawn(g, b.HC),
+             drawn(g, c.VC),
+             drawn(g, c.TNAB),
+             drawn(g, c.TKR),
+             drawn(g, c.TCN),
+             decimal(in(g, 4, 10) * 5, 1),  // NNAD 2.0..5.0 by 0.5
+             decimal(NYEXP, 1),
+             decimal(in(g, 20, 40) * 10, 2),  // KEF 2.0..4.0 by 0.1
+             std::to_string(material),
+             std::to_string(SN1)};
+  return d;
+}
+
+std::string file_text(const Drawn& d) {
+  std::string t;
+  for (const std::string& l : d.lines) t += l + "\n";
+  return t;
+}
+
+bool acceptable(const gustlife::Result& r) {
+  return r.computed() && !r.gag_undefined && !r.fit_undefined && r.TRES >= kLifeMin &&
+         r.TRES <= kLifeMax;
+}
+
+std::string escaped(std::string_view text) {
+  std::string out;
+  for (char ch : text) {
+    if (ch == '&')
+      out += "&amp;";
+    else if (ch == '<')
+      out += "&lt;";
+    else if (ch == '>')
+      out += "&gt;";
+    else
+      out += ch;
+  }
+  return out;
+}
+
+const char* const kQuestions[17][2] = {
+    {"Фамилия", ""},
+    {"Дата", ""},
+    {"Тип самолета", ""},
+    {"Площадь крыла", "м²"},
+    {"Производная коэффициента подъемной силы по углу атаки", "1/рад"},
+    {"Максимальный (взлетный) вес самолета", "т"},
+    {"Минимальный вес самолета в типовом полете", "т"},
+    {"Высота крейсерского полета", "км"},
+    {"Скорость крейсерского полета", "км/ч"},
+    {"Время набора высоты", "ч"},
+    {"Время крейсерского полета", "ч"},
+    {"Время снижения", "ч"},
+    {"Суммарный коэффициент надежности", ""},
+    {"Эксплуатационная перегрузка ny", ""},
+    {"Эффективный коэффициент концентрации напряжений", ""},
+    {"Признак материала", ""},
+    {"Номинальное напряжение при единичной перегрузке", "МПа"}};
+
+const char* const kMaterials[6] = {
+    "", "обшивка Д16АТ", "лонжерон Д16чТ", "стрингер Д16Т", "сталь 30ХГСА", "титан ВТ-20"};
+
+std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<title>Варианты задания: ресурс элемента крыла</title>\n<style>\n"
+      "body { font-family: \"DejaVu Sans\", Arial, sans-serif; font-size: 13px; margin: 1.5em; }\n"
+      "section { border: 1px solid #888; padding: 0.4em 0.8em; margin: 0 0 1em 0; "
+      "break-inside: avoid; }\n"
+      "h2 { font-size: 1.1em; margin: 0.2em 0; }\n"
+      "table { border-collapse: collapse; width: 100%; }\n"
+      "td { border-bottom: 1px solid #ddd; padding: 0.1em 0.4em; }\n"
+      "td.n { text-align: right; width: 2em; color: #666; }\n"
+      "td.v { text-align: right; font-weight: bold; white-space: nowrap; width: 7em; }\n"
+      "td.u { width: 4em; color: #444; }\n"
+      "@media print { @page { size: A4; margin: 12mm; } body { margin: 0; } }\n"
+      "</style>\n</head>\n<body>\n<h1>Варианты задания: ресурс нижней панели крыла</h1>\n"
+      "<p>Ответы на вопросы программы gustlife, по строке на вопрос, в этом порядке. "
+      "Набор вариантов " +
+      std::to_string(seed) + ", вариантов: " + std::to_string(variants.size()) + ".</p>\n";
+  for (const Variant& v : variants) {
+    out += "<section id=\"variant-" + std::to_string(v.number) + "\">\n<h2>" +
+           escaped(v.answers.NAME) + " — " + escaped(v.kind) + "</h2>\n<table>\n";
+    std::size_t line = 0, start = 0;
+    for (int q = 0; q < 17; ++q) {
+      const std::size_t end = v.text.find('\n', start);
+      std::string value = v.text.substr(start, end - start);
+      start = end + 1;
+      if (q == 15) value += " — " + std::string(kMaterials[v.answers.PRM]);
+      out += "<tr><td class=\"n\">" + std::to_string(++line) + "</td><td>" + kQuestions[q][0] +
+             "</td><td class=\"v\">" + escaped(value) + "</td><td class=\"u\">" + kQuestions[q][1] +
+             "</td></tr>\n";
+    }
+    out += "</table>\n</section>\n";
+  }
+  return out + "</body>\n</html>\n";
+}
+
+}  // namespace
+
+std::vector<Variant> make_variants(int count, std::uint64_t seed) {
+  std::mt19937_64 setup = stream_of(seed, -1);
+  const std::vector<int> bands = order(setup, kBandCount);
+  const std::vector<int> materials = order(setup, 5);
+  const int width = std::max(2, static_cast<int>(std::to_string(count).size()));
+  std::vector<Variant> out;
+  std::set<std::array<std::string, 14>> seen;
+  for (int k = 1; k <= count; ++k) {
+    std::mt19937_64 g = stream_of(seed, k);
+    const int band = bands[static_cast<std::size_t>((k - 1) % kBandCount)];
+    const int material = materials[static_cast<std::size_t>((k - 1) % 5)] + 1;
+    Variant v;
+    v.number = k;
+    v.file = "variant-" + number_text(k, width) + ".txt";
+    for (int attempt = 0;; ++attempt) {
+      if (attempt == kAttemptsMax) throw std::logic_error("no acceptable variant");
+      const Drawn d = draw_flight(g, band, material, "Вариант " + number_text(k, width));
+      std::array<std::string, 14> numbers;
+      for (std::size_t q = 0; q < 14; ++q) numbers[q] = d.lines[q + 3];
+      if (seen.count(numbers) != 0) continue;
+      const std::string text = file_text(d);
+      const batch::Reading r = batch::read_answers(text, true);
+      if (!r.read || !acceptable(gustlife::calculate(r.answers))) continue;
+      seen.insert(numbers);
+      v.kind = d.kind;
+      v.answers = r.answers;
+      v.text = text;
+      break;
+    }
+    out.push_back(std::move(v));
+  }
+  return out;
+}
+
+namespace {
+
+std::string file_line(const std::string& path, int err) {
+  return text::Line()
+      .text("gustlife variants: файл \""_866)
+      .text(cp866::from_utf8(path))
+      .text("\": ")
+      .text(io::system_reason(err))
+      .text(".")
+      .str();
+}
+
+// Writes one file whole; 0 or the exit code (said).
+int store(const VariantsSettings& s, const std::string& path, const std::string& bytes) {
+  batch::Output out;
+  int err = out.open(path);
+  if (err == 0 && !(out.put(bytes) && out.finish())) err = out.failed_errno();
+  if (err == 0) return 0;
+  if (s.diagnostics) s.diagnostics->line(file_line(path, err));
+  return run_error::io_code(err, run_error::IoOp::kWrite);
+}
+
+}  // namespace
+
+int run_variants(const VariantsSettings& s) {
+  const std::vector<Variant> variants = make_variants(s.count, s.seed);
+  std::error_code ec;
+  std::filesystem::create_directories(s.dir, ec);
+  if (ec) {
+    if (s.diagnostics) s.diagnostics->line(file_line(s.dir, ec.value()));
+    return run_error::io_code(ec.value(), run_error::IoOp::kCreate);
+  }
+  const std::filesystem::path dir(s.dir);
+  for (const Variant& v : variants) {
+    const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
+    if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
+  }
+  // The key: the rows of `gustlife batch variant-01.txt ...` run in the folder, the files read
+  // back from the disk as batch reads them.
+  batch::Output csv;
+  const std::string key = (dir / "key.csv").string();
+  if (const int err = csv.open(key)) {
+    if (s.diagnostics) s.diagnostics->line(file_line(key, err));
+    return run_error::io_code(err, run_error::IoOp::kCreate);
+  }
+  batch::Tables t;
+  t.csv = &csv;
+  const auto flight = [&](std::size_t i) {
+    batch::Flight f;
+    f.label = variants[i].file;
+    batch::Reading r = batch::read_answer_file((dir / variants[i].file).string(), s.utf8);
+    if (r.read) {
+      f.result = gustlife::calculate(r.answers);
+    } else {
+      f.code = r.code;
+      f.cause = std::move(r.cause);
+    }
+    return f;
+  };
+  batch::run_flights(variants.size(), flight, {}, t, 0);
+  if (csv.failed_errno() != 0) {
+    if (s.diagnostics) s.diagnostics->line(file_line(key, csv.failed_errno()));
+    return run_error::io_code(csv.failed_errno(), run_error::IoOp::kWrite);
+  }
+  return store(s, (dir / "variants.html").string(), sheet(variants, s.seed));
+}
+
+}  // namespace gustlife::course

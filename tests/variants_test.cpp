@@ -1,0 +1,159 @@
+// The variants of a class: every one computable and realistic, all bands and materials, no two
+// alike, the same files for the same seed, and the key equal to the batch table of the files.
+#include "course/variants.h"
+
+#include <array>
+#include <set>
+
+#include "batch/answer_file.h"
+#include "support.h"
+
+namespace gustlife {
+namespace {
+
+using testing_support::read_file;
+using testing_support::run_command;
+using testing_support::run_program;
+using testing_support::TempDir;
+using testing_support::with_args;
+
+// The cruise altitude band of the variants: 0 up to 3 km, then 3-5, 5-7, 7-9, 9-12, 12 and above.
+int band_of(double HC) {
+  if (HC <= 3) return 0;
+  if (HC < 5) return 1;
+  if (HC < 7) return 2;
+  if (HC < 9) return 3;
+  if (HC < 12) return 4;
+  return 5;
+}
+
+// The answer lines after the three texts.
+std::string numeric_answers(const std::string& text) {
+  std::size_t at = 0;
+  for (int k = 0; k < 3; ++k) at = text.find('\n', at) + 1;
+  return text.substr(at);
+}
+
+TEST(Variants, EveryVariantOfManySeedsIsARealisticComputableFlight) {
+  for (std::uint64_t seed :
+       {0ULL, 1ULL, 2ULL, 3ULL, 17ULL, 2026ULL, 123456789ULL, 18446744073709551615ULL}) {
+    for (int count : {1, 7, 30, 60}) {
+      const std::vector<course::Variant> vs = course::make_variants(count, seed);
+      ASSERT_EQ(vs.size(), static_cast<std::size_t>(count));
+      std::set<int> bands, materials;
+      std::set<std::string> numbers;
+      for (const course::Variant& v : vs) {
+        SCOPED_TRACE(v.file + " of seed " + std::to_string(seed));
+        const gustlife::Answers& a = v.answers;
+        const gustlife::Result r = gustlife::calculate(a);
+        ASSERT_TRUE(r.computed());
+        EXPECT_FALSE(r.gag_undefined);
+        EXPECT_FALSE(r.fit_undefined);
+        EXPECT_GE(r.TRES, 1e3);
+        EXPECT_LE(r.TRES, 1e8);
+        // physical sense: the minimum weight below the take-off weight, the design stress below
+        // the strongest material's ultimate strength, a reliability coefficient of at least 2
+        EXPECT_LT(a.GOK, a.GO0);
+        EXPECT_LT(r.SDIR, 1100);
+        EXPECT_GE(a.NNAD, 2);
+        EXPECT_LE(a.TPS.size(), 10U * 2);
+        const std::string number = v.file.substr(8, v.file.size() - 12);  // variant-NN.txt
+        EXPECT_EQ(a.NAME, "Вариант " + number);
+        bands.insert(band_of(a.HC));
+        materials.insert(a.PRM);
+        numbers.insert(numeric_answers(v.text));
+      }
+      EXPECT_EQ(numbers.size(), vs.size()) << "two variants alike";
+      if (count >= 6) {
+        EXPECT_EQ(bands.size(), 6U);
+      }
+      if (count >= 5) {
+        EXPECT_EQ(materials.size(), 5U);
+      }
+    }
+  }
+}
+
+TEST(Variants, AVariantDependsOnItsSeedAndNumberOnly) {
+  const std::vector<course::Variant> ten = course::make_variants(10, 5);
+  const std::vector<course::Variant> thirty = course::make_variants(30, 5);
+  for (std::size_t k = 0; k < ten.size(); ++k) EXPECT_EQ(ten[k].text, thirty[k].text);
+  EXPECT_NE(course::make_variants(1, 6)[0].text, ten[0].text);
+  // pinned: the generator and the integer rule are the language's and ours, the same everywhere
+  EXPECT_EQ(course::make_variants(1, 1)[0].text,
+            "Вариант 01\n\nЛегкий\n24\n5.22\n2.5\n2.3\n4.6\n270\n0.13\n2.53\n0.19\n2\n3.9\n2.7\n5\n"
+            "135\n");
+}
+
+// For three seeds and thirty students, the program's files: each one a complete answer file, in
+// CP866 or UTF-8, the key equal to `gustlife batch` of the files run in the folder, and the same
+// bytes from a second run.
+TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
+  for (std::uint64_t seed : {1ULL, 42ULL, 9001ULL}) {
+    for (bool utf8 : {false, true}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + (utf8 ? " utf8" : " cp866"));
+      TempDir t;
+      std::vector<std::string> args = {"variants",           "--count", "30",   "--seed",
+                                       std::to_string(seed), "--dir",   "class"};
+      if (utf8) args.push_back("-u");
+      const auto run = run_program(t.path(), "", with_args(args));
+      ASSERT_EQ(run.exit_code, 0) << run.errors;
+      const auto dir = t.path() / "class";
+      std::vector<std::string> batch = {GUSTLIFE_EXE, "batch"};
+      if (utf8) batch.push_back("-u");
+      for (int k = 1; k <= 30; ++k) {
+        const std::string name =
+            std::string("variant-") + (k < 10 ? "0" : "") + std::to_string(k) + ".txt";
+        const std::string bytes = read_file(dir / name);
+        const batch::Reading r = batch::read_answers(bytes, utf8);
+        ASSERT_TRUE(r.read) << name;
+        EXPECT_TRUE(gustlife::calculate(r.answers).computed()) << name;
+        batch.push_back(name);
+        // the classic run of the file completes
+        const auto classic = run_program(dir, bytes);
+        EXPECT_EQ(classic.exit_code, 0) << name;
+      }
+      std::string table;
+      const auto here = std::filesystem::current_path();
+      std::filesystem::current_path(dir);
+      const int code = run_command(batch, &table, dir);
+      std::filesystem::current_path(here);
+      EXPECT_EQ(code, 0);
+      EXPECT_EQ(table, read_file(dir / "key.csv"));
+      EXPECT_EQ(table.find(",error"), std::string::npos);
+      const std::string sheet = read_file(dir / "variants.html");
+      EXPECT_NE(sheet.find("<section id=\"variant-30\">"), std::string::npos);
+      // again: the same bytes
+      args[6] = "again";
+      ASSERT_EQ(run_program(t.path(), "", with_args(args)).exit_code, 0);
+      for (const char* f : {"variant-01.txt", "variant-30.txt", "key.csv", "variants.html"})
+        EXPECT_EQ(read_file(dir / f), read_file(t.path() / "again" / f)) << f;
+    }
+  }
+}
+
+TEST(Variants, CommandLineMistakesAreUsageErrors) {
+  TempDir t;
+  const std::vector<std::vector<std::string>> lines = {
+      {"variants", "--seed", "1", "--dir", "d"},
+      {"variants", "--count", "3", "--dir", "d"},
+      {"variants", "--count", "3", "--seed", "1"},
+      {"variants", "--count", "0", "--seed", "1", "--dir", "d"},
+      {"variants", "--count", "1000", "--seed", "1", "--dir", "d"},
+      {"variants", "--count", "3", "--seed", "-1", "--dir", "d"},
+      {"variants", "--count", "x", "--seed", "1", "--dir", "d"},
+  };
+  for (const auto& l : lines) {
+    const auto run = run_program(t.path(), "", with_args(l));
+    EXPECT_EQ(run.exit_code, 64) << l[1] << " " << l[2];
+    EXPECT_FALSE(std::filesystem::exists(t.path() / "d"));
+  }
+  testing_support::write_file(t.path() / "file", "");
+  const auto blocked = run_program(
+      t.path(), "", with_args({"variants", "--count", "2", "--seed", "1", "--dir", "file/x"}));
+  EXPECT_NE(blocked.exit_code, 0);
+  EXPECT_NE(blocked.errors.find("variants"), std::string::npos);
+}
+
+}  // namespace
+}  // namespace gustlife
