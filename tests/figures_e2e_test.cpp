@@ -246,8 +246,12 @@ TEST(Figures, PageIsSelfContainedWithItsTablesAndFigures) {
   EXPECT_EQ(html.rfind("<!DOCTYPE html>", 0), 0u);
   EXPECT_NE(html.find("<meta charset=\"utf-8\">"), std::string::npos);
   EXPECT_TRUE(valid_utf8(html));
-  for (const char* external : {"<script", "src=", "href=", "<link", "@import", "url(http"})
+  for (const char* external : {"<script", "src=", "<link", "@import", "url(http"})
     EXPECT_EQ(html.find(external), std::string::npos) << external;
+  // The figures' letters refer to their glyphs within the page, and to nothing outside it.
+  for (std::size_t at = html.find("href=\""); at != std::string::npos;
+       at = html.find("href=\"", at + 1))
+    EXPECT_EQ(html.compare(at + 6, 1, "#"), 0) << html.substr(at, 40);
   EXPECT_NE(html.find("@media print"), std::string::npos);
   EXPECT_NE(html.find("size: A4"), std::string::npos);
   // Five figures inline, and no id twice on the page (the SVGs' clip paths included).

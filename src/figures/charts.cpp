@@ -68,7 +68,7 @@ void caption(const Result& r) {
   plwind(0, 1, 0, 1);
   text_size(0.8);
   plcol0(kGrey);
-  plptex(0.99, 0.015, 1, 0, 1, text.c_str());
+  ptex(0.99, 0.015, 1, 0, 1, text.c_str());
   text_size(1.0);
 }
 
@@ -101,7 +101,7 @@ void log_labels_between_decades(double lo, double hi) {
       const double at = e + std::log10(m);
       if (at <= lo || at >= hi) continue;
       const double v = m * std::pow(10.0, e);
-      plmtex("b", 1.5, (at - lo) / (hi - lo), 0.5, fixed(v, v < 1 ? 2 : 0).c_str());
+      mtex("b", 1.5, (at - lo) / (hi - lo), 0.5, fixed(v, v < 1 ? 2 : 0));
     }
   }
 }
@@ -122,8 +122,8 @@ void regime_steps(const Result& r, const std::vector<double>& t0, const std::vec
     if (numbers) {
       plcol0(kInk);
       text_size(0.85);
-      plptex((t0[j] + t1[j]) / 2, v + 0.045 * y_span, 1, 0, 0.5,
-             integer(static_cast<long>(j + 1)).c_str());
+      ptex((t0[j] + t1[j]) / 2, v + 0.045 * y_span, 1, 0, 0.5,
+           integer(static_cast<long>(j + 1)).c_str());
       text_size(1.0);
     }
   }
@@ -159,18 +159,18 @@ void draw_profile(const Result& r) {
     // Outside the frame on the right, where no step can hide it.
     text_size(0.75);
     plcol0(kGrey);
-    plmtex("rv", 0.6, band / h_top, 0, (fixed(band, 0) + " км").c_str());
+    mtex("rv", 0.6, band / h_top, 0, (fixed(band, 0) + " км"));
     text_size(1.0);
   }
   regime_steps(r, t0, t1, &gustlife::Regime::H, true, h_top);
   plcol0(kInk);
-  plmtex("l", 4.2, 0.5, 0.5, "Высота H, км");
+  mtex("l", 4.2, 0.5, 0.5, "Высота H, км");
   text_size(1.25);
-  plmtex("t", 2.2, 0.5, 0.5, charts()[0].title);
+  mtex("t", 2.2, 0.5, 0.5, charts()[0].title);
   text_size(0.85);
   plcol0(kGrey);
-  plmtex("t", 0.6, 0.5, 0.5,
-         (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон").c_str());
+  mtex("t", 0.6, 0.5, 0.5,
+       (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон").c_str());
   text_size(1.0);
 
   plvpor(0.10, 0.93, 0.10, 0.45);
@@ -178,8 +178,8 @@ void draw_profile(const Result& r) {
   axes("bcnst", "bcnstv");
   regime_steps(r, t0, t1, &gustlife::Regime::VO, true, v_top);
   plcol0(kInk);
-  plmtex("l", 4.2, 0.5, 0.5, "Скорость V, км/ч");
-  plmtex("b", 3.0, 0.5, 0.5, "Время от взлета t, ч");
+  mtex("l", 4.2, 0.5, 0.5, "Скорость V, км/ч");
+  mtex("b", 3.0, 0.5, 0.5, "Время от взлета t, ч");
   caption(r);
 }
 
@@ -275,7 +275,7 @@ void page_title(const char* title) {
   plwind(0, 1, 0, 1);
   plcol0(kInk);
   text_size(1.25);
-  plmtex("t", 2.2, 0.5, 0.5, title);
+  mtex("t", 2.2, 0.5, 0.5, title);
   text_size(1.0);
 }
 
@@ -315,12 +315,12 @@ void draw_damage(const Result& r) {
   plbox("bnst", 5, 5, "bnstv", 1, 0);
   frame_box(r.IPN - 0.5, 0.5, r.IPK + 0.5, regimes + 0.5, kRed, 3);
   plcol0(kInk);
-  plmtex("b", 3.0, 0.5, 0.5, "Класс приращения перегрузки i");
-  plmtex("l", 2.6, 0.5, 0.5, "Режим полета j");
+  mtex("b", 3.0, 0.5, 0.5, "Класс приращения перегрузки i");
+  mtex("l", 2.6, 0.5, 0.5, "Режим полета j");
   plcol0(kRed);
   text_size(0.85);
-  plmtex("b", 5.0, 0.5, 0.5,
-         ("красная рамка — окно отчета, классы " + integer(r.IPN) + "–" + integer(r.IPK)).c_str());
+  mtex("b", 5.0, 0.5, 0.5,
+       ("красная рамка — окно отчета, классы " + integer(r.IPN) + "–" + integer(r.IPK)));
   text_size(1.0);
   // The increment of the classes on the top edge: the centres are equally spaced.
   if (classes >= 2) {
@@ -328,7 +328,7 @@ void draw_damage(const Result& r) {
     plwind(r.MNY[0] - step / 2, r.MNY[classes - 1] + step / 2, 0, 1);
     plcol0(kInk);
     plbox("cmst", 0, 0, "", 0, 0);
-    plmtex("t", 1.6, 0.0, 1.0, "Δn    ");
+    mtex("t", 1.6, 0.0, 1.0, "Δn    ");
   }
 
   // The colour bar.
@@ -345,11 +345,11 @@ void draw_damage(const Result& r) {
   }
   plcol0(kInk);
   plbox("bc", 0, 0, "bcmlstv", 0, 0);
-  plmtex("t", 1.0, 0.5, 0.5, "d");
+  mtex("t", 1.0, 0.5, 0.5, "d");
   if (below > 0) {
     text_size(0.8);
     plcol0(kGrey);
-    plmtex("b", 1.5, 0.0, 0.0, ("серые: d < 10#u" + fixed(c_lo, 1) + "#d").c_str());
+    mtex("b", 1.5, 0.0, 0.0, ("серые: d < 10#u" + fixed(c_lo, 1) + "#d"));
     text_size(1.0);
   }
 
@@ -371,8 +371,8 @@ void draw_damage(const Result& r) {
     filled_box(b_lo, j + 0.62, lg(mdc[j]), j + 1.38, kBlue);
   }
   plcol0(kInk);
-  plmtex("b", 3.0, 0.5, 0.5, "Повреждение режима");
-  plmtex("t", 1.0, 0.5, 0.5, "по режимам");
+  mtex("b", 3.0, 0.5, 0.5, "Повреждение режима");
+  mtex("t", 1.0, 0.5, 0.5, "по режимам");
   if (!any) {
     plvpor(0.08, 0.58, 0.18, 0.84);
     plwind(0, 1, 0, 1);
@@ -437,8 +437,8 @@ void draw_sn_curve(const Result& r) {
     filled_circle(lg(knee), lg(kKneeCycles), 2.0, kPurple);
     plcol0(kPurple);
     // Below the curve, left of the knee: the curve falls to the right, so that corner is free.
-    plptex(lg(knee) - 0.012 * (x_hi - x_lo), lg(kKneeCycles) - 0.045 * (y_hi - y_lo), 1, 0, 1,
-           ("излом: " + fixed(knee, 1) + " МПа, 500000 циклов").c_str());
+    ptex(lg(knee) - 0.012 * (x_hi - x_lo), lg(kKneeCycles) - 0.045 * (y_hi - y_lo), 1, 0, 1,
+         ("излом: " + fixed(knee, 1) + " МПа, 500000 циклов").c_str());
   }
   std::vector<LegendEntry> entries = {
       {LegendEntry::kLine, kRed,

@@ -66,7 +66,7 @@ void store(const std::filesystem::path& path, const std::string& bytes) {
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
   std::string error;
   std::string bytes = render(
-      device, [&] { chart.draw(r); }, &error);
+      device, chart.title, [&] { chart.draw(r); }, &error);
   if (bytes.empty()) throw Failure{std::string("рисунок ") + chart.name + ": " + error};
   return bytes;
 }
@@ -90,7 +90,7 @@ void draw_flight(const Flight& flight, const Request& request) {
     make_folder(dir);
   }
   for (const Chart& chart : charts()) {
-    std::string svg = drawn("svg", chart, r);
+    std::string svg = drawn("svgcairo", chart, r);
     if (!dir.empty()) {
       store(dir / (std::string(chart.name) + ".svg"), svg);
       store(dir / (std::string(chart.name) + ".png"), drawn("pngcairo", chart, r));

@@ -301,14 +301,15 @@ std::string inline_svg(const std::string& svg, int k) {
   const std::string prefix = "f" + integer(k) + "-";
   replace_all(s, "id=\"", "id=\"" + prefix);
   replace_all(s, "url(#", "url(#" + prefix);
+  replace_all(s, "href=\"#", "href=\"#" + prefix);
   // The page sizes the figure; the view box keeps its proportions.
   const std::size_t tag_end = s.find('>');
   if (tag_end != std::string::npos) {
     std::string tag = s.substr(0, tag_end);
-    for (const char* attribute : {"width=\"", "height=\""}) {
-      const std::size_t at = tag.find(std::string("\n  ") + attribute);
+    for (const char* attribute : {" width=\"", " height=\""}) {
+      const std::size_t at = tag.find(attribute);
       if (at == std::string::npos) continue;
-      const std::size_t end = tag.find('"', at + 3 + std::string_view(attribute).size());
+      const std::size_t end = tag.find('"', at + std::string_view(attribute).size());
       tag.erase(at, end - at + 1);
     }
     s = tag + " role=\"img\"" + s.substr(tag_end);

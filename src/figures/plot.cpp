@@ -8,6 +8,7 @@
 #include <cmath>
 #include <cstdio>
 #include <cstdlib>
+#include <string_view>
 
 namespace gustlife::figures {
 namespace {
@@ -39,6 +40,65 @@ void on_plplot_abort(const char* message) {
   if (g_abort.empty()) g_abort = message;
 }
 
+std::vector<std::string> g_texts;  // the texts of the figure being drawn, in drawing order
+
+// Escapes the XML of one text.
+std::string xml_text(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+// A text as it reads: without PLplot's escapes of super- and subscripts (#u, #d) and with #
+// itself for ##.
+std::string plain(const std::string& s) {
+  std::string out;
+  for (std::size_t k = 0; k < s.size(); ++k) {
+    if (s[k] == '#' && k + 1 < s.size()) {
+      if (s[k + 1] == '#') out += '#';
+      ++k;
+      continue;
+    }
+    out += s[k];
+  }
+  return out;
+}
+
+// The SVG of cairo made independent of what the process drew before (cairo numbers its
+// surfaces per process) and given its texts as <title> and <desc>.
+std::string finished_svg(std::string svg, const std::string& title) {
+  constexpr std::string_view kSurface = "id=\"surface";
+  const std::size_t surface = svg.find(kSurface);
+  if (surface != std::string::npos) {
+    const std::size_t digits = surface + kSurface.size();
+    std::size_t end = digits;
+    while (end < svg.size() && svg[end] >= '0' && svg[end] <= '9') ++end;
+    svg.erase(digits, end - digits);
+  }
+  const std::size_t open = svg.find("<svg");
+  const std::size_t tag_end = open == std::string::npos ? open : svg.find('>', open);
+  if (tag_end == std::string::npos) return svg;
+  std::string texts = "\n<title>" + xml_text(title) + "</title>\n<desc>";
+  bool first = true;
+  for (const std::string& s : g_texts) {
+    if (s == title) continue;
+    texts += (first ? "" : "\n") + xml_text(plain(s));
+    first = false;
+  }
+  texts += "</desc>";
+  svg.insert(tag_end + 1, texts);
+  return svg;
+}
+
 void circle_points(double x, double y, double radius_mm, std::vector<double>* px,
                    std::vector<double>* py) {
   const double rx = radius_mm / mm_per_world_x();
@@ -52,7 +112,8 @@ void circle_points(double x, double y, double radius_mm, std::vector<double>* px
 
 }  // namespace
 
-std::string render(const char* device, const std::function<void()>& draw, std::string* error) {
+std::string render(const char* device, const std::string& title, const std::function<void()>& draw,
+                   std::string* error) {
   char* buffer = nullptr;
   std::size_t size = 0;
   FILE* file = ::open_memstream(&buffer, &size);
@@ -63,6 +124,7 @@ std::string render(const char* device, const std::function<void()>& draw, std::s
   plsexit(on_plplot_exit);
   plsabort(on_plplot_abort);
   g_abort.clear();
+  g_texts.clear();
   plsdev(device);
   plsfile(file);  // plend() closes it, which completes the buffer
   plspage(0, 0, kPageWidth, kPageHeight, 0, 0);
@@ -80,8 +142,11 @@ std::string render(const char* device, const std::function<void()>& draw, std::s
     *error = "PLplot: " + g_abort;
     return {};
   }
-  if (bytes.empty()) *error = "устройство " + std::string(device) + " ничего не записало";
-  return bytes;
+  if (bytes.empty()) {
+    *error = "устройство " + std::string(device) + " ничего не записало";
+    return bytes;
+  }
+  return std::string_view(device) == "svgcairo" ? finished_svg(std::move(bytes), title) : bytes;
 }
 
 double mm_per_world_x() {
@@ -163,18 +228,28 @@ void note(const std::vector<std::string>& lines, double x, double y) {
   plcol0(kInk);
   for (std::size_t k = 0; k < lines.size(); ++k) {
     const double baseline = cy + half_h - (static_cast<double>(k) + 0.9) * pitch;
-    plptex(cx, baseline, 1, 0, 0.5, lines[k].c_str());
+    ptex(cx, baseline, 1, 0, 0.5, lines[k]);
   }
   text_size(1);
 }
 
+void mtex(const char* side, double disp, double pos, double just, const std::string& text) {
+  g_texts.push_back(text);
+  plmtex(side, disp, pos, just, text.c_str());
+}
+
+void ptex(double x, double y, double dx, double dy, double just, const std::string& text) {
+  g_texts.push_back(text);
+  plptex(x, y, dx, dy, just, text.c_str());
+}
+
 void labels(const std::string& x_label, const std::string& y_label, const std::string& title) {
   plcol0(kInk);
-  plmtex("b", 3.0, 0.5, 0.5, x_label.c_str());
-  plmtex("l", 4.2, 0.5, 0.5, y_label.c_str());
   text_size(1.25);
-  plmtex("t", 1.6, 0.5, 0.5, title.c_str());
+  mtex("t", 1.6, 0.5, 0.5, title);
   text_size(1.0);
+  mtex("b", 3.0, 0.5, 0.5, x_label);
+  mtex("l", 4.2, 0.5, 0.5, y_label);
 }
 
 void legend(const std::vector<LegendEntry>& entries, int position) {
@@ -194,6 +269,7 @@ void legend(const std::vector<LegendEntry>& entries, int position) {
     box_patterns.push_back(0);
     box_scales.push_back(0.8);
     texts.push_back(e.text.c_str());
+    g_texts.push_back(e.text);
     symbols.push_back(e.symbol.c_str());
   }
   std::vector<PLINT> text_colours(entries.size(), kInk);

@@ -4,8 +4,14 @@
 // so the SVG and the PNG hold the same picture:
 //
 //   std::string error;
-//   std::string svg = figures::render("svg", draw_profile, &error);       // the SVG text
-//   std::string png = figures::render("pngcairo", draw_profile, &error);  // the PNG bytes
+//   std::string svg = figures::render("svgcairo", "Профиль", draw_profile, &error);  // SVG text
+//   std::string png = figures::render("pngcairo", "Профиль", draw_profile, &error);  // PNG bytes
+//
+// Both devices are cairo's, so the SVG is drawn with the text metrics of the PNG: a legend box
+// that fits its texts in one fits them in the other. Cairo writes the SVG's letters as glyph
+// outlines; so the SVG also holds the figure's title in its <title> and the texts that the figure
+// draws through the functions below in its <desc>, one a line, where a reader of the file or of the
+// page finds them as text.
 //
 // Nothing that varies between runs goes into the files (no date, no names of temporary files):
 // the same figure gives the same bytes.
@@ -36,9 +42,10 @@ enum Colour : int {
 constexpr int kPageWidth = 1200;
 constexpr int kPageHeight = 800;
 
-// The file of one figure on `device` ("svg", "pngcairo"), drawn by `draw`; empty with `*error`
-// set when PLplot gave up.
-std::string render(const char* device, const std::function<void()>& draw, std::string* error);
+// The file of one figure on `device` ("svgcairo", "pngcairo"), drawn by `draw`; empty with `*error`
+// set when PLplot gave up. `title` is the figure's title, for the SVG's <title>.
+std::string render(const char* device, const std::string& title, const std::function<void()>& draw,
+                   std::string* error);
 
 // Millimetres of the page per unit of the world coordinates of the current viewport, along x and
 // along y (for markers of a fixed size on any scale).
@@ -60,6 +67,11 @@ void frame_box(double x0, double y0, double x1, double y1, int colour, double wi
 // A note in a pale box centred at the fractions (x, y) of the viewport, one line of text per entry
 // (UTF-8): what a figure cannot show (an undefined result) is said there instead.
 void note(const std::vector<std::string>& lines, double x = 0.5, double y = 0.5);
+
+// Text relative to the viewport (PLplot's plmtex) and at a world point (plptex), in the current
+// colour and size; both recorded for the SVG's <desc>.
+void mtex(const char* side, double disp, double pos, double just, const std::string& text);
+void ptex(double x, double y, double dx, double dy, double just, const std::string& text);
 
 // Title and axis labels of the current viewport, in the figure's type sizes.
 void labels(const std::string& x_label, const std::string& y_label, const std::string& title);
