@@ -142,8 +142,14 @@ TEST_P(ExampleFigures, FiveFiguresAsSvgAndPngWithTitlesAndTheClassicOutputUntouc
   const ProgramRun run = run_program(
       dir.path(), "\n", with_args({"--answers", example_path(name), "--figures", "figs"}));
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  // Warnings about the answers may come (the titanium flight's speed); nothing about the figures.
-  EXPECT_EQ(run.errors.find(cp866::from_utf8("рисунки")), std::string::npos) << run.errors;
+  // Warnings about the answers may come (the titanium flight's speed); about the figures, only
+  // the line that says where they went.
+  const std::string written = cp866::from_utf8(
+      "gustlife: рисунки (profile, exceedance, damage, sn-curve, gag-search; SVG и PNG) записаны "
+      "в папку figs.\n");
+  ASSERT_GE(run.errors.size(), written.size()) << run.errors;
+  EXPECT_EQ(run.errors.substr(run.errors.size() - written.size()), written) << run.errors;
+  EXPECT_EQ(run.errors.find(cp866::from_utf8("не записаны")), std::string::npos) << run.errors;
   EXPECT_EQ(run.console, read_file(kData + name + ".console"));
   ASSERT_TRUE(run.report.has_value());
   EXPECT_EQ(*run.report, read_file(kData + name + ".kavrel"));

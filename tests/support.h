@@ -76,8 +76,11 @@ struct RunOptions {
   std::vector<std::string> args;  // command-line arguments after the program's name
   Stdout out = Stdout::kCapture;
   const char* stdout_path = nullptr;  // for Stdout::kPath
-  std::vector<std::string> env;       // the environment; empty: the test's own
-  std::vector<std::string> wrapper;   // a command that runs the program: {"strace", ...}
+  // The environment; empty: the test's own with a locale that names no UTF-8 (LANG=C, LC_ALL and
+  // LC_CTYPE unset), so that the lines on standard error do not follow the locale of whoever
+  // runs the tests.
+  std::vector<std::string> env;
+  std::vector<std::string> wrapper;  // a command that runs the program: {"strace", ...}
 };
 
 // Starts `words` (a program, looked up on PATH unless it is a path, then its arguments) with the
@@ -93,6 +96,19 @@ inline int spawn_and_wait(std::vector<std::string> words, const posix_spawn_file
   int status = 0;
   waitpid(pid, &status, 0);
   return WIFEXITED(status) ? WEXITSTATUS(status) : 1000 + WTERMSIG(status);
+}
+
+// The test's environment with LANG=C instead of its locale variables.
+inline std::vector<std::string> classic_locale_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v = *e;
+    if (v.rfind("LANG=", 0) == 0 || v.rfind("LC_ALL=", 0) == 0 || v.rfind("LC_CTYPE=", 0) == 0)
+      continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("LANG=C");
+  return env;
 }
 
 // Runs the program in `dir` with `input` as its standard input.
@@ -122,11 +138,12 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   words.push_back(GUSTLIFE_EXE);
   words.insert(words.end(), o.args.begin(), o.args.end());
   std::vector<std::string> env_words = o.env;
+  if (env_words.empty()) env_words = classic_locale_environment();
   std::vector<char*> envp;
   for (std::string& w : env_words) envp.push_back(w.data());
   envp.push_back(nullptr);
   ProgramRun r;
-  r.exit_code = spawn_and_wait(words, fa, o.env.empty() ? environ : envp.data());
+  r.exit_code = spawn_and_wait(words, fa, envp.data());
   posix_spawn_file_actions_destroy(&fa);
   if (pipe_fds[1] >= 0) ::close(pipe_fds[1]);
   if (o.out == Stdout::kCapture) r.console = read_file(out_path);

@@ -33,9 +33,27 @@ void show_banner(io::ConsoleOut& con) {
 }
 
 void show_refusal(const std::vector<BrokenRule>& broken, io::ConsoleOut& con) {
+  show_broken_rules(broken, con);
+  show_not_done(con);
+}
+
+void show_broken_rules(const std::vector<BrokenRule>& broken, io::ConsoleOut& con) {
   con.line("");
   for (const BrokenRule& b : broken) con.line(b.text);
+}
+
+void show_not_done(io::ConsoleOut& con) {
   con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
+}
+
+void offer_again(const std::vector<int>& questions, io::ConsoleOut& con) {
+  Line l;
+  l.text(questions.size() == 1 ? "Ответить на вопрос "_866 : "Ответить на вопросы "_866);
+  for (std::size_t k = 0; k < questions.size(); ++k) {
+    if (k > 0) l.text(", ");
+    l.integer(questions[k], 0);
+  }
+  con.prompt(l.text(" еще раз? (Enter - да, н - нет) "_866).str());
 }
 
 void show_summary(const CalcState& s, io::ConsoleOut& con) {

@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "driver/failure_texts.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/code_sites.h"
@@ -79,13 +80,13 @@ constexpr std::string_view kStressPrompt =
 
 // Keeps `asking` at the question's number while it is asked, and warns after it when its answer
 // had a character replaced.
-class Asking {
+class Current {
  public:
-  Asking(int k, int* asking, io::AnswerReader& in, io::Diagnostics* warnings)
-      : frame_(site::question(k)), k_(k), in_(in), warnings_(warnings), before_(in.replaced()) {
-    if (asking) *asking = k;
+  Current(int k, const Asking& how, io::AnswerReader& in)
+      : frame_(site::question(k)), k_(k), in_(in), warnings_(how.warnings), before_(in.replaced()) {
+    if (how.asking) *how.asking = k;
   }
-  ~Asking() {
+  ~Current() {
     if (warnings_ && in_.replaced() != before_ && std::uncaught_exceptions() == 0)
       warnings_->line(text::Line()
                           .text("gustlife: предупреждение: в ответе на вопрос "_866)
@@ -95,8 +96,8 @@ class Asking {
                           .text(") символ без кода CP866 заменен на \"?\"."_866)
                           .str());
   }
-  Asking(const Asking&) = delete;
-  Asking& operator=(const Asking&) = delete;
+  Current(const Current&) = delete;
+  Current& operator=(const Current&) = delete;
 
  private:
   run_error::Frame frame_;
@@ -105,6 +106,56 @@ class Asking {
   io::Diagnostics* warnings_;
   std::size_t before_;
 };
+
+// "gustlife: предупреждение: ответ на вопрос 1 (фамилия) длиннее 20 знаков, сохранено ...".
+std::string cut_warning(int k, std::size_t size, std::string_view kept) {
+  return text::Line()
+      .text("gustlife: предупреждение: ответ на вопрос "_866)
+      .integer(k, 0)
+      .text(" (")
+      .text(question_subject(k))
+      .text(") длиннее "_866)
+      .integer(static_cast<long>(size), 0)
+      .text(" знаков, сохранено \""_866)
+      .text(kept)
+      .text("\".")
+      .str();
+}
+
+// Asks question k once: its prompt, its answer read and stored, the rest of its line skipped.
+void ask_once(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const Asking& how) {
+  Current current(k, how, in);
+  std::string_view shown;
+  if (k <= 3) {
+    const TextQuestion& q = kTextQuestions[k - 1];
+    con.prompt(q.prompt);
+    s.*q.field = in.read_text(q.size);
+    if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, s.*q.field));
+    shown = s.*q.field;
+  } else if (k <= 15) {
+    const RealQuestion& q = kRealQuestions[k - 4];
+    con.prompt(q.prompt);
+    s.*q.field = in.read_real();
+    shown = in.token_read();
+  } else if (k == 16) {
+    con.line(kMaterialLine);
+    con.prompt(kMaterialPrompt);
+    s.PRM = in.read_integer();
+    shown = in.token_read();
+  } else {
+    con.prompt(kStressPrompt);
+    s.SN1 = in.read_real();
+    shown = in.token_read();
+  }
+  in.skip_line();
+  if (how.echo) con.line(shown);
+}
+
+// The failures that a second try can mend: the answer was there but malformed.
+bool can_ask_again(io::ReadFailure why) {
+  return why != io::ReadFailure::kNone && why != io::ReadFailure::kEndOfInput &&
+         why != io::ReadFailure::kReadFailed;
+}
 
 }  // namespace
 
@@ -132,34 +183,28 @@ std::string_view question_subject(int k) {
   return k >= 1 && k <= 17 ? kSubjects[k] : std::string_view();
 }
 
-void ask_questions(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, int* asking,
-                   io::Diagnostics* warnings) {
-  int k = 0;
-  for (const TextQuestion& q : kTextQuestions) {
-    Asking a(++k, asking, in, warnings);
-    con.prompt(q.prompt);
-    s.*q.field = in.read_text(q.size);
-    in.skip_line();
+void ask_question(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con,
+                  const Asking& how) {
+  for (;;) {
+    try {
+      ask_once(k, s, in, con, how);
+      return;
+    } catch (const run_error::RunError&) {
+      if (!how.again || !can_ask_again(in.failure())) throw;
+      if (how.warnings)
+        how.warnings->line(text::Line()
+                               .text("gustlife: ")
+                               .text(answer_failure(in, k))
+                               .text("; ответьте еще раз."_866)
+                               .str());
+      in.clear_failure();
+      in.skip_line();
+    }
   }
-  for (const RealQuestion& q : kRealQuestions) {
-    Asking a(++k, asking, in, warnings);
-    con.prompt(q.prompt);
-    s.*q.field = in.read_real();
-    in.skip_line();
-  }
-  {
-    Asking a(16, asking, in, warnings);
-    con.line(kMaterialLine);
-    con.prompt(kMaterialPrompt);
-    s.PRM = in.read_integer();
-    in.skip_line();
-  }
-  {
-    Asking a(17, asking, in, warnings);
-    con.prompt(kStressPrompt);
-    s.SN1 = in.read_real();
-    in.skip_line();
-  }
+}
+
+void ask_questions(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const Asking& how) {
+  for (int k = 1; k <= 17; ++k) ask_question(k, s, in, con, how);
 }
 
 }  // namespace gustlife::driver

@@ -4,6 +4,7 @@
 
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
@@ -63,11 +64,11 @@ class Ending {
   }
 
  private:
-  // A file name as the line's CP866 holds it. Under --utf8 the name was typed in UTF-8 and the
-  // line goes out in UTF-8: the name is converted, so that it comes back as typed (a character
+  // A file name as the line's CP866 holds it. When the lines go out in UTF-8, the name was typed
+  // in UTF-8 too: the name is converted, so that it comes back as typed (a character
   // with no CP866 code as "?"); otherwise its bytes go out as they are.
   std::string shown_name(const std::string& name) const {
-    return settings_.utf8 ? cp866::from_utf8(name) : name;
+    return settings_.diagnostics && settings_.diagnostics->utf8() ? cp866::from_utf8(name) : name;
   }
   std::string report_reason() const {
     switch (out_.refusal()) {
@@ -87,6 +88,23 @@ class Ending {
   const io::ConsoleOut& con_;
   const io::ReportFile& out_;
 };
+
+// At a terminal: the broken rules, and the offer to answer their questions again. True when
+// the reply is yes (an empty line, or anything but "н"/"n"); the end of the input is no.
+bool offered_again(const std::vector<int>& questions, const std::vector<BrokenRule>& broken,
+                   io::AnswerReader& in, io::ConsoleOut& con) {
+  run_error::Frame f(site::kRunCheck);
+  show_broken_rules(broken, con);
+  offer_again(questions, con);
+  if (in.at_end()) {
+    con.line("");
+    return false;
+  }
+  const std::string reply = in.read_text(16);
+  in.skip_line();
+  const char first = reply.empty() ? '\0' : reply[0];
+  return first != "н"_866[0] && first != "Н"_866[0] && first != 'n' && first != 'N';
+}
 
 }  // namespace
 
@@ -122,19 +140,43 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       show_banner(con);
     }
     ending.phase = Phase::kDialogue;
+    Asking how;
+    how.asking = &ending.question;
+    how.warnings = settings.diagnostics;
+    how.again = settings.again && in == &console_in;
+    how.echo = settings.echo && in != &console_in;
     {
       run_error::Frame f(site::kRunDialogue);
-      ask_questions(*s, *in, con, &ending.question, settings.diagnostics);
+      ask_questions(*s, *in, con, how);
     }
     ending.phase = Phase::kConsole;
-    const gustlife::Answers answers = answers_of(*s);
-    const std::vector<gustlife::Refusal> refusals = gustlife::calculate_into(answers, *s);
-    if (!refusals.empty()) {
-      run_error::Frame f(site::kRunCheck);
+    gustlife::Answers answers = answers_of(*s);
+    std::vector<gustlife::Refusal> refusals = gustlife::calculate_into(answers, *s);
+    while (!refusals.empty()) {
       std::vector<BrokenRule> broken;
-      for (const gustlife::Refusal& r : refusals)
+      std::vector<int> questions;
+      for (const gustlife::Refusal& r : refusals) {
         broken.push_back({r.question, cp866::from_utf8(r.message)});
-      show_refusal(broken, con);
+        if (std::find(questions.begin(), questions.end(), r.question) == questions.end())
+          questions.push_back(r.question);
+      }
+      std::sort(questions.begin(), questions.end());
+      if (how.again && offered_again(questions, broken, *in, con)) {
+        ending.phase = Phase::kDialogue;
+        {
+          run_error::Frame f(site::kRunDialogue);
+          for (int k : questions) ask_question(k, *s, *in, con, how);
+        }
+        ending.phase = Phase::kConsole;
+        answers = answers_of(*s);
+        refusals = gustlife::calculate_into(answers, *s);
+        continue;
+      }
+      run_error::Frame f(site::kRunCheck);
+      if (how.again)
+        show_not_done(con);
+      else
+        show_refusal(broken, con);
       out.abandon();
       ending.say(text::Line()
                      .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)

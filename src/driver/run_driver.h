@@ -14,9 +14,13 @@ namespace gustlife::driver {
 constexpr int kOutOfMemoryCode = 203;
 
 struct RunSettings {
-  std::string report = "kavrel.out";       // the report file
-  std::string answers;                     // an answers file to read instead of the console input
-  bool utf8 = false;                       // answers read and texts written as UTF-8
+  std::string report = "kavrel.out";  // the report file
+  std::string answers;                // an answers file to read instead of the console input
+  bool utf8 = false;                  // the answers file read and the report written as UTF-8
+  // The console input is a terminal: a malformed answer is named and asked again, and answers
+  // outside the domain may be answered again, instead of ending the run.
+  bool again = false;
+  bool echo = false;                       // each answer of the answers file shown after its prompt
   io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
   // Called after the report is closed and before the final wait, with the flight's answers.
   std::function<void(const gustlife::Answers&)> after_report;

@@ -64,6 +64,20 @@ struct Pipe {
 
 }  // namespace
 
+std::string written_line(const std::vector<Flight>& flights, const Request& request) {
+  std::string l = "gustlife: ";
+  if (!request.figures_dir.empty()) {
+    l +=
+        "рисунки (profile, exceedance, damage, sn-curve, gag-search; SVG и PNG) записаны в папку " +
+        request.figures_dir;
+    if (!flights.empty() && !flights.front().name.empty()) l += ", по подпапке на полет";
+  }
+  if (!request.html_file.empty())
+    l += (request.figures_dir.empty() ? "" : "; ") + std::string("страница записана в файл ") +
+         request.html_file;
+  return l + ".\n";
+}
+
 int draw(const std::vector<Flight>& flights, const Request& request) {
   std::string json;
   try {
@@ -117,7 +131,10 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   int status = 0;
   while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
+    io::put_text(2, written_line(flights, request), request.utf8);
+    return 0;
+  }
   if (!answer.empty()) return fail(answer.substr(0, answer.find('\n')), request.utf8);
   if (WIFSIGNALED(status))
     return fail("программа " + std::string(kProgram) + " прервана сигналом " +

@@ -20,8 +20,13 @@ struct Request {
   bool utf8 = false;        // diagnostics in UTF-8
 };
 
-// Draws what `request` asks for every flight. Returns 0, or writes one line on standard error
-// and returns 1.
+// Draws what `request` asks for every flight. Returns 0 and says on standard error what was
+// written where (written_line), or writes one line saying why not and returns 1.
 int draw(const std::vector<Flight>& flights, const Request& request);
+
+// The line of a drawing that succeeded, UTF-8:
+//   gustlife: рисунки (profile, ...; SVG и PNG) записаны в папку figs; страница записана в файл
+//   flight.html.
+std::string written_line(const std::vector<Flight>& flights, const Request& request);
 
 }  // namespace gustlife::figures

@@ -56,13 +56,18 @@ int run_program(int argc, char** argv) {
     }
   }
 
-  io::AnswerReader in(0, options.utf8);
-  io::ConsoleOut con(1, options.utf8);
-  io::Diagnostics diagnostics(2, options.utf8);
+  const bool stdin_terminal = ::isatty(0) == 1;
+  const bool stdout_terminal = ::isatty(1) == 1;
+  const cli::Encodings enc = cli::encodings_of(options, stdin_terminal, stdout_terminal);
+  io::AnswerReader in(0, enc.typed);
+  io::ConsoleOut con(1, enc.console);
+  io::Diagnostics diagnostics(2, enc.lines);
   driver::RunSettings settings;
   settings.report = options.report;
   settings.answers = options.answers;
-  settings.utf8 = options.utf8;
+  settings.utf8 = enc.files;
+  settings.again = stdin_terminal && !options.strict;
+  settings.echo = stdout_terminal;
   settings.diagnostics = &diagnostics;
   // The dialogue's record, in which the run also calculates, in static storage initialised at
   // compile time: the run touches only the pages that it writes, where a record made at run time
@@ -78,7 +83,7 @@ int run_program(int argc, char** argv) {
   int drawn = 0;
   if (!options.figures_dir.empty() || !options.html_file.empty()) {
     settings.after_report = [&](const gustlife::Answers& a) {
-      drawn = figures::draw({{"", a}}, {options.figures_dir, options.html_file, options.utf8});
+      drawn = figures::draw({{"", a}}, {options.figures_dir, options.html_file, enc.lines});
     };
   }
   const int code = driver::run(in, con, settings);

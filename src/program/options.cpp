@@ -18,7 +18,7 @@ constexpr std::string_view kHelp =
     "на консоли, полный отчет в файле kavrel.out в текущей папке.\n"
     "\n"
     "Использование:\n"
-    "  gustlife [-u] [-o ФАЙЛ] [-i ФАЙЛ] [--figures ПАПКА] [--html ФАЙЛ]\n"
+    "  gustlife [-u] [-o ФАЙЛ] [-i ФАЙЛ] [--figures ПАПКА] [--html ФАЙЛ] [--encoding КОД]\n"
     "  gustlife batch ФАЙЛ...         расчет многих файлов ответов (gustlife batch -h)\n"
     "  gustlife sweep ФАЙЛ --vary ... серия расчетов по параметру (gustlife sweep -h)\n"
     "  gustlife solve ФАЙЛ --life N   напряжение для заданного ресурса (gustlife solve -h)\n"
@@ -32,6 +32,15 @@ constexpr std::string_view kHelp =
     "  -i, --answers ФАЙЛ    ответы из ФАЙЛА вместо консоли, по одному в строке\n"
     "      --figures ПАПКА   пять рисунков расчета (SVG и PNG) в ПАПКУ\n"
     "      --html ФАЙЛ       страница с исходными данными, итогами и рисунками\n"
+    "      --encoding КОД    кодировка консоли и сообщений: cp866 или utf8 (отчет\n"
+    "                        остается в CP866, если не задан -u)\n"
+    "      --cp866           то же, что --encoding cp866\n"
+    "      --strict          ошибка в набранном ответе завершает работу, как при\n"
+    "                        ответах из файла\n"
+    "\n"
+    "На терминале с кодировкой UTF-8 (LC_ALL, LC_CTYPE, LANG) консоль работает в UTF-8,\n"
+    "отчет - в CP866. Ошибка в набранном ответе не прерывает диалог: вопрос задается\n"
+    "снова. При выводе в файл или канал все как без параметров.\n"
     "\n"
     "Отчет: файл создается при запуске, если его нет, и заменяется новым только тогда,\n"
     "когда расчет дошел до итогов; прерванный запуск оставляет прежний отчет.\n"
@@ -75,6 +84,37 @@ void add_options(CLI::App& app, Options& o) {
   app.add_option("-i,--answers", o.answers)->check(not_empty("пустое имя файла ответов", "FILE"));
   app.add_option("--figures", o.figures_dir)->check(not_empty("пустое имя папки рисунков", "DIR"));
   app.add_option("--html", o.html_file)->check(not_empty("пустое имя файла страницы", "FILE"));
+  app.add_option("--encoding", o.encoding)
+      ->check(CLI::Validator(
+          [](const std::string& v) {
+            return v == "cp866" || v == "utf8" ? std::string()
+                                               : std::string("кодировка консоли cp866 или utf8");
+          },
+          "cp866|utf8"));
+  app.add_flag_callback("--cp866", [&o] { o.encoding = "cp866"; });
+  app.add_flag("--strict", o.strict);
+}
+
+Encodings encodings_of(const Options& o, bool stdin_terminal, bool stdout_terminal) {
+  Encodings e;
+  e.files = o.utf8;
+  if (!o.encoding.empty()) {
+    e.console = e.typed = e.lines = o.encoding == "utf8";
+    return e;
+  }
+  const bool locale = locale_names_utf8();
+  e.console = o.utf8 || (stdout_terminal && locale);
+  e.typed = o.utf8 || (stdout_terminal && stdin_terminal && locale);
+  e.lines = o.utf8 || locale;
+  return e;
+}
+
+bool locale_names_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) return names_utf8(value);
+  }
+  return false;
 }
 
 CLI::Validator not_empty(const char* why, const char* kind) {
@@ -83,14 +123,16 @@ CLI::Validator not_empty(const char* why, const char* kind) {
 }
 
 bool texts_in_utf8(int argc, const char* const* argv) {
+  bool utf8 = false;
   for (int k = 1; k < argc; ++k) {
-    if (std::strcmp(argv[k], "-u") == 0 || std::strcmp(argv[k], "--utf8") == 0) return true;
+    const std::string_view a = argv[k];
+    const std::string_view next = k + 1 < argc ? argv[k + 1] : "";
+    if (a == "--cp866" || a == "--encoding=cp866" || (a == "--encoding" && next == "cp866"))
+      return false;
+    if (a == "--encoding=utf8" || (a == "--encoding" && next == "utf8")) return true;
+    if (a == "-u" || a == "--utf8") utf8 = true;
   }
-  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
-    const char* value = std::getenv(var);
-    if (value && *value) return names_utf8(value);
-  }
-  return false;
+  return utf8 || locale_names_utf8();
 }
 
 std::string_view help_text() {

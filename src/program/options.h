@@ -19,7 +19,27 @@ struct Options {
   std::string answers;                // -i: an answers file instead of the console input
   std::string figures_dir;            // --figures: the five figures of the flight
   std::string html_file;              // --html: the readable page of the flight
+  std::string encoding;               // --encoding cp866|utf8 (--cp866): the console's; "" auto
+  bool strict = false;                // --strict: a malformed typed answer ends the run
 };
+
+// The encodings of one run, from its options, the locale and whether standard input and output
+// are terminals.
+//   console:  banner, prompts, summary: --encoding when given; else UTF-8 under --utf8, or when
+//             standard output is a terminal and the locale names UTF-8; else CP866.
+//   typed:    the console input read as UTF-8: as the console, except that the locale alone
+//             counts only when standard input is a terminal too.
+//   lines:    the lines on standard error: --encoding when given; else UTF-8 under --utf8 or a
+//             UTF-8 locale, as the help.
+//   files:    the answers file and the report: UTF-8 under --utf8 only.
+struct Encodings {
+  bool console = false, typed = false, lines = false, files = false;
+};
+Encodings encodings_of(const Options& o, bool stdin_terminal, bool stdout_terminal);
+
+// True when the locale of the environment names UTF-8: the first of LC_ALL, LC_CTYPE, LANG that
+// is set and not empty.
+bool locale_names_utf8();
 
 // Adds the options of the classic run to `app`, bound to `options`.
 void add_options(CLI::App& app, Options& options);
@@ -28,8 +48,9 @@ void add_options(CLI::App& app, Options& options);
 // library's own messages.
 CLI::Validator not_empty(const char* why, const char* kind = "");
 
-// True when the texts of the command line itself (help, usage) should be UTF-8: --utf8 is among
-// the arguments, or the locale of the environment (LC_ALL, LC_CTYPE, LANG) names UTF-8.
+// True when the texts of the command line itself (help, usage) should be UTF-8: --encoding names
+// it, or --utf8 is among the arguments, or the locale names UTF-8; --cp866 and --encoding cp866
+// make them CP866.
 bool texts_in_utf8(int argc, const char* const* argv);
 
 // The help text, in UTF-8.

@@ -135,6 +135,11 @@ void AnswerReader::skip_line() {
   }
 }
 
+bool AnswerReader::at_line_end() {
+  const int c = peek();
+  return c == kEnd || c == '\n' || c == '\r';
+}
+
 std::size_t AnswerReader::skip_blanks() {
   std::size_t n = 0;
   for (int c; (c = peek()) != kEnd && c <= 32; advance()) ++n;

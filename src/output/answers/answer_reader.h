@@ -51,11 +51,20 @@ class AnswerReader {
   double read_real();
   std::int16_t read_integer();
   void skip_line();  // the rest of the current line, line end included
+  // True when the current line has nothing left before its end (or the input's): after
+  // read_text(n), false means the line was longer than n and was cut.
+  bool at_line_end();
+  bool at_end() { return peek() == kEnd; }  // nothing more to read (waits for the input)
 
   ReadFailure failure() const { return failure_; }
   int failed_errno() const { return errno_; }               // the errno of a failed read
   const std::string& token_read() const { return token_; }  // the last token, as read
   std::size_t replaced() const { return replaced_; }        // characters read as "?" so far
+  // Forgets the failure of the last read, so that a question may be asked again.
+  void clear_failure() {
+    failure_ = ReadFailure::kNone;
+    token_.clear();
+  }
 
  private:
   static constexpr int kEnd = -1;

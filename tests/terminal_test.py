@@ -1,0 +1,326 @@
+"""Runs of the built program on a real pseudo-terminal.
+
+The program's standard input and output (and, where a case says so, its standard error) are the
+slave side of a pseudo-terminal made with os.openpty; the test types on the master side and reads
+what the program shows. The terminal does not echo (the typed text would mix with the program's
+own) and passes output bytes unchanged, so the bytes read are the bytes the program wrote.
+
+Usage: terminal_test.py GUSTLIFE_EXE TEST_DATA_DIR EXAMPLES_DIR [unittest arguments]
+"""
+
+import os
+import select
+import subprocess
+import sys
+import tempfile
+import termios
+import time
+import unittest
+
+EXE = DATA = EXAMPLES = None
+
+UTF8_LOCALE = {"LANG": "C.UTF-8"}
+PLAIN_LOCALE = {"LANG": "C"}
+
+
+def cp866(text):
+    return text.encode("cp866")
+
+
+def quiet_terminal():
+    """A pseudo-terminal without echo and without output processing: (master, slave)."""
+    master, slave = os.openpty()
+    attrs = termios.tcgetattr(slave)
+    attrs[1] &= ~termios.OPOST  # output bytes as written (no LF -> CR LF)
+    attrs[3] &= ~(termios.ECHO | termios.ECHONL)
+    termios.tcsetattr(slave, termios.TCSANOW, attrs)
+    return master, slave
+
+
+class Run:
+    def __init__(self, code, console, errors, report):
+        self.code = code
+        self.console = console  # bytes shown on the terminal (standard output)
+        self.errors = errors  # bytes of standard error
+        self.report = report  # bytes of kavrel.out, or None
+
+
+def drain(fds, proc, timeout):
+    """Reads every master in fds until the program has ended and nothing more comes."""
+    got = {fd: b"" for fd in fds}
+    open_fds = set(fds)
+    deadline = time.monotonic() + timeout
+    while open_fds and time.monotonic() < deadline:
+        ready, _, _ = select.select(list(open_fds), [], [], 0.1)
+        for fd in ready:
+            try:
+                chunk = os.read(fd, 65536)
+            except OSError:  # EIO: every slave side closed
+                chunk = b""
+            if chunk:
+                got[fd] += chunk
+            else:
+                open_fds.discard(fd)
+        if not ready and proc.poll() is not None:
+            break
+    return got
+
+
+def run_on_terminal(args, typed, locale, *, stdin_terminal=True, stdout_terminal=True,
+                    stderr_terminal=False, timeout=60, folder=None):
+    """Runs the program in a fresh folder (or `folder`) with `typed` as what is typed.
+
+    Standard input and output are one terminal (either may be a file instead); standard error is
+    a file, or a terminal of its own."""
+    env = {"PATH": os.environ.get("PATH", "/usr/bin:/bin")}
+    env.update(locale)
+    own = None
+    if folder is None:
+        own = tempfile.TemporaryDirectory()
+        folder = own.name
+    master, slave = quiet_terminal()
+    err_master = err_slave = None
+    if stderr_terminal:
+        err_master, err_slave = quiet_terminal()
+    with tempfile.TemporaryFile() as err_file, tempfile.TemporaryFile() as out_file, \
+            tempfile.TemporaryFile() as in_file:
+        in_file.write(typed)
+        in_file.seek(0)
+        proc = subprocess.Popen(
+            [EXE] + args, cwd=folder, env=env,
+            stdin=slave if stdin_terminal else in_file,
+            stdout=slave if stdout_terminal else out_file,
+            stderr=err_slave if stderr_terminal else err_file,
+            close_fds=True)
+        os.close(slave)
+        if err_slave is not None:
+            os.close(err_slave)
+        if stdin_terminal and typed:
+            os.write(master, typed)
+        masters = [master] + ([err_master] if err_master is not None else [])
+        got = drain(masters, proc, timeout)
+        try:
+            code = proc.wait(timeout=timeout)
+        except subprocess.TimeoutExpired:
+            proc.kill()
+            code = proc.wait()
+        os.close(master)
+        if err_master is not None:
+            os.close(err_master)
+        console = got[master] if stdout_terminal else (out_file.seek(0), out_file.read())[1]
+        errors = got[err_master] if stderr_terminal else (err_file.seek(0), err_file.read())[1]
+    report_path = os.path.join(folder, "kavrel.out")
+    report = None
+    if os.path.isfile(report_path):
+        with open(report_path, "rb") as f:
+            report = f.read()
+    if own is not None:
+        own.cleanup()
+    return Run(code, console, errors, report)
+
+
+def run_piped(args, typed, locale=PLAIN_LOCALE):
+    return run_on_terminal(args, typed, locale, stdin_terminal=False, stdout_terminal=False)
+
+
+def example(name):
+    with open(os.path.join(EXAMPLES, name + ".txt"), "rb") as f:
+        return f.read()
+
+
+def data(name):
+    with open(os.path.join(DATA, name), "rb") as f:
+        return f.read()
+
+
+def with_answer(answers, k, value):
+    """The answer lines with answer k (1..17) replaced by `value`."""
+    lines = answers.split(b"\n")
+    lines[k - 1] = value
+    return b"\n".join(lines)
+
+
+# Prompts, in CP866.
+AREA_PROMPT = cp866("Площадь крыла, м2 = ")
+CLIMB_PROMPT = cp866("Время набора высоты, час = ")
+MATERIAL_PROMPT = cp866("4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = ")
+
+
+class Encoding(unittest.TestCase):
+    """The console follows the terminal; files and pipes keep the classic bytes."""
+
+    def test_utf8_terminal_gets_the_console_in_utf8_and_the_report_in_cp866(self):
+        typed = example("band_split_10km") + b"\n"
+        for var in ("LANG", "LC_CTYPE", "LC_ALL"):
+            with self.subTest(var=var):
+                run = run_on_terminal([], typed, {"LANG": "C", var: "ru_RU.UTF-8"})
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.console,
+                                 data("band_split_10km.console").decode("cp866").encode())
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+
+    def test_plain_terminal_and_forced_cp866_are_the_classic_run(self):
+        typed = example("band_split_10km") + b"\n"
+        cases = [([], PLAIN_LOCALE), ([], {"LANG": "ru_RU.KOI8-R"}),
+                 ([], {"LC_ALL": "C", "LANG": "C.UTF-8"}), (["--cp866"], UTF8_LOCALE),
+                 (["--encoding", "cp866"], UTF8_LOCALE)]
+        for args, locale in cases:
+            with self.subTest(args=args, locale=locale):
+                run = run_on_terminal(args, typed, locale)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.console, data("band_split_10km.console"))
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+
+    def test_output_to_a_file_is_classic_on_a_utf8_locale(self):
+        typed = example("band_split_10km") + b"\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE, stdout_terminal=False)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(run.console, data("band_split_10km.console"))
+
+    def test_typed_utf8_text_is_stored_as_cp866(self):
+        typed = with_answer(example("band_split_10km"), 1, "Иванов".encode()) + b"\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertIn(cp866("Иванов"), run.report)
+        self.assertEqual(run.errors, b"")
+
+    def test_utf8_option_makes_the_report_utf8_too(self):
+        typed = example("band_split_10km") + b"\n"
+        run = run_on_terminal(["--utf8"], typed, PLAIN_LOCALE)
+        self.assertEqual(run.report, data("band_split_10km.kavrel").decode("cp866").encode())
+
+    def test_lines_on_standard_error_follow_the_locale(self):
+        typed = with_answer(example("band_split_10km"), 6, b"1,5") + b"\n"
+        line = ('gustlife: ответ на вопрос 6 (максимальный (взлетный) вес) "1,5": нужна '
+                'десятичная точка, а не запятая (например 1.5).\n')
+        for locale, encoded in ((UTF8_LOCALE, line.encode()), (PLAIN_LOCALE, cp866(line))):
+            with self.subTest(locale=locale):
+                run = run_piped([], typed, locale)
+                self.assertEqual(run.code, 106)
+                self.assertEqual(run.errors, encoded)
+
+
+class Typos(unittest.TestCase):
+    """A malformed typed answer is named and asked again; --strict and pipes end the run."""
+
+    CASES = [
+        (10, b"0,5", b"0.5", "нужна десятичная точка, а не запятая"),
+        (4, "200м2".encode(), b"200", "единицу измерения не пишут"),
+        (5, b"abc", b"5", "нужно число"),
+        (16, b"1.0", b"2", "нужен целый код материала"),
+        (16, b"40000", b"2", "код материала вне диапазона"),
+        (17, b"8" * 300, b"80", "число длиннее 255 знаков"),
+    ]
+
+    def test_typo_is_asked_again_and_costs_nothing(self):
+        answers = example("band_split_10km")
+        for k, bad, good, why in self.CASES:
+            with self.subTest(question=k, answer=bad[:10]):
+                typed = with_answer(answers, k, bad + b"\n" + good) + b"\n"
+                run = run_on_terminal([], typed, UTF8_LOCALE)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+                errors = run.errors.decode()
+                self.assertIn("ответ на вопрос %d" % k, errors)
+                self.assertIn(why, errors)
+                self.assertTrue(errors.endswith("; ответьте еще раз.\n"), errors)
+                self.assertEqual(errors.count("\n"), 1)
+                # The console is the dialogue's with the question asked twice.
+                prompt = (MATERIAL_PROMPT if k == 16 else AREA_PROMPT if k == 4
+                          else CLIMB_PROMPT if k == 10 else None)
+                if prompt is not None:
+                    self.assertEqual(run.console.count(prompt.decode("cp866").encode()), 2)
+
+    def test_strict_and_piped_input_end_as_the_classic_run(self):
+        typed = with_answer(example("band_split_10km"), 10, b"0,5\n0.5") + b"\n"
+        piped = run_piped([], typed)
+        self.assertEqual(piped.code, 106)
+        strict = run_on_terminal(["--strict"], typed, PLAIN_LOCALE)
+        self.assertEqual(strict.code, 106)
+        self.assertEqual(strict.console, piped.console)
+        self.assertEqual(strict.errors, piped.errors)
+        # Input from a file with the console on a terminal: the classic ending as well.
+        from_file = run_on_terminal([], typed, PLAIN_LOCALE, stdin_terminal=False)
+        self.assertEqual(from_file.code, 106)
+        self.assertEqual(from_file.console, piped.console)
+
+    def test_end_of_input_still_ends_the_run(self):
+        typed = b"\n".join(example("band_split_10km").split(b"\n")[:9]) + b"\n\x04"
+        run = run_on_terminal([], typed, PLAIN_LOCALE)
+        self.assertEqual(run.code, 106)
+        self.assertIn(cp866("ответы кончились до вопроса 10"), run.errors)
+
+
+class Refusal(unittest.TestCase):
+    """Answers outside the domain may be answered again at a terminal."""
+
+    RULE = "Ответ на вопрос 4 (площадь крыла) должен быть больше 0."
+    OFFER = "Ответить на вопросы 4, 13 еще раз? (Enter - да, н - нет) "
+    NOT_DONE = "Расчет не выполнен: исправьте ответы и запустите программу снова."
+
+    def refused(self):
+        answers = with_answer(example("band_split_10km"), 4, b"0")
+        return with_answer(answers, 13, b"-1")
+
+    def test_refused_questions_answered_again(self):
+        typed = self.refused() + b"\n\n200\n4\n\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        console = run.console.decode()
+        self.assertIn(self.RULE + "\r\n", console)
+        self.assertIn(self.OFFER, console)
+        self.assertNotIn(self.NOT_DONE, console)
+        # The summary follows the second try.
+        self.assertIn("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ", console.split(self.OFFER)[1])
+
+    def test_refused_again_until_declined(self):
+        # The first try mends only one of the two; the second offer names the one left.
+        typed = self.refused() + b"\n\n200\n-1\n\xd0\xbd\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 65)
+        console = run.console.decode()
+        self.assertIn("Ответить на вопрос 13 еще раз? (Enter - да, н - нет) ", console)
+        self.assertTrue(console.endswith(self.NOT_DONE + "\r\n"), console[-200:])
+
+    def test_end_of_input_and_pipes_refuse_as_the_classic_run(self):
+        piped = run_piped([], self.refused() + b"\n")
+        self.assertEqual(piped.code, 65)
+        run = run_on_terminal([], self.refused() + b"\x04", PLAIN_LOCALE)
+        self.assertEqual(run.code, 65)
+        self.assertTrue(run.console.endswith(cp866(self.NOT_DONE + "\r\n")))
+        strict = run_on_terminal(["--strict"], self.refused() + b"\n", PLAIN_LOCALE)
+        self.assertEqual(strict.code, 65)
+        self.assertEqual(strict.console, piped.console)
+
+
+class AnswersFile(unittest.TestCase):
+    """With --answers on a terminal the answers are shown after their prompts."""
+
+    def test_each_answer_shown_after_its_prompt(self):
+        run = run_on_terminal(["-i", os.path.join(EXAMPLES, "band_split_10km.txt")], b"\n",
+                              PLAIN_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        for shown in ("Ваша фамилия   Ivanov\r\n", "Площадь крыла, м2 = 200\r\n",
+                      "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = 2\r\n",
+                      "Номинальное напряжение при единичной перегрузке,  МПа =   80\r\n"):
+            self.assertIn(cp866(shown), run.console)
+        # The answers shown are the only bytes added to the classic console.
+        self.assertEqual(run.console.count(b"\r\n"),
+                         data("band_split_10km.console").count(b"\r\n") + 17)
+
+    def test_answers_file_to_a_pipe_is_classic(self):
+        run = run_on_terminal(["-i", os.path.join(EXAMPLES, "band_split_10km.txt")], b"\n",
+                              UTF8_LOCALE, stdout_terminal=False)
+        self.assertEqual(run.console, data("band_split_10km.console"))
+
+
+def main():
+    global EXE, DATA, EXAMPLES
+    EXE, DATA, EXAMPLES = sys.argv[1:4]
+    unittest.main(argv=[sys.argv[0]] + sys.argv[4:], verbosity=2)
+
+
+if __name__ == "__main__":
+    main()
