@@ -3,8 +3,6 @@
 #include "batch/commands.h"
 
 #include <cmath>
-#include <filesystem>
-#include <system_error>
 
 #include "batch/answer_file.h"
 #include "batch/solve.h"
@@ -25,8 +23,8 @@ void say(io::Diagnostics* d, std::string_view cp866_line) {
 
 // "gustlife: файл таблицы \"t.csv\": нет прав доступа.". The lines are CP866 until they are
 // written; a UTF-8 name comes back as given when its characters have CP866 codes ("?" for others).
-std::string file_line(std::string_view what, const std::string& path, std::string_view how,
-                      int err) {
+std::string file_line(std::string_view what, const std::string& path, std::string_view how, int err,
+                      io::FileRefusal why = io::FileRefusal::kNone) {
   return text::Line()
       .text("gustlife: ")
       .text(what)
@@ -34,17 +32,43 @@ std::string file_line(std::string_view what, const std::string& path, std::strin
       .text(cp866::from_utf8(path))
       .text("\": ")
       .text(how)
-      .text(io::system_reason(err))
+      .text(io::file_reason(why, err))
       .text(".")
       .str();
 }
 
-// Opens the tables' files; 0, or the exit code of the failure (said).
-int open_tables(const Common& c, Output& csv, Output& json) {
+// From here on a signal that ends the run removes the tables and reports not yet in place and
+// says so.
+void say_interruption(const Common& c) {
+  const std::string before("gustlife: прервано сигналом "_866);
+  const std::string after(
+      ": незаконченные таблицы и отчеты не записаны, прежние файлы остались как были.\n"_866);
+  const bool utf8 = c.diagnostics && c.diagnostics->utf8();
+  io::remove_temporaries_on_signals(utf8 ? cp866::to_utf8(before) : before,
+                                    utf8 ? cp866::to_utf8(after) : after);
+}
+
+// Opens the tables' files; 0, or the exit code of the failure (said). A table that is also one of
+// the answer files `inputs` is refused: it would replace the file it reads.
+int open_tables(const Common& c, Output& csv, Output& json,
+                const std::vector<std::string>& inputs) {
+  say_interruption(c);
   for (auto [output, path] : {std::pair{&csv, &c.csv}, std::pair{&json, &c.json}}) {
     if (path->empty()) continue;
+    for (const std::string& input : inputs) {
+      if (io::same_file(*path, input)) {
+        say(c.diagnostics, text::Line()
+                               .text("gustlife: файл таблицы \""_866)
+                               .text(cp866::from_utf8(*path))
+                               .text("\" - это файл ответов \""_866)
+                               .text(cp866::from_utf8(input))
+                               .text("\"; таблица не записана."_866)
+                               .str());
+        return kSameFileCode;
+      }
+    }
     if (const int err = output->open(*path)) {
-      say(c.diagnostics, file_line("файл таблицы"_866, *path, "", err));
+      say(c.diagnostics, file_line("файл таблицы"_866, *path, "", err, output->refusal()));
       return run_error::io_code(err, run_error::IoOp::kCreate);
     }
   }
@@ -109,14 +133,13 @@ std::string shortest(double v) {
 int run_batch(const BatchSettings& s) {
   const Common& c = s.common;
   Output csv, json;
-  if (const int code = open_tables(c, csv, json)) return code;
+  if (const int code = open_tables(c, csv, json, s.files)) return code;
   Tables t = tables_of(c, csv, json);
   if (!s.reports_dir.empty()) {
-    std::error_code ec;
-    std::filesystem::create_directories(s.reports_dir, ec);
-    if (ec) {
-      say(c.diagnostics, file_line("папка отчетов"_866, s.reports_dir, "", ec.value()));
-      return run_error::io_code(ec.value(), run_error::IoOp::kCreate);
+    io::FileRefusal why = io::FileRefusal::kNone;
+    if (const int err = io::make_folders(s.reports_dir, &why)) {
+      say(c.diagnostics, file_line("папка отчетов"_866, s.reports_dir, "", err, why));
+      return run_error::io_code(err, run_error::IoOp::kCreate);
     }
     t.reports_dir = s.reports_dir;
   }
@@ -143,7 +166,7 @@ int run_sweep(const SweepSettings& s) {
   Reading r;
   if (!read_one(s.file, c.utf8, c.diagnostics, r)) return r.code;
   Output csv, json;
-  if (const int code = open_tables(c, csv, json)) return code;
+  if (const int code = open_tables(c, csv, json, {s.file})) return code;
   const auto rows = static_cast<std::size_t>(grid_size(s.ranges));
   const auto flight = [&](std::size_t i) {
     Point p = grid_point(r.answers, s.file, s.ranges, static_cast<long>(i));

@@ -22,6 +22,9 @@ namespace gustlife::batch {
 // Exit code of a batch or a sweep in which some flight was not computed, and of a solve without
 // a solution.
 constexpr int kNotAllComputedCode = 1;
+// Exit code of a table that would be written over one of the answer files it reads (a usage
+// error: `--csv ivanov.txt ivanov.txt`).
+constexpr int kSameFileCode = 64;
 
 struct Common {
   std::string csv;                         // the CSV table's file; "" for standard output

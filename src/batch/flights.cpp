@@ -2,10 +2,6 @@
 // calling thread writes the formatted rows in order.
 #include "batch/flights.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
 #include <filesystem>
 #include <set>
 #include <thread>
@@ -27,14 +23,6 @@ struct Slot {
   bool computed = false;
   gustlife::Answers answers;
 };
-
-int write_file(const std::string& path, const std::string& bytes) {
-  Output file;
-  if (const int err = file.open(path)) return err;
-  file.put(bytes);
-  file.finish();
-  return file.failed_errno();
-}
 
 }  // namespace
 
@@ -61,12 +49,14 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
     std::string report;
     if (s.computed && !tables.reports_dir.empty()) {
       report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
-      if (const int err = write_file(report, gustlife::classic_report(f.result, encoding))) {
+      io::FileRefusal why = io::FileRefusal::kNone;
+      if (const int err =
+              io::write_whole_file(report, gustlife::classic_report(f.result, encoding), &why)) {
         s.report_failure = text::Line()
                                .text("gustlife: файл отчета \""_866)
                                .text(cp866::from_utf8(report))
                                .text("\": ")
-                               .text(io::system_reason(err))
+                               .text(io::file_reason(why, err))
                                .text(".")
                                .str();
         report.clear();
@@ -100,8 +90,14 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
   };
   if (ok) ok = ordered_for(n, threads, ahead, work, take);
   if (tables.json && ok) ok = tables.json->put(json_end());
-  if (tables.csv) ok = tables.csv->finish() && ok;
-  if (tables.json) ok = tables.json->finish() && ok;
+  // A table is whole or not there: one that failed takes the other with it unless that one is
+  // already in place.
+  if (tables.csv && ok) ok = tables.csv->finish();
+  if (tables.json && ok) ok = tables.json->finish();
+  if (!ok) {
+    if (tables.csv) tables.csv->abandon();
+    if (tables.json) tables.json->abandon();
+  }
   outcome.stopped = !ok;
   return outcome;
 }
@@ -111,7 +107,8 @@ std::vector<std::string> flight_names(const std::vector<std::string>& files) {
   std::set<std::string> taken;
   for (const std::string& file : files) {
     std::string base = std::filesystem::path(file).stem().string();
-    if (base.empty()) base = "answers";
+    // A name that is no file's name ("..", the stem of "...txt") would leave the folder.
+    if (base.empty() || base == "." || base == "..") base = "answers";
     std::string name = base;
     for (int k = 2; taken.count(name) != 0; ++k) name = base + "-" + std::to_string(k);
     taken.insert(name);

@@ -1,11 +1,6 @@
 // Tables to standard output or a file.
 #include "batch/output.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
 #include "output/system/console.h"
 
 namespace gustlife::batch {
@@ -15,17 +10,8 @@ constexpr std::size_t kPiece = 1 << 16;  // bytes gathered before a write
 
 }  // namespace
 
-Output::~Output() {
-  if (own_) ::close(fd_);
-}
-
 int Output::open(const std::string& path) {
-  int fd = -1;
-  do fd = ::open(path.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
-  while (fd < 0 && errno == EINTR);
-  if (fd < 0) return errno;
-  if (own_) ::close(fd_);
-  fd_ = fd;
+  if (const int err = file_.open(path)) return err;
   own_ = true;
   path_ = path;
   return 0;
@@ -38,7 +24,7 @@ bool Output::put(std::string_view bytes) {
 }
 
 bool Output::flush() {
-  if (errno_ == 0 && !buf_.empty()) errno_ = io::write_all(fd_, buf_);
+  if (errno_ == 0 && !buf_.empty()) errno_ = own_ ? file_.write(buf_) : io::write_all(1, buf_);
   buf_.clear();
   return errno_ == 0;
 }
@@ -46,10 +32,17 @@ bool Output::flush() {
 bool Output::finish() {
   flush();
   if (own_) {
-    if (::close(fd_) != 0 && errno_ == 0 && errno != EINTR) errno_ = errno;
+    if (errno_ == 0) errno_ = file_.commit();
+    file_.discard();
     own_ = false;
   }
   return errno_ == 0;
+}
+
+void Output::abandon() noexcept {
+  buf_.clear();
+  file_.discard();
+  own_ = false;
 }
 
 }  // namespace gustlife::batch

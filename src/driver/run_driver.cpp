@@ -70,18 +70,7 @@ class Ending {
   std::string shown_name(const std::string& name) const {
     return settings_.diagnostics && settings_.diagnostics->utf8() ? cp866::from_utf8(name) : name;
   }
-  std::string report_reason() const {
-    switch (out_.refusal()) {
-      case io::ReportFile::Refusal::kReadOnly:
-        return std::string("файл только для чтения"_866);
-      case io::ReportFile::Refusal::kForeignLink:
-        return std::string("символическая ссылка чужого пользователя в общей папке"_866);
-      case io::ReportFile::Refusal::kLocked:
-        return std::string("файл занят другим запуском программы"_866);
-      default:
-        return io::system_reason(out_.failed_errno());
-    }
-  }
+  std::string report_reason() const { return io::file_reason(out_.refusal(), out_.failed_errno()); }
 
   const RunSettings& settings_;
   const io::AnswerReader* in_;

@@ -21,6 +21,7 @@
 #include "figures/plot.h"
 #include "output/encoding/code_page.h"
 #include "output/system/console.h"
+#include "output/system/out_file.h"
 #include "output/system/reasons.h"
 #include "request/request.h"
 
@@ -41,26 +42,12 @@ struct Failure {
   std::string why;  // UTF-8
 };
 
-std::string reason(int err) {
-  return cp866::to_utf8(io::system_reason(err));
-}
-
-// Writes the whole file under a temporary name beside it and renames it into place, so that a
-// reader never sees half a figure.
+// Writes the whole file under the output rules (output/system/out_file.h): a reader never sees
+// half a figure, and a device, a FIFO or another user's link is never replaced.
 void store(const std::filesystem::path& path, const std::string& bytes) {
-  const std::filesystem::path temporary = path.string() + ".part";
-  const int fd = ::open(temporary.c_str(), O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0644);
-  if (fd < 0) throw Failure{"файл " + path.string() + ": " + reason(errno)};
-  if (const int err = io::write_all(fd, bytes)) {
-    ::close(fd);
-    ::unlink(temporary.c_str());
-    throw Failure{"файл " + path.string() + ": " + reason(err)};
-  }
-  if (::close(fd) != 0 || ::rename(temporary.c_str(), path.c_str()) != 0) {
-    const int err = errno;
-    ::unlink(temporary.c_str());
-    throw Failure{"файл " + path.string() + ": " + reason(err)};
-  }
+  io::FileRefusal why = io::FileRefusal::kNone;
+  if (const int err = io::write_whole_file(path.string(), bytes, &why))
+    throw Failure{"файл " + path.string() + ": " + cp866::to_utf8(io::file_reason(why, err))};
 }
 
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
@@ -72,11 +59,9 @@ std::string drawn(const char* device, const Chart& chart, const gustlife::Result
 }
 
 void make_folder(const std::filesystem::path& dir) {
-  std::error_code ec;
-  std::filesystem::create_directories(dir, ec);
-  if (ec || !std::filesystem::is_directory(dir))
-    throw Failure{"папка " + dir.string() + ": " +
-                  (ec ? reason(ec.value()) : std::string("это не папка"))};
+  io::FileRefusal why = io::FileRefusal::kNone;
+  if (const int err = io::make_folders(dir.string(), &why))
+    throw Failure{"папка " + dir.string() + ": " + cp866::to_utf8(io::file_reason(why, err))};
 }
 
 void draw_flight(const Flight& flight, const Request& request) {

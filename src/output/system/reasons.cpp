@@ -63,6 +63,9 @@ std::string system_reason(int err) {
     case EPIPE:
       r = "читающая сторона канала закрыта"_866;
       break;
+    case EEXIST:
+      r = "уже существует и не является папкой"_866;
+      break;
     case ENOMEM:
       r = "не хватило памяти"_866;
       break;
@@ -70,6 +73,19 @@ std::string system_reason(int err) {
       return std::string(std::strerror(err));
   }
   return std::string(r);
+}
+
+std::string file_reason(FileRefusal why, int err) {
+  switch (why) {
+    case FileRefusal::kReadOnly:
+      return std::string("файл только для чтения"_866);
+    case FileRefusal::kForeignLink:
+      return std::string("символическая ссылка чужого пользователя в общей папке"_866);
+    case FileRefusal::kLocked:
+      return std::string("файл занят другим запуском программы"_866);
+    default:
+      return system_reason(err);
+  }
 }
 
 }  // namespace gustlife::io

@@ -11,6 +11,7 @@
 #include "output/encoding/code_page.h"
 #include "output/errors/code_sites.h"
 #include "output/system/console.h"
+#include "output/system/out_file.h"
 
 namespace gustlife::io {
 namespace {
@@ -26,21 +27,42 @@ int open_retrying(int dirfd, const char* name, int flags) {
   return fd;
 }
 
-// Opens `name` for writing, creating it when missing. In a sticky folder that others may write to
-// a symbolic link is followed only when it belongs to the folder's owner or to the caller, as the
-// kernel's protected-symlinks rule has it; there the checks are made on a descriptor of the folder
-// and the opens refuse links they did not check, so the folder cannot be changed under them.
-// Returns the descriptor, or -1 with errno set; -2 for a refused link.
+// Opens `name` for writing, creating it when missing. Every folder of the path is reached under
+// the sticky-folder link rule (out_file.h); in a sticky folder that others may write to, the last
+// part is a symbolic link followed only when it belongs to the folder's owner or to the caller, as
+// the kernel's protected-symlinks rule has it; there the checks are made on a descriptor of the
+// folder and the opens refuse links they did not check, so the folder cannot be changed under
+// them. A link as the last part elsewhere is followed by the kernel, after the rule was checked
+// along what it names. Returns the descriptor, or -1 with errno set; -2 for a refused link.
 int open_report(const std::string& name, int flags) {
   const std::size_t slash = name.rfind('/');
-  const std::string folder = slash == std::string::npos ? "."
-                             : slash == 0               ? "/"
-                                                        : name.substr(0, slash);
+  Place place;
+  FileRefusal why = FileRefusal::kNone;
+  if (slash != std::string::npos) {
+    // The folders first: a name that ends in a slash is opened as given and fails as it does.
+    const int err = find_place(name, false, &place, &why);
+    if (why == FileRefusal::kForeignLink) return -2;
+    if (err != 0 && err != EISDIR) {
+      errno = err;
+      return -1;
+    }
+  }
   const std::string base = slash == std::string::npos ? name : name.substr(slash + 1);
-  int dirfd = ::open(folder.c_str(), O_RDONLY | O_DIRECTORY | O_CLOEXEC);
+  int dirfd = slash == std::string::npos
+                  ? ::open(".", O_RDONLY | O_DIRECTORY | O_CLOEXEC)
+                  : (place.dir >= 0 ? ::fcntl(place.dir, F_DUPFD_CLOEXEC, 3) : -1);
   struct stat dir;
   if (dirfd < 0 || ::fstat(dirfd, &dir) != 0 || !(dir.st_mode & S_ISVTX) ||
       !(dir.st_mode & S_IWOTH) || base.empty()) {
+    struct stat link;
+    if (dirfd >= 0 && !base.empty() &&
+        ::fstatat(dirfd, base.c_str(), &link, AT_SYMLINK_NOFOLLOW) == 0 && S_ISLNK(link.st_mode)) {
+      Place target;
+      if (find_place(name, true, &target, &why) != 0 && why == FileRefusal::kForeignLink) {
+        ::close(dirfd);
+        return -2;
+      }
+    }
     if (dirfd >= 0) ::close(dirfd);
     return open_retrying(AT_FDCWD, name.c_str(), flags);
   }
@@ -52,7 +74,9 @@ int open_report(const std::string& name, int flags) {
       fd = open_retrying(dirfd, base.c_str(), flags | O_EXCL | O_NOFOLLOW);
       if (fd < 0 && errno != EEXIST) break;
     } else if (S_ISLNK(link.st_mode)) {
-      if (link.st_uid != dir.st_uid && link.st_uid != ::geteuid()) {
+      Place target;
+      if (foreign_link(dir, link) ||
+          (find_place(name, true, &target, &why) != 0 && why == FileRefusal::kForeignLink)) {
         ::close(dirfd);
         return -2;
       }

@@ -24,6 +24,7 @@
 
 #include "output/errors/run_error.h"
 #include "output/system/line_sink.h"
+#include "output/system/out_file.h"
 
 namespace gustlife::io {
 
@@ -46,7 +47,7 @@ class ReportFile final : public LineSink {
   void abandon() noexcept;
   // The errno of the operation that failed, 0 if none did, and why an open was refused.
   int failed_errno() const { return errno_; }
-  enum class Refusal { kNone, kReadOnly, kForeignLink, kLocked };
+  using Refusal = FileRefusal;
   Refusal refusal() const { return refusal_; }
 
  private:

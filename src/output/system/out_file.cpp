@@ -1,0 +1,400 @@
+// Output files: the walk along the path, the temporary beside the target, the signal handler.
+#include "output/system/out_file.h"
+
+#include <fcntl.h>
+#include <linux/magic.h>
+#include <sys/random.h>
+#include <sys/vfs.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <cerrno>
+#include <csignal>
+#include <cstring>
+#include <ctime>
+#include <deque>
+
+#include "output/system/console.h"
+
+namespace gustlife::io {
+namespace {
+
+// Links followed on one path before it counts as a loop, as the kernel counts them.
+constexpr int kMaxLinks = 40;
+// Attempts at a fresh temporary name when one is taken.
+constexpr int kNameAttempts = 16;
+constexpr std::string_view kTempPrefix = ".gustlife-";
+constexpr std::size_t kTempRandom = 12;  // random letters: 71 bits, not to be guessed
+
+int retry_open(int dir, const char* name, int flags, mode_t mode = 0666) {
+  int fd;
+  do fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
+  while (fd < 0 && errno == EINTR);
+  return fd;
+}
+
+int open_root(bool absolute) {
+  return retry_open(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY);
+}
+
+// The parts of a path in order; "" stands for a trailing slash.
+std::deque<std::string> parts_of(std::string_view path) {
+  std::deque<std::string> parts;
+  std::size_t at = 0;
+  while (at <= path.size()) {
+    const std::size_t slash = std::min(path.find('/', at), path.size());
+    std::string part(path.substr(at, slash - at));
+    if (!part.empty() && part != ".") parts.push_back(std::move(part));
+    at = slash + 1;
+  }
+  if (!path.empty() && path.back() == '/') parts.push_back("");
+  return parts;
+}
+
+bool on_proc(int dir) {
+  struct statfs fs;
+  return ::fstatfs(dir, &fs) == 0 && fs.f_type == PROC_SUPER_MAGIC;
+}
+
+// ---------------------------------------------------------------------------------------------
+// The temporaries that the signal handler removes: a fixed table, written before the file is
+// created and cleared after it is renamed or removed, read by the handler on any thread.
+
+constexpr int kSlots = 1024;
+constexpr std::size_t kNameMax = 32;
+
+struct Slot {
+  std::atomic<int> state{0};  // 0 free, 1 taken, 2 filled (dir and name valid)
+  int dir = -1;
+  char name[kNameMax] = {};
+};
+
+Slot g_slots[kSlots];
+constexpr std::size_t kLineMax = 512;
+char g_before[kLineMax];
+char g_after[kLineMax];
+std::size_t g_before_len = 0, g_after_len = 0;
+
+int take_slot(int dir, const std::string& name) {
+  if (name.size() >= kNameMax) return -1;
+  for (int i = 0; i < kSlots; ++i) {
+    int free = 0;
+    if (g_slots[i].state.compare_exchange_strong(free, 1)) {
+      g_slots[i].dir = dir;
+      std::memcpy(g_slots[i].name, name.c_str(), name.size() + 1);
+      g_slots[i].state.store(2);
+      return i;
+    }
+  }
+  return -1;  // a table full of open files: this temporary stays after a signal
+}
+
+void free_slot(int i) {
+  if (i >= 0) g_slots[i].state.store(0);
+}
+
+void on_ending_signal(int sig) {
+  const int saved = errno;
+  for (Slot& s : g_slots) {
+    if (s.state.load() == 2) ::unlinkat(s.dir, s.name, 0);
+  }
+  if (g_before_len + g_after_len > 0) {
+    char number[12];
+    int n = 0;
+    for (int v = sig; v > 0 && n < 11; v /= 10) number[n++] = static_cast<char>('0' + v % 10);
+    char line[2 * kLineMax + 12];
+    std::size_t len = 0;
+    std::memcpy(line, g_before, g_before_len);
+    len += g_before_len;
+    while (n > 0) line[len++] = number[--n];
+    std::memcpy(line + len, g_after, g_after_len);
+    len += g_after_len;
+    (void)!::write(2, line, len);
+  }
+  errno = saved;
+  // The handler was reset on entry: the signal, pending until it returns, ends the process.
+  ::raise(sig);
+}
+
+std::string random_name() {
+  static constexpr char kLetters[] =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+  unsigned char bytes[kTempRandom];
+  std::size_t got = 0;
+  while (got < sizeof bytes) {
+    const ssize_t n = ::getrandom(bytes + got, sizeof bytes - got, 0);
+    if (n > 0)
+      got += static_cast<std::size_t>(n);
+    else if (errno != EINTR)
+      break;
+  }
+  std::string name(kTempPrefix);
+  for (std::size_t i = 0; i < kTempRandom; ++i) {
+    // Without the system's random bytes, the clock and the address space still differ per run;
+    // O_EXCL keeps even a guessed name safe, this only keeps it from being taken.
+    unsigned v = i < got ? bytes[i] : static_cast<unsigned>(::getpid() * 31 + i * 7 + clock());
+    name += kLetters[v % (sizeof kLetters - 1)];
+  }
+  return name;
+}
+
+}  // namespace
+
+Place::Place(Place&& o) noexcept {
+  *this = std::move(o);
+}
+
+Place& Place::operator=(Place&& o) noexcept {
+  if (this != &o) {
+    if (dir >= 0) ::close(dir);
+    dir = o.dir;
+    o.dir = -1;
+    dir_st = o.dir_st;
+    base = std::move(o.base);
+    exists = o.exists;
+    st = o.st;
+    kernel_rest = o.kernel_rest;
+  }
+  return *this;
+}
+
+Place::~Place() {
+  if (dir >= 0) ::close(dir);
+}
+
+bool foreign_link(const struct stat& dir, const struct stat& link) {
+  return (dir.st_mode & S_ISVTX) && (dir.st_mode & S_IWOTH) && link.st_uid != dir.st_uid &&
+         link.st_uid != ::geteuid();
+}
+
+int find_place(const std::string& name, bool follow_last, Place* place, FileRefusal* why) {
+  *why = FileRefusal::kNone;
+  *place = Place();
+  if (name.empty()) return ENOENT;
+  std::deque<std::string> parts = parts_of(name);
+  if (parts.empty()) return EISDIR;  // "/" or "."
+  int dir = open_root(name[0] == '/');
+  if (dir < 0) return errno;
+  place->dir = dir;  // owned from here on
+  int links = 0;
+  while (!parts.empty()) {
+    std::string part = std::move(parts.front());
+    parts.pop_front();
+    if (part.empty()) return EISDIR;  // a trailing slash: a folder was named
+    const bool last = parts.empty();
+    if (::fstat(place->dir, &place->dir_st) != 0) return errno;
+    struct stat st;
+    if (::fstatat(place->dir, part.c_str(), &st, AT_SYMLINK_NOFOLLOW) != 0) {
+      if (last && errno == ENOENT) {
+        place->base = std::move(part);
+        place->exists = false;
+        return 0;
+      }
+      return errno;
+    }
+    if (S_ISLNK(st.st_mode) && (follow_last || !last)) {
+      if (foreign_link(place->dir_st, st)) {
+        *why = FileRefusal::kForeignLink;
+        return EACCES;
+      }
+      if (on_proc(place->dir)) {
+        // /dev/stdout and the like name open files, not paths: the kernel follows them.
+        std::string rest = part;
+        for (const std::string& p : parts) rest.append("/").append(p);
+        place->base = std::move(rest);
+        place->kernel_rest = true;
+        place->exists = ::fstatat(place->dir, place->base.c_str(), &place->st, 0) == 0;
+        return 0;
+      }
+      if (++links > kMaxLinks) return ELOOP;
+      std::string target(4096, '\0');
+      const ssize_t n = ::readlinkat(place->dir, part.c_str(), target.data(), target.size());
+      if (n < 0) return errno;
+      if (static_cast<std::size_t>(n) >= target.size()) return ENAMETOOLONG;
+      target.resize(static_cast<std::size_t>(n));
+      std::deque<std::string> inner = parts_of(target);
+      if (inner.empty() || inner.back().empty()) {
+        // A link to "/" or to "dir/": what it names must be a folder.
+        if (!inner.empty()) inner.pop_back();
+        if (last) inner.push_back("");
+      }
+      parts.insert(parts.begin(), inner.begin(), inner.end());
+      if (!target.empty() && target[0] == '/') {
+        const int root = open_root(true);
+        if (root < 0) return errno;
+        ::close(place->dir);
+        place->dir = root;
+      }
+      if (parts.empty()) return EISDIR;
+      continue;
+    }
+    if (last) {
+      place->base = std::move(part);
+      place->exists = true;
+      place->st = st;
+      return 0;
+    }
+    // A folder to step into; a link put there since the look above is refused by O_NOFOLLOW.
+    const int next = retry_open(place->dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    if (next < 0) return errno == ELOOP ? EAGAIN : errno;
+    ::close(place->dir);
+    place->dir = next;
+  }
+  return EISDIR;
+}
+
+int make_folders(const std::string& path, FileRefusal* why) {
+  *why = FileRefusal::kNone;
+  std::string prefix = path[0] == '/' ? "/" : "";
+  for (const std::string& part : parts_of(path)) {
+    if (part.empty()) break;
+    if (!prefix.empty() && prefix.back() != '/') prefix += '/';
+    prefix += part;
+    Place p;
+    int err = find_place(prefix, true, &p, why);
+    if (err != 0) return err;
+    if (p.kernel_rest) continue;
+    if (!p.exists) {
+      if (::mkdirat(p.dir, p.base.c_str(), 0777) != 0 && errno != EEXIST) return errno;
+      if (::fstatat(p.dir, p.base.c_str(), &p.st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
+    }
+    if (!S_ISDIR(p.st.st_mode)) return S_ISLNK(p.st.st_mode) ? EEXIST : ENOTDIR;
+  }
+  return 0;
+}
+
+bool same_file(const std::string& a, const std::string& b) {
+  struct stat x, y;
+  return ::stat(a.c_str(), &x) == 0 && ::stat(b.c_str(), &y) == 0 && x.st_dev == y.st_dev &&
+         x.st_ino == y.st_ino;
+}
+
+int OutFile::fail(int err) noexcept {
+  errno_ = err;
+  discard();
+  return err;
+}
+
+int OutFile::open(const std::string& name) {
+  discard();
+  errno_ = 0;
+  refusal_ = FileRefusal::kNone;
+  special_ = false;
+  keep_mode_ = false;
+  int err = 0;
+  // A folder part replaced by a link between the look and the step (EAGAIN) is looked at again.
+  for (int attempt = 0; attempt < 3; ++attempt) {
+    err = find_place(name, true, &place_, &refusal_);
+    if (err != EAGAIN) break;
+  }
+  if (err != 0) return fail(err == EAGAIN ? ELOOP : err);
+  const struct stat& st = place_.st;
+  if (place_.exists && S_ISDIR(st.st_mode)) return fail(EISDIR);
+  if (place_.exists && S_ISREG(st.st_mode) && (st.st_mode & 0222) == 0) {
+    refusal_ = FileRefusal::kReadOnly;
+    return fail(EACCES);
+  }
+  if (place_.exists || place_.kernel_rest) {
+    // The open that writing the file in place would make, as the report makes it: its refusal is
+    // the file's (no right to write it, a FIFO nobody reads, a busy program). It never waits.
+    const int nofollow = place_.kernel_rest ? 0 : O_NOFOLLOW;
+    const int fd = retry_open(place_.dir, place_.base.c_str(), O_WRONLY | O_NONBLOCK | nofollow);
+    if (fd < 0) return fail(errno);
+    struct stat now;
+    if (::fstat(fd, &now) != 0) {
+      const int e = errno;
+      ::close(fd);
+      return fail(e);
+    }
+    if (!S_ISREG(now.st_mode) || place_.kernel_rest) {
+      // Written through: a device or a FIFO is never replaced, nor an open file of /proc.
+      if (::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0 ||
+          (S_ISREG(now.st_mode) && ::ftruncate(fd, 0) != 0)) {
+        const int e = errno;
+        ::close(fd);
+        return fail(e);
+      }
+      fd_ = fd;
+      special_ = true;
+      return 0;
+    }
+    ::close(fd);
+    mode_ = now.st_mode & 07777;
+    keep_mode_ = true;
+  }
+  for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
+    std::string temp = random_name();
+    slot_ = take_slot(place_.dir, temp);
+    const int fd =
+        retry_open(place_.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    if (fd >= 0) {
+      fd_ = fd;
+      temp_ = std::move(temp);
+      if (keep_mode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
+      return 0;
+    }
+    err = errno;
+    free_slot(slot_);
+    slot_ = -1;
+    if (err != EEXIST) break;
+  }
+  return fail(err);
+}
+
+int OutFile::write(std::string_view bytes) {
+  if (errno_ != 0) return errno_;
+  if (fd_ < 0) return fail(EBADF);
+  if (const int err = write_all(fd_, bytes)) return fail(err);
+  return 0;
+}
+
+int OutFile::commit() {
+  if (errno_ != 0) return errno_;
+  if (fd_ < 0) return fail(EBADF);
+  const int fd = fd_;
+  fd_ = -1;
+  if (::close(fd) != 0 && errno != EINTR) return fail(errno);
+  if (!temp_.empty() && ::renameat(place_.dir, temp_.c_str(), place_.dir, place_.base.c_str()) != 0)
+    return fail(errno);
+  free_slot(slot_);
+  slot_ = -1;
+  temp_.clear();
+  place_ = Place();
+  return 0;
+}
+
+void OutFile::discard() noexcept {
+  if (fd_ >= 0) ::close(fd_);
+  fd_ = -1;
+  if (!temp_.empty()) ::unlinkat(place_.dir, temp_.c_str(), 0);
+  free_slot(slot_);
+  slot_ = -1;
+  temp_.clear();
+  place_ = Place();
+}
+
+int write_whole_file(const std::string& name, std::string_view bytes, FileRefusal* why) {
+  OutFile f;
+  int err = f.open(name);
+  if (why) *why = f.refusal();
+  if (err == 0) err = f.write(bytes);
+  if (err == 0) err = f.commit();
+  return err;
+}
+
+void remove_temporaries_on_signals(std::string_view before, std::string_view after) {
+  g_before_len = std::min(before.size(), kLineMax);
+  std::memcpy(g_before, before.data(), g_before_len);
+  g_after_len = std::min(after.size(), kLineMax);
+  std::memcpy(g_after, after.data(), g_after_len);
+  struct sigaction sa;
+  std::memset(&sa, 0, sizeof sa);
+  sa.sa_handler = on_ending_signal;
+  sa.sa_flags = SA_RESETHAND;
+  sigemptyset(&sa.sa_mask);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+}
+
+}  // namespace gustlife::io
