@@ -24,11 +24,9 @@ Reading failed(int code, const std::string& cp866_cause) {
   return r;
 }
 
-}  // namespace
-
-Reading read_answers(std::string_view bytes, bool utf8) {
+// The seventeen answers from `in`.
+Reading read_from(io::AnswerReader& in) {
   auto s = std::make_unique<CalcState>();
-  io::AnswerReader in(bytes, utf8);
   std::string prompts;  // the dialogue's texts, which nobody reads here
   io::ConsoleOut con(&prompts);
   int question = 0;
@@ -46,8 +44,15 @@ Reading read_answers(std::string_view bytes, bool utf8) {
   return r;
 }
 
+}  // namespace
+
+Reading read_answers(std::string_view bytes, bool utf8) {
+  io::AnswerReader in(bytes, utf8);
+  return read_from(in);
+}
+
 Reading read_answer_file(const std::string& path, bool utf8) {
-  const int fd = driver::open_answers_file(path);
+  const int fd = driver::open_answers_file(path, true);
   if (fd < 0) {
     const int err = errno;
     // The cause is UTF-8 here: a UTF-8 name goes through CP866 and comes back as given when its
@@ -55,22 +60,13 @@ Reading read_answer_file(const std::string& path, bool utf8) {
     return failed(driver::answers_file_code(err),
                   driver::answers_file_failure(cp866::from_utf8(path), err));
   }
-  std::string bytes;
-  char buf[16384];
-  for (;;) {
-    const ssize_t k = ::read(fd, buf, sizeof buf);
-    if (k > 0) {
-      bytes.append(buf, static_cast<std::size_t>(k));
-    } else if (k == 0) {
-      break;
-    } else if (errno != EINTR) {
-      const int err = errno;
-      ::close(fd);
-      return failed(run_error::io_code(err, run_error::IoOp::kRead), driver::read_failure(err));
-    }
-  }
+  // Read as the dialogue reads, a piece at a time and no further than its answers: a huge or an
+  // endless file costs at most the limit, a silent FIFO at most the wait.
+  io::AnswerReader in(fd, utf8);
+  in.limit(driver::kAnswersLimit, driver::kAnswersWaitMs);
+  Reading r = read_from(in);
   ::close(fd);
-  return read_answers(bytes, utf8);
+  return r;
 }
 
 }  // namespace gustlife::batch

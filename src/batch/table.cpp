@@ -14,13 +14,81 @@ namespace {
 
 using Json = nlohmann::ordered_json;
 
+constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
+
+// The length of the well-formed UTF-8 character at the start of `s`, 0 if there is none.
+std::size_t utf8_length(std::string_view s) {
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                  : c >= 0xE0 && c <= 0xEF ? 3
+                  : c >= 0xF0 && c <= 0xF4 ? 4
+                                           : 0;
+  if (n == 0 || s.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((b(i) & 0xC0) != 0x80) return 0;
+  // No overlong form, no surrogate, nothing above U+10FFFF.
+  if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F) || (c == 0xF0 && b(1) < 0x90) ||
+      (c == 0xF4 && b(1) > 0x8F))
+    return 0;
+  return n;
+}
+
+// A number as the numeric columns hold it: [+|-] digits [. digits] [e [+|-] digits].
+bool plain_number(std::string_view t) {
+  std::size_t i = 0;
+  const auto digits = [&] {
+    const std::size_t from = i;
+    while (i < t.size() && t[i] >= '0' && t[i] <= '9') ++i;
+    return i > from;
+  };
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+  bool any = digits();
+  if (i < t.size() && t[i] == '.') {
+    ++i;
+    any = digits() || any;
+  }
+  if (!any) return false;
+  if (i < t.size() && (t[i] == 'e' || t[i] == 'E')) {
+    ++i;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) ++i;
+    if (!digits()) return false;
+  }
+  return i == t.size();
+}
+
+// A text cell (file, NAME, DATE, TPS, status): valid UTF-8, a malformed byte and a control
+// character other than TAB, CR and LF becoming U+FFFD; a cell that a spreadsheet would take for a
+// formula (it begins with = + - @ TAB or CR) gets a ' in front, and so does one that begins with '
+// itself, so that one ' less always gives the text back; a plain number such as -12.5 stays as
+// it is. Then quoted as RFC 4180 has it when it holds a comma, a quote or a line end:
+//   =1+1 -> '=1+1     'x -> ''x     -12.5 -> -12.5     a,b -> "a,b"     \xFF -> U+FFFD
 void put_field(std::string& out, std::string_view text) {
-  if (text.find_first_of(",\"\r\n") == std::string_view::npos) {
-    out.append(text);
+  std::string cell;
+  cell.reserve(text.size() + 1);
+  if (!text.empty() && std::string_view("=+-@\t\r'").find(text[0]) != std::string_view::npos &&
+      !plain_number(text))
+    cell += '\'';
+  for (std::size_t i = 0; i < text.size();) {
+    const std::size_t n = utf8_length(text.substr(i));
+    const auto c = static_cast<unsigned char>(text[i]);
+    const bool control = (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F ||
+                         (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);
+    if (n == 0 || control) {
+      cell += kReplacement;
+      i += n == 0 ? 1 : n;
+    } else {
+      cell.append(text.substr(i, n));
+      i += n;
+    }
+  }
+  if (cell.find_first_of(",\"\r\n") == std::string::npos) {
+    out += cell;
     return;
   }
   out += '"';
-  for (char c : text) {
+  for (char c : cell) {
     if (c == '"') out += '"';
     out += c;
   }

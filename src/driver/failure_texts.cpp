@@ -2,6 +2,7 @@
 #include "driver/failure_texts.h"
 
 #include <fcntl.h>
+#include <unistd.h>
 
 #include <cerrno>
 
@@ -33,6 +34,14 @@ std::string_view expected_answer(io::ReadFailure why) {
 
 std::string answer_failure(const io::AnswerReader& in, int question) {
   if (in.failure() == io::ReadFailure::kReadFailed) return read_failure(in.failed_errno());
+  if (in.failure() == io::ReadFailure::kOverLimit)
+    return text::Line()
+        .text("ответы до вопроса "_866)
+        .integer(question, 0)
+        .text(" не найдены в первых "_866)
+        .integer(static_cast<long>(kAnswersLimit), 0)
+        .text(" байтах файла"_866)
+        .str();
   text::Line l;
   if (in.failure() == io::ReadFailure::kEndOfInput) {
     l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
@@ -48,10 +57,17 @@ std::string read_failure(int err) {
   return text::Line().text("чтение ответов не удалось: "_866).text(io::system_reason(err)).str();
 }
 
-int open_answers_file(const std::string& path) {
+int open_answers_file(const std::string& path, bool nonblocking) {
   int fd;
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  // Opened without waiting: a FIFO that nobody writes is an empty file, not a hang.
+  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
   while (fd < 0 && errno == EINTR);
+  if (fd >= 0 && !nonblocking && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
+    const int err = errno;
+    ::close(fd);
+    errno = err;
+    return -1;
+  }
   return fd;
 }
 

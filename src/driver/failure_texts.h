@@ -26,9 +26,16 @@ std::string answer_failure(const io::AnswerReader& in, int question);
 //   чтение ответов не удалось: это папка
 std::string read_failure(int err);
 
-// Opens an answers file for reading, retrying an interrupted open: the descriptor, or -1 with
-// errno set.
-int open_answers_file(const std::string& path);
+// The bytes of an answers file that are read at most: seventeen answers with blanks and long
+// texts fit in a small part of it; what lies beyond is never read (AnswerReader::limit).
+constexpr std::size_t kAnswersLimit = 1 << 20;
+// How long a batch waits for the bytes of an answers file that is a FIFO or a device.
+constexpr int kAnswersWaitMs = 10000;
+
+// Opens an answers file for reading, retrying an interrupted open, never waiting for a FIFO's
+// writer: the descriptor, or -1 with errno set. With `nonblocking` the descriptor stays
+// non-blocking (for reading with a time limit).
+int open_answers_file(const std::string& path, bool nonblocking = false);
 
 // The run-time error of an answers file that could not be opened (errno `err`): 2, "file not
 // found", for a missing one; the other failures as for the report file.

@@ -113,6 +113,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
         run_error::raise(answers_file_code(errno), site::kFileOpen);
       }
       in = &file_in.emplace(answers_fd, settings.utf8);
+      in->limit(kAnswersLimit);
       ending.reading(*in);
     }
     ending.phase = Phase::kReportFile;

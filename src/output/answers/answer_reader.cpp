@@ -43,27 +43,34 @@ int digit_value(char c, int base) {
 bool AnswerReader::ensure(std::size_t n) {
   while (len_ - pos_ < n) {
     if (eof_) return false;
+    if (taken_ >= limit_) fail(kNotANumber, ReadFailure::kOverLimit, site::kReadBytes);
     // Keep the bytes not yet read at the front and read more behind them.
     std::memmove(buf_, buf_ + pos_, len_ - pos_);
     len_ -= pos_;
     pos_ = 0;
     if (use_mem_) {
-      const std::size_t k = std::min(mem_.size(), sizeof buf_ - len_);
+      const std::size_t k = std::min({mem_.size(), sizeof buf_ - len_, limit_ - taken_});
       std::memcpy(buf_ + len_, mem_.data(), k);
       mem_.remove_prefix(k);
       len_ += k;
+      taken_ += k;
       if (k == 0) eof_ = true;
       continue;
     }
-    const ssize_t k = ::read(fd_, buf_ + len_, sizeof buf_ - len_);
+    const ssize_t k = ::read(fd_, buf_ + len_, std::min(sizeof buf_ - len_, limit_ - taken_));
     if (k > 0) {
       len_ += static_cast<std::size_t>(k);
+      taken_ += static_cast<std::size_t>(k);
     } else if (k == 0) {
       eof_ = true;
     } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
       // A non-blocking input that has nothing yet: wait until it has.
       pollfd p{fd_, POLLIN, 0};
-      ::poll(&p, 1, -1);
+      if (::poll(&p, 1, wait_ms_) == 0) {
+        errno_ = ETIMEDOUT;
+        fail(run_error::io_code(ETIMEDOUT, run_error::IoOp::kRead), ReadFailure::kReadFailed,
+             site::kReadBytes);
+      }
     } else if (errno != EINTR) {
       errno_ = errno;
       fail(run_error::io_code(errno, run_error::IoOp::kRead), ReadFailure::kReadFailed,

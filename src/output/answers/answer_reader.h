@@ -38,6 +38,7 @@ enum class ReadFailure {
   kNotInteger,  // a malformed integer
   kOutOfRange,  // an integer outside -32768..32767
   kReadFailed,  // the input could not be read
+  kOverLimit,   // the answers were not found within the bytes allowed (limit())
 };
 
 class AnswerReader {
@@ -46,6 +47,15 @@ class AnswerReader {
   // Reads from memory instead of a descriptor (for running the program logic in-process).
   explicit AnswerReader(std::string_view bytes, bool utf8 = false)
       : mem_(bytes), use_mem_(true), utf8_(utf8) {}
+
+  // Reads at most `bytes` bytes of the input: a read beyond them ends the run with error 106
+  // (kOverLimit), so that an endless input (/dev/zero) or a huge file costs no more than that.
+  // With `wait_ms` >= 0, an input that has nothing for that long (a FIFO whose writer is silent)
+  // fails as a read (ETIMEDOUT) instead of being waited for.
+  void limit(std::size_t bytes, int wait_ms = -1) {
+    limit_ = bytes;
+    wait_ms_ = wait_ms;
+  }
 
   std::string read_text(std::size_t n);  // the current line up to its end, at most n bytes
   double read_real();
@@ -84,6 +94,8 @@ class AnswerReader {
   bool eof_ = false;
   char buf_[4096];
   std::size_t pos_ = 0, len_ = 0;
+  std::size_t limit_ = static_cast<std::size_t>(-1), taken_ = 0;  // bytes allowed, bytes read
+  int wait_ms_ = -1;
   int char_ = -2;             // the decoded character at pos_ (-2: not decoded yet)
   std::size_t char_len_ = 0;  // its raw bytes
   std::size_t replaced_ = 0;

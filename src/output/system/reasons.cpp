@@ -66,6 +66,9 @@ std::string system_reason(int err) {
     case EEXIST:
       r = "уже существует и не является папкой"_866;
       break;
+    case ETIMEDOUT:
+      r = "данные не поступили вовремя"_866;
+      break;
     case ENOMEM:
       r = "не хватило памяти"_866;
       break;
