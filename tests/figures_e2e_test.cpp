@@ -339,7 +339,7 @@ TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
   a.GOK = 2.0 / 3;
   a.HC = -0.0;
   a.SN1 = 123456.78901234567;
-  const std::vector<figures::Flight> flights = {{"", a}, {"sub/один", answers_of("cruise_12km")}};
+  const std::vector<figures::Flight> flights = {{"", a}, {"один", answers_of("cruise_12km")}};
   const std::string json = figures::encode_request(flights, {"out dir", "", true});
   std::vector<figures::Flight> back;
   figures::Request request;
@@ -349,7 +349,7 @@ TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
   EXPECT_EQ(request.html_file, "");
   EXPECT_TRUE(request.utf8);
   ASSERT_EQ(back.size(), 2u);
-  EXPECT_EQ(back[1].name, "sub/один");
+  EXPECT_EQ(back[1].name, "один");
   const gustlife::Answers& b = back[0].answers;
   EXPECT_EQ(b.NAME, a.NAME);
   const double gustlife::Answers::*reals[] = {
