@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/commands.h"
+#include "course/check.h"
 #include "course/variants.h"
 #include "output/system/console.h"
 #include "program/launch.h"
@@ -130,6 +131,37 @@ constexpr std::string_view kVariantsHelp =
     "  64   непонятная командная строка\n"
     "  3, 4, 5, 101, 150, 152, 199\n"
     "       файл записать не удалось\n";
+
+constexpr std::string_view kCheckHelp =
+    "gustlife check: проверка сданных отчетов (kavrel.out) - пересчет и сравнение с отчетом,\n"
+    "который дает программа.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife check --answers ВАРИАНТ.txt ОТЧЕТ [--answers ВАРИАНТ.txt ОТЧЕТ ...] [параметры]\n"
+    "  gustlife check --variants ПАПКА ОТЧЕТ... [параметры]\n"
+    "  gustlife check ОТЧЕТ... [параметры]\n"
+    "\n"
+    "С --answers отчет сравнивается с отчетом для ответов ВАРИАНТА: \"совпадает\", если они\n"
+    "одинаковы (отчет в CP866 или UTF-8, концы строк CR LF или LF; строки фамилии и даты - текст\n"
+    "студента и не считаются), иначе каждая отличная строка: ожидаемая и найденная, для числа -\n"
+    "относительная разница. С --variants ответы берутся из ПАПКА/variant-NN.txt, NN - из имени\n"
+    "файла отчета (variant-07.out) или из строки фамилии (\"Вариант 07\"). Без них отчет\n"
+    "пересчитывается по напечатанным в нем исходным данным: следуют ли из них результаты\n"
+    "(материал, которого в отчете нет, подбирается; округление напечатанных данных учитывается).\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help            эта справка\n"
+    "      --answers В О     файл ответов варианта и отчет (можно несколько раз)\n"
+    "      --variants ПАПКА  папка вариантов gustlife variants\n"
+    "      --csv ФАЙЛ        таблица группы: отчет, вариант, фамилия, итог, первое отличие\n"
+    "  -u, --utf8            файлы ответов в UTF-8; вывод в UTF-8\n"
+    "\n"
+    "Коды завершения:\n"
+    "  0    все отчеты совпадают (или следуют из своих данных)\n"
+    "  1    хотя бы один отчет не совпадает, обрезан или не является отчетом программы\n"
+    "  64   непонятная командная строка\n"
+    "  3, 4, 5, 101, 150, 152, 199\n"
+    "       таблицу записать не удалось\n";
 
 // The options every subcommand has.
 struct Common {
@@ -334,6 +366,40 @@ int run_variants(const CLI::App& app, const VariantsOptions& o) {
   return course::run_variants(s);
 }
 
+struct CheckOptions {
+  Common common;                                           // -h, -u and --csv
+  std::vector<std::pair<std::string, std::string>> pairs;  // --answers: answer file and report
+  std::string variants_dir;
+  std::vector<std::string> reports;
+};
+
+int run_check(const CLI::App& app, const CheckOptions& o) {
+  constexpr std::string_view kUsage =
+      "gustlife check --answers ВАРИАНТ.txt ОТЧЕТ ... | --variants ПАПКА ОТЧЕТ... | ОТЧЕТ...";
+  Run run(app, "check", o.common.utf8);
+  if (o.common.help) {
+    io::put_text(1, kCheckHelp, run.texts_utf8());
+    return 0;
+  }
+  if (!run.classic_option().empty())
+    return run.usage(classic_refused(run.classic_option()), kUsage);
+  if (!o.pairs.empty() && !o.variants_dir.empty())
+    return run.usage("--answers и --variants вместе не задаются", kUsage);
+  if (o.pairs.empty() && o.reports.empty()) return run.usage("не назван ни один отчет", kUsage);
+  if (!o.pairs.empty() && !o.reports.empty())
+    return run.usage("отчет без ответов при --answers: " + o.reports.front(), kUsage);
+  course::CheckSettings s;
+  for (const auto& [answers, report] : o.pairs) s.cases.push_back({report, answers, ""});
+  for (const std::string& r : o.reports)
+    s.cases.push_back(o.variants_dir.empty() ? course::CheckCase{r, "", ""}
+                                             : course::case_in(o.variants_dir, r));
+  s.csv = o.common.csv;
+  s.utf8 = run.utf8();
+  s.texts_utf8 = run.texts_utf8();
+  s.diagnostics = run.diagnostics();
+  return course::run_check(s);
+}
+
 }  // namespace
 
 std::vector<Subcommand> add_subcommands(CLI::App& app) {
@@ -370,6 +436,15 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   variants->add_option("--seed", n->seed);
   variants->add_option("--dir", n->dir)->check(not_empty("пустое имя папки"));
   commands.push_back({variants, [&app, n] { return run_variants(app, *n); }});
+
+  auto c = std::make_shared<CheckOptions>();
+  CLI::App* check = app.add_subcommand("check");
+  add_common(*check, c->common, false);
+  check->add_option("--csv", c->common.csv)->check(not_empty("пустое имя файла таблицы"));
+  check->add_option("--answers", c->pairs);
+  check->add_option("--variants", c->variants_dir)->check(not_empty("пустое имя папки"));
+  check->add_option("reports", c->reports);
+  commands.push_back({check, [&app, c] { return run_check(app, *c); }});
 
   // One subcommand per run: after it, a word such as "sweep" is a file name, not a subcommand.
   app.require_subcommand(0, 1);
