@@ -66,7 +66,7 @@ void make_folder(const std::filesystem::path& dir) {
 
 void draw_flight(const Flight& flight, const Request& request) {
   const gustlife::Result r = gustlife::calculate(flight.answers);
-  if (!r.computed()) throw Failure{"полет " + flight.name + ": " + r.refusals.front().message};
+  if (!r.computed()) throw Failure{r.refusals.front().message};
   std::vector<std::string> svgs;
   std::filesystem::path dir;
   if (!request.figures_dir.empty()) {
@@ -85,6 +85,8 @@ void draw_flight(const Flight& flight, const Request& request) {
   if (!request.html_file.empty()) store(request.html_file, page(r, svgs));
 }
 
+// Draws every flight; one whose figures fail is named on a line of its own and the others are
+// still drawn. 0 when all were drawn.
 int run() {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
@@ -94,8 +96,17 @@ int run() {
   if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
   if (!request.html_file.empty() && flights.size() != 1)
     throw Failure{"страница пишется для одного полета, а их " + std::to_string(flights.size())};
-  for (const Flight& f : flights) draw_flight(f, request);
-  return 0;
+  int failed = 0;
+  for (const Flight& f : flights) {
+    try {
+      draw_flight(f, request);
+    } catch (const Failure& why) {
+      std::cout << (f.name.empty() ? "" : "полет " + f.name + ": ") << why.why << "\n";
+      ++failed;
+    }
+  }
+  std::cout.flush();
+  return failed == 0 ? 0 : 1;
 }
 
 }  // namespace
@@ -107,6 +118,8 @@ int main(int argc, char**) {
                  "gustlife --figures ПАПКА / --html ФАЙЛ\n";
     return gustlife::figures::kUsageCode;
   }
+  // Ctrl+C or a SIGTERM while a figure is written leaves no temporary behind.
+  gustlife::io::remove_temporaries_on_signals();
   try {
     return gustlife::figures::run();
   } catch (const gustlife::figures::Failure& f) {

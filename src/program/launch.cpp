@@ -8,6 +8,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <algorithm>
 #include <cerrno>
 #include <csignal>
 #include <stdexcept>
@@ -78,25 +79,22 @@ std::string written_line(const std::vector<Flight>& flights, const Request& requ
   return l + ".\n";
 }
 
-int draw(const std::vector<Flight>& flights, const Request& request) {
-  std::string json;
-  try {
-    json = encode_request(flights, request);
-  } catch (const std::invalid_argument&) {
-    return fail("имя папки, файла или полета не в кодировке UTF-8.", request.utf8);
-  }
-  const std::string program = own_folder() + std::string(kProgram);
-  if (::access(program.c_str(), X_OK) != 0)
-    return fail("не найдена программа " + program + " (" + reason(errno) + ").", request.utf8);
+namespace {
 
+// One running gustlife-figures and what it said.
+struct Child {
+  pid_t pid = -1;
   Pipe in, out;
-  if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0)
-    return fail(std::string("канал к программе рисунков не открыт: ") + reason(errno) + ".",
-                request.utf8);
+  std::string answer;
+};
+
+// Starts the program on the pipes of `c`; 0 or the error number of the start.
+int start(const std::string& program, Child& c) {
+  if (::pipe2(c.in.fd, O_CLOEXEC) != 0 || ::pipe2(c.out.fd, O_CLOEXEC) != 0) return errno;
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
-  posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
-  posix_spawn_file_actions_adddup2(&actions, out.fd[1], 1);
+  posix_spawn_file_actions_adddup2(&actions, c.in.fd[0], 0);
+  posix_spawn_file_actions_adddup2(&actions, c.out.fd[1], 1);
   // This program ignores SIGPIPE for its own error codes; the child starts with the default.
   posix_spawnattr_t attributes;
   posix_spawnattr_init(&attributes);
@@ -108,41 +106,95 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
   std::string name(kProgram);
   char* argv[] = {name.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&c.pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
-  if (spawned != 0)
-    return fail("программа " + program + " не запущена: " + reason(spawned) + ".", request.utf8);
-  in.close_end(0);
-  out.close_end(1);
+  c.in.close_end(0);
+  c.out.close_end(1);
+  if (spawned != 0) c.pid = -1;
+  return spawned;
+}
 
-  // The child reads the whole request before it writes anything, so this order cannot block.
-  (void)io::write_all(in.fd[1], json);  // a child that failed early says why on its output
-  in.close_end(1);
-  std::string answer;
+// Waits for the child; 0 when it drew everything, otherwise its lines said (or why it ended).
+int finish(Child& c, bool utf8) {
   char buffer[4096];
   for (;;) {
-    const ssize_t n = ::read(out.fd[0], buffer, sizeof buffer);
+    const ssize_t n = ::read(c.out.fd[0], buffer, sizeof buffer);
     if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
-    answer.append(buffer, static_cast<std::size_t>(n));
+    c.answer.append(buffer, static_cast<std::size_t>(n));
   }
+  c.out.close_end(0);
   int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  while (::waitpid(c.pid, &status, 0) < 0 && errno == EINTR) {
   }
-  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) {
-    io::put_text(2, written_line(flights, request), request.utf8);
-    return 0;
+  if (WIFEXITED(status) && WEXITSTATUS(status) == 0) return 0;
+  bool said = false;
+  for (std::size_t at = 0; at < c.answer.size();) {
+    const std::size_t end = std::min(c.answer.find('\n', at), c.answer.size());
+    if (end > at) {
+      fail(c.answer.substr(at, end - at), utf8);
+      said = true;
+    }
+    at = end + 1;
   }
-  if (!answer.empty()) return fail(answer.substr(0, answer.find('\n')), request.utf8);
+  if (said) return 1;
   if (WIFSIGNALED(status))
     return fail("программа " + std::string(kProgram) + " прервана сигналом " +
                     std::to_string(WTERMSIG(status)) + ".",
-                request.utf8);
+                utf8);
   return fail("программа " + std::string(kProgram) + " завершилась с кодом " +
                   std::to_string(WEXITSTATUS(status)) + ".",
-              request.utf8);
+              utf8);
+}
+
+}  // namespace
+
+int draw(const std::vector<Flight>& flights, const Request& request) {
+  const std::string folder = own_folder();
+  // Without its own path, the program would have to guess where its helper is; the current
+  // folder is no place to look (a program planted there would run).
+  if (folder.empty())
+    return fail(
+        "не удалось узнать папку программы gustlife (/proc/self/exe): " + reason(errno) + ".",
+        request.utf8);
+  const std::string program = folder + std::string(kProgram);
+  if (::access(program.c_str(), X_OK) != 0)
+    return fail("не найдена программа " + program + " (" + reason(errno) + ").", request.utf8);
+
+  // The flights in `parts` shares, each drawn by a program of its own: PLplot draws on one
+  // thread, so a batch is drawn by several processes.
+  const std::size_t parts = std::max<std::size_t>(
+      1, std::min(flights.size(), static_cast<std::size_t>(std::max(request.jobs, 1))));
+  std::vector<std::string> requests;
+  try {
+    for (std::size_t k = 0; k < parts; ++k) {
+      const std::size_t from = flights.size() * k / parts, to = flights.size() * (k + 1) / parts;
+      requests.push_back(
+          encode_request(std::vector<Flight>(flights.begin() + static_cast<std::ptrdiff_t>(from),
+                                             flights.begin() + static_cast<std::ptrdiff_t>(to)),
+                         request));
+    }
+  } catch (const std::invalid_argument&) {
+    return fail("имя папки, файла или полета не в кодировке UTF-8.", request.utf8);
+  }
+  std::vector<Child> children(parts);
+  int code = 0;
+  for (std::size_t k = 0; k < parts; ++k) {
+    Child& c = children[k];
+    if (const int err = start(program, c)) {
+      code = fail("программа " + program + " не запущена: " + reason(err) + ".", request.utf8);
+      continue;
+    }
+    // The child reads the whole request before it writes anything, so this order cannot block.
+    (void)io::write_all(c.in.fd[1], requests[k]);  // a child that failed early says why
+    c.in.close_end(1);
+  }
+  for (Child& c : children) {
+    if (c.pid > 0 && finish(c, request.utf8) != 0) code = 1;
+  }
+  if (code == 0) io::put_text(2, written_line(flights, request), request.utf8);
+  return code;
 }
 
 }  // namespace gustlife::figures

@@ -18,10 +18,12 @@ struct Request {
   std::string figures_dir;  // the five figures as SVG and PNG; "" for none
   std::string html_file;    // the page; "" for none (single flights only)
   bool utf8 = false;        // diagnostics in UTF-8
+  int jobs = 1;             // programs drawing at once, each a share of the flights
 };
 
 // Draws what `request` asks for every flight. Returns 0 and says on standard error what was
-// written where (written_line), or writes one line saying why not and returns 1.
+// written where (written_line), or writes a line for each flight (or file) not drawn, saying why,
+// and returns 1.
 int draw(const std::vector<Flight>& flights, const Request& request);
 
 // The line of a drawing that succeeded, UTF-8:

@@ -7,6 +7,7 @@
 #include <string>
 
 #include "batch/commands.h"
+#include "batch/flights.h"
 #include "course/check.h"
 #include "course/variants.h"
 #include "output/system/console.h"
@@ -273,7 +274,8 @@ int run_batch(const CLI::App& app, const BatchOptions& o) {
     s.figures = [&o, &run](const std::vector<batch::Named>& computed) {
       std::vector<figures::Flight> flights;
       for (const batch::Named& n : computed) flights.push_back({n.name, n.answers});
-      return figures::draw(flights, {o.figures_dir, "", run.texts_utf8()});
+      return figures::draw(
+          flights, {o.figures_dir, "", run.texts_utf8(), batch::threads_for(o.common.jobs)});
     };
   }
   return batch::run_batch(s);
