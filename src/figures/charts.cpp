@@ -91,17 +91,21 @@ void log_range(const std::vector<double>& values, double pad, double* lo, double
   *hi += pad;
 }
 
-// Labels 2 and 5 times each power of ten along a log x axis of less than three decades, whose
-// own labels are the powers alone.
-void log_labels_between_decades(double lo, double hi) {
-  if (hi - lo >= 3) return;
+// The x axis of a log scale labelled in plain numbers: 1, 2 and 5 times each power of ten when
+// it spans less than three decades (10, 20, 50, 100, 200, not 10¹, 20, 50, 10², 200), the powers
+// alone otherwise, also as plain numbers where they are between 0.01 and 10⁶.
+void log_x_labels(double lo, double hi) {
   plcol0(kInk);
+  const bool between = hi - lo < 3;
   for (int e = static_cast<int>(std::floor(lo)); e <= static_cast<int>(std::ceil(hi)); ++e) {
-    for (double m : {2.0, 5.0}) {
+    for (double m : {1.0, 2.0, 5.0}) {
+      if (m != 1.0 && !between) continue;
       const double at = e + std::log10(m);
-      if (at <= lo || at >= hi) continue;
+      if (at < lo || at > hi) continue;
       const double v = m * std::pow(10.0, e);
-      mtex("b", 1.5, (at - lo) / (hi - lo), 0.5, fixed(v, v < 1 ? 2 : 0));
+      const std::string text =
+          e >= -2 && e <= 6 ? fixed(v, e < 0 ? -e : 0) : "10#u" + integer(e) + "#d";
+      mtex("b", 1.5, (at - lo) / (hi - lo), 0.5, text);
     }
   }
 }
@@ -166,10 +170,10 @@ void draw_profile(const Result& r) {
   plcol0(kInk);
   mtex("l", 4.2, 0.5, 0.5, "Высота H, км");
   text_size(1.25);
-  mtex("t", 2.2, 0.5, 0.5, charts()[0].title);
+  mtex("t", 3.2, 0.5, 0.5, charts()[0].title);
   text_size(0.85);
   plcol0(kGrey);
-  mtex("t", 0.6, 0.5, 0.5,
+  mtex("t", 1.2, 0.5, 0.5,
        (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон").c_str());
   text_size(1.0);
 
@@ -345,11 +349,13 @@ void draw_damage(const Result& r) {
   }
   plcol0(kInk);
   plbox("bc", 0, 0, "bcmlstv", 0, 0);
-  mtex("t", 1.0, 0.5, 0.5, "d");
+  // Along the bar's right side, beyond its labels: above it the labels of Δn leave no room.
+  mtex("r", 5.2, 0.5, 0.5, "повреждение клетки d за полет");
   if (below > 0) {
     text_size(0.8);
     plcol0(kGrey);
-    mtex("b", 1.5, 0.0, 0.0, ("серые: d < 10#u" + fixed(c_lo, 1) + "#d"));
+    mtex("b", 1.5, 0.0, 0.0, "серые:");
+    mtex("b", 3.1, 0.0, 0.0, "d < 10#u" + fixed(c_lo, 1) + "#d");
     text_size(1.0);
   }
 
@@ -371,7 +377,7 @@ void draw_damage(const Result& r) {
     filled_box(b_lo, j + 0.62, lg(mdc[j]), j + 1.38, kBlue);
   }
   plcol0(kInk);
-  mtex("b", 3.0, 0.5, 0.5, "Повреждение режима");
+  mtex("b", 3.0, 0.5, 0.5, "d режима за полет");
   mtex("t", 1.0, 0.5, 0.5, "по режимам");
   if (!any) {
     plvpor(0.08, 0.58, 0.18, 0.84);
@@ -421,8 +427,8 @@ void draw_sn_curve(const Result& r) {
 
   full_viewport();
   plwind(x_lo, x_hi, y_lo, y_hi);
-  axes("bclnst", "bclnstv");
-  log_labels_between_decades(x_lo, x_hi);
+  axes("bclst", "bclnstv");
+  log_x_labels(x_lo, x_hi);
   line(curve_x, curve_y, kRed, 2.5);
   // Cells: area proportional to the damage, so a marker's ink is its share of the damage.
   for (std::size_t i = 0; i < r.SE.size(); ++i) {
@@ -436,8 +442,9 @@ void draw_sn_curve(const Result& r) {
   if (positive(knee)) {
     filled_circle(lg(knee), lg(kKneeCycles), 2.0, kPurple);
     plcol0(kPurple);
-    // Below the curve, left of the knee: the curve falls to the right, so that corner is free.
-    ptex(lg(knee) - 0.012 * (x_hi - x_lo), lg(kKneeCycles) - 0.045 * (y_hi - y_lo), 1, 0, 1,
+    // Just below the curve and left of the knee, a few millimetres from it whatever the scales:
+    // the curve falls to the right, so that corner is free.
+    ptex(lg(knee) - 3.0 / mm_per_world_x(), lg(kKneeCycles) - 4.5 / mm_per_world_y(), 1, 0, 1,
          ("излом: " + fixed(knee, 1) + " МПа, 500000 циклов").c_str());
   }
   std::vector<LegendEntry> entries = {

@@ -24,7 +24,8 @@ th { background: #f0f4f8; text-align: left; font-weight: 600; }
 td.n, th.n { text-align: right; font-variant-numeric: tabular-nums; white-space: nowrap; }
 td.sym { font-family: "DejaVu Sans Mono", monospace; white-space: nowrap; }
 td.undef { color: #b03030; }
-tr.worst td { background: #fff3d6; }
+tr.worst td, .sum-mark { background: #fff3d6; }
+.cell-mark { outline: 2px solid #d62728; outline-offset: -2px; }
 div.wide { overflow-x: auto; }
 table.compact { font-size: 0.88em; }
 table.compact th, table.compact td { padding: 0.2em 0.4em; }
@@ -35,6 +36,14 @@ figure { margin: 1.2em 0; }
 figure svg { width: 100%; height: auto; display: block; border: 1px solid #e0e0e0; }
 figcaption { color: #444; font-size: 0.95em; margin-top: 0.3em; }
 footer { color: #777; font-size: 0.85em; margin-top: 3em; }
+/* A narrow screen (a phone): the symbol and the explanation columns give way to the values, and
+   a table still too wide scrolls within its box, not the page. */
+@media (max-width: 640px) {
+  body { padding: 0 0.4em; font-size: 14px; }
+  th, td { padding: 0.2em 0.3em; }
+  th.sym, td.sym, th.meaning, td.meaning { display: none; }
+  table { display: block; overflow-x: auto; max-width: 100%; }
+}
 @media print {
   @page { size: A4; margin: 14mm 12mm; }
   body { margin: 0; max-width: none; font-size: 10pt; }
@@ -44,6 +53,8 @@ footer { color: #777; font-size: 0.85em; margin-top: 3em; }
   table.compact { font-size: 7.5pt; }
   figure svg { border: none; }
   figure { break-before: auto; }
+  /* The footer stays on the sheet of the last figure instead of a sheet of its own. */
+  footer { break-before: avoid; margin-top: 0.5em; }
 }
 )";
 
@@ -90,14 +101,14 @@ struct Row {
 
 void table(std::string& out, const std::vector<Row>& rows, bool with_meaning) {
   out +=
-      "<table><thead><tr><th>Величина</th><th>Обозначение</th><th class=\"n\">Значение</th>"
-      "<th>Единица</th>";
-  if (with_meaning) out += "<th>Что это значит</th>";
+      "<table><thead><tr><th>Величина</th><th class=\"sym\">Обозначение</th><th "
+      "class=\"n\">Значение</th><th>Единица</th>";
+  if (with_meaning) out += "<th class=\"meaning\">Что это значит</th>";
   out += "</tr></thead><tbody>\n";
   for (const Row& row : rows) {
     out += "<tr><td>" + escaped(row.name) + "</td><td class=\"sym\">" + escaped(row.symbol) +
            "</td>" + cell(row.value, row.id) + "<td>" + escaped(row.unit) + "</td>";
-    if (with_meaning) out += "<td>" + escaped(row.meaning) + "</td>";
+    if (with_meaning) out += "<td class=\"meaning\">" + escaped(row.meaning) + "</td>";
     out += "</tr>\n";
   }
   out += "</tbody></table>\n";
@@ -111,7 +122,8 @@ void inputs(std::string& out, const Result& r) {
   const gustlife::Answers& a = r.answers;
   out +=
       "<h2>Исходные данные</h2>\n<table><thead><tr><th class=\"n\">№</th><th>Вопрос</th>"
-      "<th>Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead><tbody>\n";
+      "<th class=\"sym\">Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead>"
+      "<tbody>\n";
   struct Input {
     const char* question;
     const char* symbol;
@@ -225,20 +237,52 @@ void results(std::string& out, const Result& r) {
         true);
 }
 
+// The class whose damage summed over the regimes is the largest (the report's W is its gust
+// speed) and the regime of the most damaging cell, as the calculation found them: the first
+// index that holds the calculation's own value; 0 where it selected nothing.
+int largest_sum_class(const Result& r) {
+  for (std::size_t i = 0; i < r.MW.size(); ++i)
+    if (r.MW[i] == r.WP && r.WP > 0) return static_cast<int>(i + 1);
+  return 0;
+}
+
+int worst_cell_regime(const Result& r) {
+  if (r.IP < 1 || static_cast<std::size_t>(r.IP) > r.D.size() || !(r.DP > 0)) return 0;
+  const std::vector<double>& row = r.D[static_cast<std::size_t>(r.IP - 1)];
+  for (std::size_t j = 0; j < row.size(); ++j)
+    if (row[j] == r.DP) return static_cast<int>(j + 1);
+  return 0;
+}
+
 void window(std::string& out, const Result& r) {
-  out += "<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы " + integer(r.IPN) + "–" +
-         integer(r.IPK) +
-         " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете.</p>\n"
-         "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th "
-         "class=\"n\">Δn</th>"
-         "<th class=\"n\">W, м/с</th>";
+  const int sum_class = largest_sum_class(r);
+  const int cell_regime = worst_cell_regime(r);
+  out +=
+      "<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы " + integer(r.IPN) + "–" +
+      integer(r.IPK) +
+      " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете. "
+      "<span class=\"cell-mark\">Рамка</span> — наиболее повреждающая клетка (класс " +
+      integer(r.IP) + ", режим " + integer(cell_regime) +
+      "); <span class=\"sum-mark\">подсвечена</span> строка класса с наибольшей суммой по "
+      "режимам (класс " +
+      integer(sum_class) +
+      ", его скорость порыва W). Они могут не совпадать: у одной клетки может быть самое большое "
+      "повреждение, а у соседнего класса — самая большая сумма по всем режимам.</p>\n"
+      "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th "
+      "class=\"n\">Δn</th>"
+      "<th class=\"n\">W, м/с</th>";
   for (int j = 1; j <= r.KJ; ++j) out += "<th class=\"n\">j = " + integer(j) + "</th>";
   out += "</tr></thead><tbody>\n";
   for (int i = r.IPN; i <= r.IPK; ++i) {
     const std::size_t row = static_cast<std::size_t>(i - 1);
-    out += std::string("<tr") + (i == r.IP ? " class=\"worst\"" : "") + "><td class=\"n\">" +
+    out += std::string("<tr") + (i == sum_class ? " class=\"worst\"" : "") + "><td class=\"n\">" +
            integer(i) + "</td>" + cell(fixed(r.MNY[row], 2)) + cell(fixed(r.MW[row], 1));
-    for (double d : r.D[row]) out += cell(fixed(report::cell_damage_shown(d), 1));
+    for (std::size_t j = 0; j < r.D[row].size(); ++j) {
+      const std::string shown = fixed(report::cell_damage_shown(r.D[row][j]), 1);
+      out += i == r.IP && static_cast<int>(j + 1) == cell_regime
+                 ? "<td class=\"n cell-mark\" id=\"worst-cell\">" + escaped(shown) + "</td>"
+                 : cell(shown);
+    }
     out += "</tr>\n";
   }
   out += "</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>";
