@@ -13,7 +13,7 @@ set -eu
 run="cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo fonts-dejavu-core"
 test="libgtest-dev strace python3 python3-jsonschema chromium"
-all="libbenchmark-dev
+all="libbenchmark-dev debootstrap
   clang libclang-rt-14-dev
   clang-tidy clang-format"
 
