@@ -529,13 +529,16 @@ TEST(Solve, FindsTheLargestStressThatStillLasts) {
     TempDir dir;
     char life[32];
     *std::to_chars(life, life + sizeof life, target.flights).ptr = '\0';
-    ProgramRun r = run_program(dir.path(), "",
-                               with_args({"solve", example_path(target.example), "--life", life}));
+    ProgramRun r = run_program(
+        dir.path(), "",
+        with_args({"solve", example_path(target.example), "--life", life, "--precise"}));
     ASSERT_EQ(r.exit_code, 0) << r.errors;
     bool crlf = false;
     const std::string console = cp866::to_utf8(r.console);
-    const auto lines = crlf_lines(console, &crlf);
-    ASSERT_EQ(lines.size(), 4u) << console;
+    auto lines = crlf_lines(console, &crlf);
+    ASSERT_EQ(lines.size(), 5u) << console;
+    EXPECT_EQ(lines[0], "Требуемый ресурс: " + std::string(life) + " полетов");
+    lines.erase(lines.begin());
     const auto number_after = [](const std::string& line, const std::string& before) {
       const std::size_t at = line.find(before);
       EXPECT_NE(at, std::string::npos) << line;
@@ -558,20 +561,133 @@ TEST(Solve, FindsTheLargestStressThatStillLasts) {
   }
 }
 
-// One case pinned to the last digit, in UTF-8.
+// One case pinned to the last digit, in UTF-8: in engineering form, with every digit, and in
+// the files of the solution.
 TEST(Solve, PinnedCase) {
   TempDir dir;
-  ProgramRun r = run_program(
-      dir.path(), "",
-      with_args({"solve", example_path("band_split_10km"), "--life", "10000", "--utf8"}));
+  const std::string a = example_path("band_split_10km");
+  ProgramRun r = run_program(dir.path(), "", with_args({"solve", a, "--life", "1e4", "--utf8"}));
   ASSERT_EQ(r.exit_code, 0);
   EXPECT_EQ(r.console,
-            "SN1 = 92.10776862959892 МПа\n"
-            "TRES = 10000.000000000004 полетов\n"
-            "SDIR = 345.40413236099596 МПа\n"
-            "следующее значение SN1 = 92.10776862959894 МПа дает TRES = 9999.999999999996 "
-            "полетов\n");
+            "Требуемый ресурс: 10000 полетов\n"
+            "SN1 = 92.1078 МПа (напряжение при единичной перегрузке)\n"
+            "TRES = 10000 полетов (ресурс при этом напряжении)\n"
+            "SDIR = 345.404 МПа (директивное напряжение)\n");
   EXPECT_EQ(r.errors, "");
+  r = run_program(dir.path(), "",
+                  with_args({"solve", a, "--life", "10000", "--utf8", "--precise", "--csv", "s.csv",
+                             "--json", "s.json"}));
+  ASSERT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.console,
+            "Требуемый ресурс: 10000 полетов\n"
+            "SN1 = 92.10776862959892 МПа (напряжение при единичной перегрузке)\n"
+            "TRES = 10000.000000000004 полетов (ресурс при этом напряжении)\n"
+            "SDIR = 345.40413236099596 МПа (директивное напряжение)\n"
+            "следующее число double: SN1 = 92.10776862959894 МПа, при нем TRES = "
+            "9999.999999999996 полетов, меньше требуемого\n");
+  EXPECT_EQ(read_file(dir.path() / "s.csv"),
+            "file,life [flights],SN1 [MPa],TRES [flights],SDIR [MPa],next_SN1 [MPa],next_TRES "
+            "[flights]\n" +
+                a +
+                ",10000,92.10776862959892,10000.000000000004,345.40413236099596,"
+                "92.10776862959894,9999.999999999996\n");
+  EXPECT_EQ(read_file(dir.path() / "s.json"),
+            "{\"file\":\"" + a +
+                "\",\"life\":10000,\"SN1\":92.10776862959892,\"TRES\":10000.000000000004,"
+                "\"SDIR\":345.40413236099596,\"next\":{\"SN1\":92.10776862959894,"
+                "\"TRES\":9999.999999999996}}\n");
+}
+
+// Results that no element could have are found, shown, and warned about.
+TEST(Solve, WarnsAboutResultsWithoutPhysicalSense) {
+  const std::string a = example_path("band_split_10km");
+  const std::string beyond =
+      "gustlife: предупреждение: ресурс больше 10^12 полетов: такого срока службы не бывает, "
+      "результат лишен физического смысла.\n";
+  const struct {
+    const char* life;
+    std::string errors;
+  } cases[] = {
+      {"10000", ""},
+      {"1e13", beyond},
+      {"1e300",
+       beyond +
+           "gustlife: предупреждение: напряжение SN1 = 9.06601E-073 МПа меньше 1 кПа: результат "
+           "лишен физического смысла.\n"},
+      {"1",
+       "gustlife: предупреждение: напряжение SN1 = 1013.04 МПа больше предела прочности "
+       "материала (не выше 460 МПа): элемент разрушится в первом же полете.\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.life);
+    TempDir dir;
+    ProgramRun r = run_program(dir.path(), "", with_args({"solve", a, "--life", c.life, "--utf8"}));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.errors, c.errors);
+    EXPECT_EQ(r.console.rfind("Требуемый ресурс: ", 0), 0u) << r.console;
+  }
+}
+
+// Every command line a subcommand cannot run: its own usage and a Russian reason, in CP866 or
+// (with -u) UTF-8, and no word of the parsing library.
+TEST(Subcommands, ParseErrorsSpeakRussianWithTheirOwnUsage) {
+  const std::string a = example_path("band_split_10km");
+  const std::string solve =
+      "gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [--csv ФАЙЛ] [--json ФАЙЛ] [-u]";
+  const std::string batch = "gustlife batch [параметры] ФАЙЛ...";
+  const std::string sweep = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
+  const struct {
+    std::vector<std::string> args;
+    std::string reason;
+    std::string usage;
+  } cases[] = {
+      {{"solve", a, "--life", "abc"},
+       "параметр --life \"abc\": нужно число, например 25, -3.5, .5 или 2.5E-3",
+       solve},
+      {{"solve", a, "--life", "10,000"},
+       "параметр --life \"10,000\": нужна десятичная точка, а не запятая (например 1.5)",
+       solve},
+      {{"solve", a, "--life", ""}, "параметр --life \"\": пустое значение", solve},
+      {{"solve", a, "--life", "1 0"},
+       "параметр --life \"1 0\": нужно одно число, без пробелов",
+       solve},
+      {{"solve", a, "--life", "12т"},
+       "параметр --life \"12т\": после числа не должно быть других знаков, единицу измерения не "
+       "пишут (например 12, а не 12т)",
+       solve},
+      {{"solve", a, "--life"}, "у параметра --life нет значения", solve},
+      {{"solve", "--bogus"}, "неизвестный параметр --bogus", solve},
+      {{"solve", a, a, "--life", "5"}, "лишний аргумент " + a, solve},
+      {{"batch", "--jobs", "0", a},
+       "параметр --jobs: число потоков - целое число от 1 до 4096, а не \"0\"",
+       batch},
+      {{"batch", "-j", "2x", a},
+       "параметр --jobs: число потоков - целое число от 1 до 4096, а не \"2x\"",
+       batch},
+      {{"batch", "--csv"}, "у параметра --csv нет значения", batch},
+      {{"batch", a, "--bogus", "--other"},
+       "лишние аргументы или неизвестные параметры: --bogus --other",
+       batch},
+      {{"sweep", a, "--vary"}, "у параметра --vary нет значения", sweep},
+      {{"sweep", a, "--vary", "SN1=1:2:3", "extra"}, "лишний аргумент extra", sweep},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    const std::string name = c.args[0];
+    const std::string expected = "gustlife " + name + ": " + c.reason +
+                                 "\nИспользование: " + c.usage + "\nСправка: gustlife " + name +
+                                 " --help\n";
+    TempDir dir;
+    ProgramRun r = run_program(dir.path(), "", with_args(c.args));
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.errors, cp866::from_utf8(expected));
+    EXPECT_EQ(r.console, "");
+    RunOptions utf8 = with_args(c.args);
+    utf8.args.insert(utf8.args.begin() + 1, "-u");
+    r = run_program(dir.path(), "", utf8);
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.errors, expected);
+  }
 }
 
 struct NoSolution {
@@ -631,7 +747,7 @@ TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
   const CommandCase cases[] = {
       {"batch help", {"batch", "--help"}, 0, "gustlife batch [параметры] ФАЙЛ...", ""},
       {"sweep help", {"sweep", "-h"}, 0, "ШАГОВ+1 значений", ""},
-      {"solve help", {"solve", "-h"}, 0, "наибольшее из них", ""},
+      {"solve help", {"solve", "-h"}, 0, "наибольшее из двух", ""},
       {"no files", {"batch"}, 64, "", "не названо ни одного файла ответов"},
       {"no threads", {"batch", "--jobs", "0", a}, 64, "", "--jobs"},
       {"classic option first", {"-o", "x.out", "batch", a}, 64, "", "-o,--report"},

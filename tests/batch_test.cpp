@@ -11,6 +11,7 @@
 #include <thread>
 
 #include "batch/answer_file.h"
+#include "batch/commands.h"
 #include "batch/flights.h"
 #include "batch/ordered_pool.h"
 #include "batch/solve.h"
@@ -233,6 +234,29 @@ TEST(AnswerFile, ReadsAsPipedInput) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+TEST(SolveOutput, EngineeringFormHasSixSignificantDigits) {
+  const struct {
+    double v;
+    const char* text;
+  } cases[] = {
+      {92.10776862959892, "92.1078"},
+      {10000.000000000004, "10000"},
+      {345.40413236099596, "345.404"},
+      {99.99996, "100"},
+      {0.001234567, "0.00123457"},
+      {0.001, "0.001"},
+      {999999.4, "999999"},
+      {999999.6, "1E+006"},
+      {0.0009999994, "9.99999E-004"},
+      {9.066012e-73, "9.06601E-073"},
+      {1e300, "1E+300"},
+      {-40, "-40"},
+      {0, "0"},
+      {INFINITY, "+Inf"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(batch::engineering(c.v), c.text) << c.v;
+}
 
 TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
   for (double flights : {1.0, 999.5, 17285.111865211376, 1e6, 1e15}) {

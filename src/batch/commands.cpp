@@ -3,6 +3,8 @@
 #include "batch/commands.h"
 
 #include <cmath>
+#include <nlohmann/json.hpp>
+#include <vector>
 
 #include "batch/answer_file.h"
 #include "batch/solve.h"
@@ -11,6 +13,7 @@
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
+#include "output/forms/text_forms.h"
 #include "output/forms/text_line.h"
 #include "output/system/reasons.h"
 
@@ -179,6 +182,122 @@ int run_sweep(const SweepSettings& s) {
   return ending(c, csv, json, o, rows, false);
 }
 
+std::string engineering(double v) {
+  if (v == 0) return std::signbit(v) ? "-0" : "0";
+  std::string sci;
+  text::put_scientific(sci, v, 13);  // six significant digits: " 9.21078E+001"
+  const std::size_t e_at = sci.find('E');
+  if (e_at == std::string::npos) return sci.substr(sci.find_first_not_of(' '));
+  const int exponent = std::stoi(sci.substr(e_at + 1));
+  if (exponent < -3 || exponent > 5) {
+    // The mantissa without its trailing zeros: "1E+300", not "1.00000E+300".
+    std::string mantissa = sci.substr(0, e_at);
+    mantissa.erase(mantissa.find_last_not_of('0') + 1);
+    if (mantissa.back() == '.') mantissa.pop_back();
+    return (mantissa + sci.substr(e_at)).substr(sci.find_first_not_of(' '));
+  }
+  std::string fixed;
+  text::put_fixed(fixed, v, 0, 5 - exponent);
+  if (fixed.find('.') != std::string::npos) {
+    fixed.erase(fixed.find_last_not_of('0') + 1);
+    if (fixed.back() == '.') fixed.pop_back();
+  }
+  return fixed;
+}
+
+namespace {
+
+constexpr double kLeastStress = 0.001;  // MPa: 1 kPa, far below any loaded skin
+constexpr double kLongestLife = 1e12;   // flights: far beyond any airframe
+
+// The upper end of the ultimate tensile strength of the materials 1..5 (MPa, handbook ranges of
+// sheet, extrusions and heat-treated parts): a stress at load factor 1 above it breaks the element
+// in its first flight.
+constexpr double kStrengthMax[6] = {0, 440, 460, 530, 1600, 1180};
+
+// The warning lines about a solution that no element could have, CP866.
+std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, double flights) {
+  std::vector<std::string> lines;
+  const auto warn = [&lines](const text::Line& l) {
+    lines.push_back(text::Line().text("gustlife: предупреждение: "_866).text(l.str()).str());
+  };
+  if (flights > kLongestLife || x.found.TRES > kLongestLife)
+    warn(
+        text::Line().text("ресурс больше 10^12 полетов: такого срока службы не бывает, "
+                          "результат лишен физического смысла."_866));
+  if (x.found.SN1 < kLeastStress)
+    warn(text::Line()
+             .text("напряжение SN1 = "_866)
+             .text(engineering(x.found.SN1))
+             .text(" МПа меньше 1 кПа: результат лишен физического смысла."_866));
+  const double strength = a.PRM >= 1 && a.PRM <= 5 ? kStrengthMax[a.PRM] : 0;
+  if (strength > 0 && x.found.SN1 > strength)
+    warn(text::Line()
+             .text("напряжение SN1 = "_866)
+             .text(engineering(x.found.SN1))
+             .text(" МПа больше предела прочности материала (не выше "_866)
+             .text(engineering(strength))
+             .text(" МПа): элемент разрушится в первом же полете."_866));
+  return lines;
+}
+
+// The solution with every digit, as a CSV table of one row and as a JSON object.
+std::string solution_csv(const std::string& file, double flights, const Solution& x) {
+  std::string out =
+      "file,life [flights],SN1 [MPa],TRES [flights],SDIR [MPa],next_SN1 [MPa],next_TRES "
+      "[flights]\n";
+  std::string name = file;
+  if (name.find_first_of(",\"\r\n") != std::string::npos) {
+    std::string quoted = "\"";
+    for (char c : name) {
+      if (c == '"') quoted += '"';
+      quoted += c;
+    }
+    name = quoted + "\"";
+  }
+  out += name;
+  for (double v : {flights, x.found.SN1, x.found.TRES, x.found.SDIR, x.above.SN1, x.above.TRES}) {
+    out += ',';
+    put_shortest(out, v);
+  }
+  return out + "\n";
+}
+
+std::string solution_json(const std::string& file, double flights, const Solution& x) {
+  std::string out = "{\"file\":" + nlohmann::json(file).dump(
+                                       -1, ' ', false, nlohmann::json::error_handler_t::replace);
+  const auto number = [&out](const char* key, double v) {
+    out.append(",\"").append(key).append("\":");
+    put_shortest(out, v);
+  };
+  number("life", flights);
+  number("SN1", x.found.SN1);
+  number("TRES", x.found.TRES);
+  number("SDIR", x.found.SDIR);
+  out += ",\"next\":{";
+  out += "\"SN1\":";
+  put_shortest(out, x.above.SN1);
+  out += ",\"TRES\":";
+  put_shortest(out, x.above.TRES);
+  return out + "}}\n";
+}
+
+// Writes `bytes` to the file `path`: 0, or the exit code of the failure (said).
+int write_solution(const std::string& path, const std::string& bytes, io::Diagnostics* d) {
+  Output file;
+  int err = file.open(path);
+  if (err == 0) {
+    file.put(bytes);
+    file.finish();
+    err = file.failed_errno();
+  }
+  if (err == 0) return 0;
+  say(d, file_line("файл решения"_866, path, "", err));
+  return run_error::io_code(err, run_error::IoOp::kWrite);
+}
+
+}  // namespace
+
 int run_solve(const SolveSettings& s) {
   using Outcome = Solution::Outcome;
   Reading r;
@@ -189,19 +308,33 @@ int run_solve(const SolveSettings& s) {
   l.text("gustlife: ");
   switch (x.outcome) {
     case Outcome::kFound: {
-      const std::string out = text::Line()
-                                  .text("SN1 = ")
-                                  .text(shortest(x.found.SN1))
-                                  .text(" МПа\nTRES = "_866)
-                                  .text(shortest(x.found.TRES))
-                                  .text(" полетов\nSDIR = "_866)
-                                  .text(shortest(x.found.SDIR))
-                                  .text(" МПа\nследующее значение SN1 = "_866)
-                                  .text(shortest(x.above.SN1))
-                                  .text(" МПа дает TRES = "_866)
-                                  .text(shortest(x.above.TRES))
-                                  .text(" полетов\n"_866)
-                                  .str();
+      // Shortest round-trip digits or engineering form.
+      const auto form = [&s](double v) { return s.precise ? shortest(v) : engineering(v); };
+      text::Line o;
+      o.text("Требуемый ресурс: "_866).text(form(s.flights)).text(" полетов\n"_866);
+      o.text("SN1 = ").text(form(x.found.SN1));
+      o.text(" МПа (напряжение при единичной перегрузке)\n"_866);
+      o.text("TRES = ")
+          .text(form(x.found.TRES))
+          .text(" полетов (ресурс при этом напряжении)\n"_866);
+      o.text("SDIR = ").text(form(x.found.SDIR)).text(" МПа (директивное напряжение)\n"_866);
+      if (s.precise)
+        o.text("следующее число double: SN1 = "_866)
+            .text(shortest(x.above.SN1))
+            .text(" МПа, при нем TRES = "_866)
+            .text(shortest(x.above.TRES))
+            .text(" полетов, меньше требуемого\n"_866);
+      const std::string& out = o.str();
+      if (!s.csv.empty()) {
+        if (const int code =
+                write_solution(s.csv, solution_csv(s.file, s.flights, x), s.diagnostics))
+          return code;
+      }
+      if (!s.json.empty()) {
+        if (const int code =
+                write_solution(s.json, solution_json(s.file, s.flights, x), s.diagnostics))
+          return code;
+      }
       if (const int err = io::write_all(1, s.texts_utf8 ? cp866::to_utf8(out) : out)) {
         say(s.diagnostics, text::Line()
                                .text("gustlife: вывод на консоль не удался: "_866)
@@ -210,6 +343,7 @@ int run_solve(const SolveSettings& s) {
                                .str());
         return run_error::io_code(err, run_error::IoOp::kWrite);
       }
+      for (const std::string& w : absurd(x, r.answers, s.flights)) say(s.diagnostics, w);
       return 0;
     }
     case Outcome::kRefused:

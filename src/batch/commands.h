@@ -57,14 +57,30 @@ struct SolveSettings {
   double flights = 0;
   bool utf8 = false;        // the answer file read as UTF-8
   bool texts_utf8 = false;  // the lines on standard output in UTF-8 instead of CP866
+  bool precise = false;     // every digit, and the next double up with its life
+  std::string csv, json;    // files for the solution with every digit; "" for none
   io::Diagnostics* diagnostics = nullptr;
 };
 
-// Prints the stress, its life and its design stress, and the next stress up with its life:
-//   SN1 = 93.41226983125393 МПа
-//   TRES = 10000.000000000002 полетов
-//   SDIR = 350.29601186720226 МПа
-//   следующее значение SN1 = 93.41226983125395 МПа дает TRES = 9999.999999999993 полетов
+// Prints the life asked for, the stress, its life and its design stress in engineering form, six
+// significant digits:
+//   Требуемый ресурс: 10000 полетов
+//   SN1 = 92.1078 МПа (напряжение при единичной перегрузке)
+//   TRES = 10000 полетов (ресурс при этом напряжении)
+//   SDIR = 345.404 МПа (директивное напряжение)
+// With `precise` the same in the shortest form that reads back as the same double, and the next
+// double up with its life:
+//   SN1 = 92.10776862959892 МПа ...
+//   TRES = 10000.000000000004 полетов ...
+//   следующее число double: SN1 = 92.10776862959894 МПа, при нем TRES = 9999.999999999996
+//   полетов, меньше требуемого
+// A result that no element could have (a stress below 1 kPa or above the upper end of the
+// material's ultimate strength, a life beyond 10^12 flights) gets a warning line.
 int run_solve(const SolveSettings& settings);
+
+// v in six significant digits without trailing zeros: a plain decimal when it rounds to a value
+// from 0.001 to 999999 ("92.1078", "10000", "0.00123457"), else the scientific form of the
+// report ("9.07386E-073", "1E+300"); "0", "+Inf", "-Inf".
+std::string engineering(double v);
 
 }  // namespace gustlife::batch

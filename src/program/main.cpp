@@ -40,6 +40,11 @@ int run_program(int argc, char** argv) {
     try {
       app.parse(argc, argv);
     } catch (const CLI::ParseError& e) {
+      // An error inside a subcommand's part gets that subcommand's usage.
+      for (const cli::Subcommand& c : subcommands) {
+        if (c.app->parsed())
+          return cli::usage_error(c.name, cli::parse_error_reason(e), c.usage, texts_utf8);
+      }
       io::put_text(2, cli::usage_message(e), texts_utf8);
       return cli::kUsageErrorCode;
     }

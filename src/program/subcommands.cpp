@@ -10,6 +10,10 @@
 #include "batch/flights.h"
 #include "course/check.h"
 #include "course/variants.h"
+#include "driver/failure_texts.h"
+#include "output/answers/answer_reader.h"
+#include "output/encoding/code_page.h"
+#include "output/errors/run_error.h"
 #include "output/system/console.h"
 #include "program/launch.h"
 #include "program/options.h"
@@ -18,6 +22,14 @@ namespace gustlife::cli {
 namespace {
 
 constexpr int kJobsMax = 4096;
+
+constexpr std::string_view kBatchUsage = "gustlife batch [параметры] ФАЙЛ...";
+constexpr std::string_view kSweepUsage = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
+constexpr std::string_view kCheckUsage =
+    "gustlife check --answers ВАРИАНТ.txt ОТЧЕТ ... | --variants ПАПКА ОТЧЕТ... | ОТЧЕТ...";
+constexpr std::string_view kVariantsUsage = "gustlife variants --count N --seed S --dir ПАПКА [-u]";
+constexpr std::string_view kSolveUsage =
+    "gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [--csv ФАЙЛ] [--json ФАЙЛ] [-u]";
 
 constexpr std::string_view kBatchHelp =
     "gustlife batch: расчет многих файлов ответов без диалога, по строке таблицы на файл.\n"
@@ -86,17 +98,24 @@ constexpr std::string_view kSolveHelp =
     "TRES равен заданному числу полетов.\n"
     "\n"
     "Использование:\n"
-    "  gustlife solve ФАЙЛ --life ПОЛЕТОВ [-u]\n"
+    "  gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [--csv ФАЙЛ] [--json ФАЙЛ] [-u]\n"
     "\n"
     "Остальные ответы берутся из ФАЙЛА. TRES убывает с ростом SN1; поиск идет по положительным\n"
-    "напряжениям до двух соседних чисел double. Выводится наибольшее из них, при котором ресурс\n"
-    "еще не меньше ПОЛЕТОВ, его TRES и директивное напряжение SDIR, а затем следующее число\n"
-    "double и его TRES, уже меньший ПОЛЕТОВ.\n"
+    "напряжениям до двух соседних чисел double. Выводится требуемый ресурс, наибольшее из двух\n"
+    "напряжений, при котором ресурс еще не меньше ПОЛЕТОВ, его TRES и директивное напряжение\n"
+    "SDIR, с шестью значащими цифрами. ПОЛЕТОВ записывается как вещественный ответ: 10000, 1e4.\n"
     "\n"
     "Параметры:\n"
     "  -h, --help            эта справка\n"
     "      --life ПОЛЕТОВ    требуемый ресурс, полетов\n"
+    "      --precise         все цифры (кратчайшая запись, которая читается обратно тем же\n"
+    "                        числом double) и следующее число double с его ресурсом\n"
+    "      --csv ФАЙЛ        решение со всеми цифрами строкой CSV в ФАЙЛ\n"
+    "      --json ФАЙЛ       то же в JSON\n"
     "  -u, --utf8            файл ответов в UTF-8; вывод и сообщения в UTF-8\n"
+    "\n"
+    "Напряжение меньше 1 кПа или больше предела прочности материала и ресурс больше 10^12\n"
+    "полетов физического смысла не имеют: о них выводится предупреждение.\n"
     "\n"
     "Коды завершения:\n"
     "  0    напряжение найдено\n"
@@ -185,11 +204,53 @@ struct SweepOptions {
 };
 
 struct SolveOptions {
-  Common common;  // only -h and -u: solve writes no table
+  Common common;  // -h, -u and the files of the solution; no threads
+  bool precise = false;
   std::string file;
-  double flights = 0;
+  std::string flights;  // as given, read by the rules of a real answer
   bool flights_given = false;
 };
+
+// A number of flights by the rules of a real answer ("10000", "1e4", "2.5E3"): true and the
+// value, or false and why not (UTF-8).
+bool read_flights(const std::string& text, double& value, std::string& why) {
+  io::AnswerReader in(text);
+  try {
+    value = in.read_real();
+  } catch (const run_error::RunError&) {
+    why = in.failure() == io::ReadFailure::kEndOfInput
+              ? "пустое значение"
+              : cp866::to_utf8(driver::expected_answer(in.failure()));
+    return false;
+  }
+  if (in.token_read().empty()) {
+    why = "пустое значение";
+    return false;
+  }
+  if (!in.at_end()) {
+    why = "нужно одно число, без пробелов";
+    return false;
+  }
+  return true;
+}
+
+// A check that takes a decimal integer from lo to hi (at most 9 digits), and refuses anything
+// else with "WHAT - целое число от LO до HI, а не \"TEXT\"".
+CLI::Validator whole_number(long lo, long hi, const char* what) {
+  return CLI::Validator(
+      [lo, hi, what](const std::string& text) {
+        long v = 0;
+        bool ok = !text.empty() && text.size() <= 9;
+        for (char c : text) {
+          ok = ok && c >= '0' && c <= '9';
+          if (ok) v = v * 10 + (c - '0');
+        }
+        if (ok && v >= lo && v <= hi) return std::string();
+        return std::string(what) + " - целое число от " + std::to_string(lo) + " до " +
+               std::to_string(hi) + ", а не \"" + text + "\"";
+      },
+      "N");
+}
 
 // -h and -u, and with `tables` the options of the table's files and the threads.
 void add_common(CLI::App& sub, Common& c, bool tables) {
@@ -198,7 +259,7 @@ void add_common(CLI::App& sub, Common& c, bool tables) {
   if (!tables) return;
   sub.add_option("--csv", c.csv)->check(not_empty("пустое имя файла таблицы"));
   sub.add_option("--json", c.json)->check(not_empty("пустое имя файла JSON"));
-  sub.add_option("-j,--jobs", c.jobs)->check(CLI::Range(1, kJobsMax));
+  sub.add_option("-j,--jobs", c.jobs)->check(whole_number(1, kJobsMax, "число потоков"));
 }
 
 // The option `name` of the classic run, when it was given before the subcommand.
@@ -226,11 +287,7 @@ class Run {
 
   // A command line the subcommand cannot run: the reason, the usage and where the help is.
   int usage(const std::string& why, std::string_view usage) const {
-    io::put_text(2,
-                 "gustlife " + name_ + ": " + why + "\nИспользование: " + std::string(usage) +
-                     "\nСправка: gustlife " + name_ + " --help\n",
-                 texts_utf8_);
-    return kUsageErrorCode;
+    return usage_error(name_, why, usage, texts_utf8_);
   }
   // The options of the classic run given before the subcommand; "" for none.
   const std::string& classic_option() const { return classic_option_; }
@@ -257,7 +314,7 @@ std::string classic_refused(const std::string& option) {
 }
 
 int run_batch(const CLI::App& app, const BatchOptions& o) {
-  constexpr std::string_view kUsage = "gustlife batch [параметры] ФАЙЛ...";
+  constexpr std::string_view kUsage = kBatchUsage;
   Run run(app, "batch", o.common.utf8);
   if (o.common.help) {
     io::put_text(1, kBatchHelp, run.texts_utf8());
@@ -282,7 +339,7 @@ int run_batch(const CLI::App& app, const BatchOptions& o) {
 }
 
 int run_sweep(const CLI::App& app, const SweepOptions& o) {
-  constexpr std::string_view kUsage = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
+  constexpr std::string_view kUsage = kSweepUsage;
   Run run(app, "sweep", o.common.utf8);
   if (o.common.help) {
     io::put_text(1, kSweepHelp, run.texts_utf8());
@@ -313,7 +370,7 @@ int run_sweep(const CLI::App& app, const SweepOptions& o) {
 }
 
 int run_solve(const CLI::App& app, const SolveOptions& o) {
-  constexpr std::string_view kUsage = "gustlife solve ФАЙЛ --life ПОЛЕТОВ [-u]";
+  constexpr std::string_view kUsage = kSolveUsage;
   Run run(app, "solve", o.common.utf8);
   if (o.common.help) {
     io::put_text(1, kSolveHelp, run.texts_utf8());
@@ -325,8 +382,13 @@ int run_solve(const CLI::App& app, const SolveOptions& o) {
   if (!o.flights_given) return run.usage("не задан ресурс --life", kUsage);
   batch::SolveSettings s;
   s.file = o.file;
-  s.flights = o.flights;
+  std::string why;
+  if (!read_flights(o.flights, s.flights, why))
+    return run.usage("параметр --life \"" + o.flights + "\": " + why, kUsage);
   s.utf8 = run.utf8();
+  s.precise = o.precise;
+  s.csv = o.common.csv;
+  s.json = o.common.json;
   s.texts_utf8 = run.texts_utf8();
   s.diagnostics = run.diagnostics();
   return batch::run_solve(s);
@@ -340,7 +402,7 @@ struct VariantsOptions {
 };
 
 int run_variants(const CLI::App& app, const VariantsOptions& o) {
-  constexpr std::string_view kUsage = "gustlife variants --count N --seed S --dir ПАПКА [-u]";
+  constexpr std::string_view kUsage = kVariantsUsage;
   Run run(app, "variants", o.common.utf8);
   if (o.common.help) {
     io::put_text(1, kVariantsHelp, run.texts_utf8());
@@ -376,8 +438,7 @@ struct CheckOptions {
 };
 
 int run_check(const CLI::App& app, const CheckOptions& o) {
-  constexpr std::string_view kUsage =
-      "gustlife check --answers ВАРИАНТ.txt ОТЧЕТ ... | --variants ПАПКА ОТЧЕТ... | ОТЧЕТ...";
+  constexpr std::string_view kUsage = kCheckUsage;
   Run run(app, "check", o.common.utf8);
   if (o.common.help) {
     io::put_text(1, kCheckHelp, run.texts_utf8());
@@ -404,6 +465,14 @@ int run_check(const CLI::App& app, const CheckOptions& o) {
 
 }  // namespace
 
+int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8) {
+  io::put_text(2,
+               "gustlife " + std::string(name) + ": " + why + "\nИспользование: " +
+                   std::string(usage) + "\nСправка: gustlife " + std::string(name) + " --help\n",
+               utf8);
+  return kUsageErrorCode;
+}
+
 std::vector<Subcommand> add_subcommands(CLI::App& app) {
   std::vector<Subcommand> commands;
 
@@ -413,31 +482,35 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   batch->add_option("--reports", b->reports_dir)->check(not_empty("пустое имя папки отчетов"));
   batch->add_option("--figures", b->figures_dir)->check(not_empty("пустое имя папки рисунков"));
   batch->add_option("files", b->files);
-  commands.push_back({batch, [&app, b] { return run_batch(app, *b); }});
+  commands.push_back({batch, "batch", kBatchUsage, [&app, b] { return run_batch(app, *b); }});
 
   auto w = std::make_shared<SweepOptions>();
   CLI::App* sweep = app.add_subcommand("sweep");
   add_common(*sweep, w->common, true);
   sweep->add_option("--vary", w->ranges)->allow_extra_args(false);
   sweep->add_option("file", w->file);
-  commands.push_back({sweep, [&app, w] { return run_sweep(app, *w); }});
+  commands.push_back({sweep, "sweep", kSweepUsage, [&app, w] { return run_sweep(app, *w); }});
 
   auto v = std::make_shared<SolveOptions>();
   CLI::App* solve = app.add_subcommand("solve");
   add_common(*solve, v->common, false);
+  solve->add_flag("--precise", v->precise);
+  solve->add_option("--csv", v->common.csv)->check(not_empty("пустое имя файла таблицы"));
+  solve->add_option("--json", v->common.json)->check(not_empty("пустое имя файла JSON"));
   solve->add_option("--life", v->flights)->each([v](const std::string&) {
     v->flights_given = true;
   });
   solve->add_option("file", v->file);
-  commands.push_back({solve, [&app, v] { return run_solve(app, *v); }});
+  commands.push_back({solve, "solve", kSolveUsage, [&app, v] { return run_solve(app, *v); }});
 
   auto n = std::make_shared<VariantsOptions>();
   CLI::App* variants = app.add_subcommand("variants");
   add_common(*variants, n->common, false);
-  variants->add_option("--count", n->count)->check(CLI::Range(1, 999));
+  variants->add_option("--count", n->count)->check(whole_number(1, 999, "число вариантов"));
   variants->add_option("--seed", n->seed);
   variants->add_option("--dir", n->dir)->check(not_empty("пустое имя папки"));
-  commands.push_back({variants, [&app, n] { return run_variants(app, *n); }});
+  commands.push_back(
+      {variants, "variants", kVariantsUsage, [&app, n] { return run_variants(app, *n); }});
 
   auto c = std::make_shared<CheckOptions>();
   CLI::App* check = app.add_subcommand("check");
@@ -446,7 +519,7 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   check->add_option("--answers", c->pairs);
   check->add_option("--variants", c->variants_dir)->check(not_empty("пустое имя папки"));
   check->add_option("reports", c->reports);
-  commands.push_back({check, [&app, c] { return run_check(app, *c); }});
+  commands.push_back({check, "check", kCheckUsage, [&app, c] { return run_check(app, *c); }});
 
   // One subcommand per run: after it, a word such as "sweep" is a file name, not a subcommand.
   app.require_subcommand(0, 1);

@@ -3,14 +3,25 @@
 
 #include <CLI/CLI.hpp>
 #include <functional>
+#include <string>
+#include <string_view>
 #include <vector>
 
 namespace gustlife::cli {
 
 struct Subcommand {
   CLI::App* app;             // its part of the command line
+  std::string_view name;     // "batch"
+  std::string_view usage;    // its usage line
   std::function<int()> run;  // runs it to its end; returns the exit code
 };
+
+// A command line the subcommand `name` cannot run, on standard error: the reason (UTF-8), its
+// usage and where its help is; returns the exit code 64.
+//   gustlife solve: неизвестный параметр --bogus
+//   Использование: gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [-u]
+//   Справка: gustlife solve --help
+int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8);
 
 // Adds the subcommands to the program's command line.
 std::vector<Subcommand> add_subcommands(CLI::App& app);
