@@ -1,0 +1,837 @@
+// The native part of the Python module gustlife: the answers and a calculated flight as Python
+// objects, and many flights computed on all cores into the columns of the batch table.
+//
+// Everything here goes through the library face (gustlife::calculate, the classic texts) and the
+// batch part (the rows' status, the table's columns and JSON, the pool, the sweep's values and
+// labels, the stress search), so that a row from Python and a row of `gustlife batch` are the
+// same doubles. The interpreter lock is released while flights are computed.
+#include <pybind11/numpy.h>
+#include <pybind11/pybind11.h>
+#include <pybind11/stl.h>
+
+#include <cmath>
+#include <cstring>
+#include <deque>
+#include <limits>
+#include <stdexcept>
+#include <string>
+#include <string_view>
+#include <utility>
+#include <vector>
+
+#include "batch/answer_file.h"
+#include "batch/fields.h"
+#include "batch/flights.h"
+#include "batch/ordered_pool.h"
+#include "batch/solve.h"
+#include "batch/sweep.h"
+#include "batch/table.h"
+#include "driver/dialogue.h"
+#include "gustlife/gustlife.h"
+#include "output/encoding/code_page.h"
+
+namespace py = pybind11;
+
+namespace gustlife::python {
+namespace {
+
+constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// Docstrings live as long as the module: pybind11 keeps the pointers it is given.
+const char* kept(std::string text) {
+  static std::deque<std::string> texts;
+  return texts.emplace_back(std::move(text)).c_str();
+}
+
+std::string subject(int question) {
+  return cp866::to_utf8(driver::question_subject(question));
+}
+
+// A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode
+// gives them.
+py::str text_of(const std::string& s) {
+  PyObject* o =
+      PyUnicode_DecodeUTF8(s.data(), static_cast<Py_ssize_t>(s.size()), "surrogateescape");
+  if (!o) throw py::error_already_set();
+  return py::reinterpret_steal<py::str>(o);
+}
+
+// The bytes of a str as os.fsencode gives them (UTF-8, lone surrogates back to their bytes).
+std::string bytes_of(const py::handle& s) {
+  PyObject* b = PyUnicode_AsEncodedString(s.ptr(), "utf-8", "surrogateescape");
+  if (!b) throw py::error_already_set();
+  std::string out(PyBytes_AS_STRING(b), static_cast<std::size_t>(PyBytes_GET_SIZE(b)));
+  Py_DECREF(b);
+  return out;
+}
+
+Encoding encoding_named(const std::string& name) {
+  std::string n;
+  for (char c : name) {
+    if (c != '-' && c != '_') n += static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+  }
+  if (n == "cp866" || n == "ibm866") return Encoding::kCp866;
+  if (n == "utf8") return Encoding::kUtf8;
+  throw py::value_error("encoding must be \"cp866\" or \"utf8\", not \"" + name + "\"");
+}
+
+// ---- The answers ----
+
+struct TextAnswer {
+  const char* symbol;
+  int question;
+  std::string Answers::*field;
+};
+constexpr TextAnswer kTextAnswers[] = {
+    {"NAME", 1, &Answers::NAME}, {"DATE", 2, &Answers::DATE}, {"TPS", 3, &Answers::TPS}};
+
+// The seventeen symbols in the dialogue's order.
+std::vector<std::string> answer_symbols() {
+  std::vector<std::string> out;
+  for (const TextAnswer& t : kTextAnswers) out.emplace_back(t.symbol);
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17) out.emplace_back("PRM");
+    out.emplace_back(q.symbol);
+  }
+  return out;
+}
+
+py::tuple answers_tuple(const Answers& a) {
+  py::list l;
+  for (const TextAnswer& t : kTextAnswers) l.append(py::str(a.*t.field));
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17) l.append(a.PRM);
+    l.append(a.*q.field);
+  }
+  return py::tuple(l);
+}
+
+Answers answers_from_tuple(const py::tuple& t) {
+  if (t.size() != 17) throw py::value_error("the answers are seventeen values");
+  Answers a;
+  std::size_t k = 0;
+  for (const TextAnswer& x : kTextAnswers) a.*x.field = t[k++].cast<std::string>();
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17) a.PRM = t[k++].cast<int>();
+    a.*q.field = t[k++].cast<double>();
+  }
+  return a;
+}
+
+py::dict answers_dict(const Answers& a) {
+  py::dict d;
+  const py::tuple t = answers_tuple(a);
+  const std::vector<std::string> symbols = answer_symbols();
+  for (std::size_t k = 0; k < symbols.size(); ++k) d[py::str(symbols[k])] = t[k];
+  return d;
+}
+
+bool same_answers(const Answers& a, const Answers& b) {
+  for (const TextAnswer& t : kTextAnswers) {
+    if (a.*t.field != b.*t.field) return false;
+  }
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (a.*q.field != b.*q.field) return false;
+  }
+  return a.PRM == b.PRM;
+}
+
+const char* kAnswersDoc = R"(The seventeen answers of the dialogue, by the symbols of the formulas.
+
+    Answers(NAME="Ivanov", DATE="22.12.2026", TPS="Tu-154", SKR=200, CYA=5, GO0=100,
+            GOK=70, HC=10, VC=800, TNAB=0.5, TKR=3, TCN=0.5, NNAD=4, NYEXP=2.5,
+            KEF=3, PRM=2, SN1=80)
+
+Every argument is keyword-only; a missing one is 0 (or "" for a text). The texts are str; the
+report keeps their first 20, 10 and 10 characters, and a character with no CP866 code becomes
+"?". Each attribute is readable and writable; Answers(**a.to_dict()) == a.)";
+
+void bind_answers(py::module_& m) {
+  py::class_<Answers> c(m, "Answers", kAnswersDoc);
+  c.def(py::init([](std::string NAME, std::string DATE, std::string TPS, double SKR, double CYA,
+                    double GO0, double GOK, double HC, double VC, double TNAB, double TKR,
+                    double TCN, double NNAD, double NYEXP, double KEF, int PRM, double SN1) {
+          return Answers{std::move(NAME),
+                         std::move(DATE),
+                         std::move(TPS),
+                         SKR,
+                         CYA,
+                         GO0,
+                         GOK,
+                         HC,
+                         VC,
+                         TNAB,
+                         TKR,
+                         TCN,
+                         NNAD,
+                         NYEXP,
+                         KEF,
+                         PRM,
+                         SN1};
+        }),
+        py::kw_only(), py::arg("NAME") = "", py::arg("DATE") = "", py::arg("TPS") = "",
+        py::arg("SKR") = 0.0, py::arg("CYA") = 0.0, py::arg("GO0") = 0.0, py::arg("GOK") = 0.0,
+        py::arg("HC") = 0.0, py::arg("VC") = 0.0, py::arg("TNAB") = 0.0, py::arg("TKR") = 0.0,
+        py::arg("TCN") = 0.0, py::arg("NNAD") = 0.0, py::arg("NYEXP") = 0.0, py::arg("KEF") = 0.0,
+        py::arg("PRM") = 0, py::arg("SN1") = 0.0);
+  for (const TextAnswer& t : kTextAnswers)
+    c.def_readwrite(t.symbol, t.field,
+                    kept(std::string(t.symbol) + " (question " + std::to_string(t.question) + ", " +
+                         subject(t.question) + "): str"));
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17)
+      c.def_readwrite("PRM", &Answers::PRM,
+                      kept("PRM (question 16, " + subject(16) +
+                           "): 1 skin D16AT, 2 spar D16chT, 3 stringer D16T, 4 steel 30KhGSA, 5 "
+                           "titanium VT-20"));
+    std::string doc = std::string(q.symbol) + " (question " + std::to_string(q.question) + ", " +
+                      subject(q.question) + ")";
+    if (!q.unit.empty()) doc.append(", ").append(q.unit);
+    c.def_readwrite(std::string(q.symbol).c_str(), q.field, kept(doc));
+  }
+  c.def("to_dict", &answers_dict, "The answers as a dict by symbol, in the dialogue's order.");
+  c.def(
+      "replace",
+      [](const Answers& a, const py::kwargs& changes) {
+        py::object copy = py::cast(a);
+        for (const auto& [key, value] : changes) {
+          if (!py::hasattr(copy, key))
+            throw py::type_error("no answer " + py::str(key).cast<std::string>());
+          copy.attr(key) = value;
+        }
+        return copy;
+      },
+      "A copy with some answers changed: a.replace(SN1=90, HC=8).");
+  c.def("__eq__", [](const Answers& a, const Answers& b) { return same_answers(a, b); });
+  c.def("__repr__", [](const Answers& a) {
+    std::string s = "Answers(";
+    const py::tuple t = answers_tuple(a);
+    const std::vector<std::string> symbols = answer_symbols();
+    for (std::size_t k = 0; k < symbols.size(); ++k) {
+      if (k > 0) s += ", ";
+      s += symbols[k] + "=" + py::repr(t[k]).cast<std::string>();
+    }
+    return s + ")";
+  });
+  c.def(py::pickle([](const Answers& a) { return answers_tuple(a); },
+                   [](const py::tuple& t) { return answers_from_tuple(t); }));
+  c.attr("__hash__") = py::none();
+}
+
+// ---- A calculated flight ----
+
+struct RealResult {
+  const char* symbol;
+  double Result::*field;
+  const char* meaning;
+};
+constexpr RealResult kRealResults[] = {
+    {"M", &Result::M, "exponent of the material's S-N curve N * S^M = CFL"},
+    {"CFL", &Result::CFL, "constant of the S-N curve, S in units of 10 MPa"},
+    {"SP", &Result::SP, "knee of the element's S-N curve, 10 MPa"},
+    {"LCUM", &Result::LCUM, "flight distance, km"},
+    {"LNAB", &Result::LNAB, "climb distance, km"},
+    {"LGP", &Result::LGP, "cruise distance, km"},
+    {"LCN", &Result::LCN, "descent distance, km"},
+    {"DC", &Result::DC, "gust damage per flight"},
+    {"DP", &Result::DP, "damage of the most damaging cell (class and regime)"},
+    {"NYP", &Result::NYP, "load-factor increment of the most damaging cell"},
+    {"WP", &Result::WP, "gust speed of the most damaging cell, m/s"},
+    {"DPR", &Result::DPR, "share of the most damaging cell in the gust damage"},
+    {"VP", &Result::VP, "speed of the most damaging cell's regime, km/h"},
+    {"HP", &Result::HP, "altitude of the most damaging cell's regime, km"},
+    {"GP", &Result::GP, "weight of the most damaging cell's regime, t"},
+    {"C1", &Result::C1, "scale of the exceedance law N(dn) = FO1 * exp(-dn / C1)"},
+    {"FO1", &Result::FO1, "gusts per flight of the exceedance law at dn = 0"},
+    {"NYZVZ", &Result::NYZVZ, "load factor of the ground-air-ground cycle"},
+    {"SMAXZVZ", &Result::SMAXZVZ, "maximum stress of the ground-air-ground cycle, MPa"},
+    {"SMINZVZ", &Result::SMINZVZ, "minimum stress of the ground-air-ground cycle, MPa"},
+    {"DZVZ", &Result::DZVZ, "damage per flight of the ground-air-ground cycle"},
+    {"DPOL", &Result::DPOL, "damage per flight, gusts and the ground-air-ground cycle"},
+    {"TRES", &Result::TRES, "service life, flights"},
+    {"SDIR", &Result::SDIR, "directive design stress, MPa"},
+    {"SEKV", &Result::SEKV, "stress of the plain material curve for TRES cycles, 10 MPa"},
+};
+
+struct IntResult {
+  const char* symbol;
+  int Result::*field;
+  const char* meaning;
+};
+constexpr IntResult kIntResults[] = {
+    {"KJ", &Result::KJ, "number of regimes of the typical flight, 5..13"},
+    {"IP", &Result::IP, "class of the most damaging cell, 1..50"},
+    {"IPN", &Result::IPN, "first class of the report's window"},
+    {"IPK", &Result::IPK, "last class of the report's window"},
+    {"KIJ", &Result::KIJ, "exceedance-curve points kept by the cut"},
+};
+
+constexpr const char* kRefusedReason = "the flight was refused: answers outside the domain";
+constexpr const char* kNoLevelReason =
+    "no ground-air-ground level within the search (load factor above 3.5)";
+constexpr const char* kNoFitReason = "the exceedance law cannot be fitted";
+
+// Why the result `symbol` with value v is undefined, or nullptr when it is defined.
+const char* why_undefined(const Result& r, std::string_view symbol, double v) {
+  if (!r.computed()) return kRefusedReason;
+  if (!std::isnan(v)) return nullptr;
+  const bool fit = symbol == "C1" || symbol == "FO1";
+  if (fit && r.fit_undefined) return kNoFitReason;
+  if (!fit && r.gag_undefined) return kNoLevelReason;
+  return "undefined";
+}
+
+py::array_t<double> vector_array(const std::vector<double>& v) {
+  py::array_t<double> a(static_cast<py::ssize_t>(v.size()));
+  if (!v.empty()) std::memcpy(a.mutable_data(), v.data(), v.size() * sizeof(double));
+  return a;
+}
+
+// A [class][regime] table as a (classes, regimes) array.
+py::array_t<double> matrix_array(const std::vector<std::vector<double>>& m) {
+  const std::size_t rows = m.size(), cols = rows == 0 ? 0 : m[0].size();
+  py::array_t<double> a({static_cast<py::ssize_t>(rows), static_cast<py::ssize_t>(cols)});
+  double* out = a.mutable_data();
+  for (const std::vector<double>& row : m) {
+    std::memcpy(out, row.data(), cols * sizeof(double));
+    out += cols;
+  }
+  return a;
+}
+
+py::dict regime_columns(const Result& r) {
+  struct Column {
+    const char* name;
+    double Regime::*field;
+  };
+  constexpr Column kColumns[] = {{"H", &Regime::H},    {"VO", &Regime::VO},   {"GO", &Regime::GO},
+                                 {"L", &Regime::L},    {"TAU", &Regime::TAU}, {"R", &Regime::R},
+                                 {"VI", &Regime::VI},  {"FOJ", &Regime::FOJ}, {"CNJ", &Regime::CNJ},
+                                 {"MDC", &Regime::MDC}};
+  py::dict d;
+  for (const Column& c : kColumns) {
+    std::vector<double> v;
+    for (const Regime& g : r.regimes) v.push_back(g.*c.field);
+    d[c.name] = vector_array(v);
+  }
+  return d;
+}
+
+py::dict curve_columns(const Result& r) {
+  std::vector<double> VNY, MDN, MFN;
+  py::array_t<bool> kept_points(static_cast<py::ssize_t>(r.curve.size()));
+  bool* k = kept_points.mutable_data();
+  for (const CurvePoint& p : r.curve) {
+    VNY.push_back(p.VNY);
+    MDN.push_back(p.MDN);
+    MFN.push_back(p.MFN);
+    *k++ = p.kept;
+  }
+  py::dict d;
+  d["VNY"] = vector_array(VNY);
+  d["MDN"] = vector_array(MDN);
+  d["MFN"] = vector_array(MFN);
+  d["kept"] = kept_points;
+  return d;
+}
+
+Result calculate_released(const Answers& a) {
+  py::gil_scoped_release unlocked;
+  return calculate(a);
+}
+
+std::string json_of(const Result& r) {
+  batch::Flight f;
+  f.result = r;
+  std::string out;
+  batch::append_json_flight(out, f, "");
+  return out;
+}
+
+const char* kResultDoc = R"(A calculated flight: gustlife.calculate(answers).
+
+Every result is an attribute by its symbol, a float: r.TRES (life, flights), r.SDIR, r.DPOL, ...
+A result the calculation cannot define is NaN, and r.undefined names it with the reason. A
+refused flight (answers outside the domain) has r.computed False, its broken rules in
+r.refusals as (question, message) pairs and every result NaN.
+
+The tables are NumPy arrays, classes by regimes: r.DN (gust cycles per flight), r.D (damage per
+flight), r.SE (equivalent stress, MPa), r.NFF (cycles to failure), each of shape (50, KJ); the
+classes' r.MNY and r.MW (50,); r.regimes and r.curve are dicts of columns (pandas.DataFrame(r.regimes)).
+The classic texts: r.classic_report("cp866") and r.classic_summary("utf8"), as bytes.)";
+
+void bind_result(py::module_& m) {
+  py::class_<Result> c(m, "Result", kResultDoc);
+  c.def_property_readonly(
+      "computed", [](const Result& r) { return r.computed(); },
+      "True when the flight was calculated, False when its answers were refused.");
+  c.def_property_readonly(
+      "refusals",
+      [](const Result& r) {
+        py::list l;
+        for (const Refusal& x : r.refusals) l.append(py::make_tuple(x.question, x.message));
+        return l;
+      },
+      "The broken rules as (question, message) pairs, in question order; [] when calculated.");
+  c.def_property_readonly(
+      "answers", [](const Result& r) { return r.answers; }, "The answers as given.");
+  for (const RealResult& x : kRealResults)
+    c.def_property_readonly(
+        x.symbol, [f = x.field](const Result& r) { return r.computed() ? r.*f : kNaN; },
+        kept(std::string(x.symbol) + ": " + x.meaning + " (float; NaN when undefined)"));
+  for (const IntResult& x : kIntResults)
+    c.def_property_readonly(
+        x.symbol,
+        [f = x.field](const Result& r) { return r.computed() ? static_cast<double>(r.*f) : kNaN; },
+        kept(std::string(x.symbol) + ": " + x.meaning +
+             " (a whole number as float; NaN when refused)"));
+  c.def_property_readonly(
+      "gag_undefined", [](const Result& r) { return r.gag_undefined; },
+      "True when no ground-air-ground level was found: NYZVZ, SMAXZVZ, SMINZVZ, DZVZ, DPOL, TRES, "
+      "SDIR and SEKV are NaN.");
+  c.def_property_readonly(
+      "fit_undefined", [](const Result& r) { return r.fit_undefined; },
+      "True when the exceedance law cannot be fitted: C1 and FO1 are NaN.");
+  c.def_property_readonly(
+      "undefined",
+      [](const Result& r) {
+        py::dict d;
+        for (const RealResult& x : kRealResults) {
+          const double v = r.computed() ? r.*x.field : kNaN;
+          if (const char* why = why_undefined(r, x.symbol, v)) d[x.symbol] = why;
+        }
+        if (!r.computed()) {
+          for (const IntResult& x : kIntResults) d[x.symbol] = kRefusedReason;
+        }
+        return d;
+      },
+      "The undefined results as {symbol: reason}; {} when every result is defined.");
+  c.def_property_readonly(
+      "DN", [](const Result& r) { return matrix_array(r.DN); },
+      "Gust cycles per flight, (50, KJ): class by regime.");
+  c.def_property_readonly(
+      "D", [](const Result& r) { return matrix_array(r.D); },
+      "Damage per flight, (50, KJ): class by regime (the report prints 1e8 times it).");
+  c.def_property_readonly(
+      "SE", [](const Result& r) { return matrix_array(r.SE); },
+      "Equivalent stress of each cycle, MPa, (50, KJ).");
+  c.def_property_readonly(
+      "NFF", [](const Result& r) { return matrix_array(r.NFF); },
+      "Cycles to failure of each cycle, (50, KJ).");
+  c.def_property_readonly(
+      "MNY", [](const Result& r) { return vector_array(r.MNY); },
+      "Centre load-factor increment of each class, 0.02..1.98, (50,).");
+  c.def_property_readonly(
+      "MW", [](const Result& r) { return vector_array(r.MW); },
+      "Gust speed of each class in the last regime, m/s, (50,).");
+  c.def_property_readonly(
+      "regimes", &regime_columns,
+      "The regimes in flight order as {column: array of KJ}: H (km), VO (km/h), GO (t), L (km), "
+      "TAU (h), R (kgf*s2/m4), VI (m/s), FOJ (gusts per km), CNJ, MDC (damage per flight).");
+  c.def_property_readonly(
+      "curve", &curve_columns,
+      "The exceedance curve as {column: array of 50*KJ}: VNY (increment), MDN (cycles per "
+      "flight), MFN (cumulative), kept (used by the fit: the first KIJ points).");
+  c.def(
+      "classic_report",
+      [](const Result& r, const std::string& encoding) {
+        return py::bytes(classic_report(r, encoding_named(encoding)));
+      },
+      py::arg("encoding") = "cp866",
+      "The classic report (kavrel.out) byte for byte, CR LF line ends, as bytes in \"cp866\" or "
+      "\"utf8\"; b\"\" when the flight was refused.");
+  c.def(
+      "classic_summary",
+      [](const Result& r, const std::string& encoding) {
+        return py::bytes(classic_summary(r, encoding_named(encoding)));
+      },
+      py::arg("encoding") = "cp866",
+      "The console summary and the lines naming undefined results, byte for byte, as bytes in "
+      "\"cp866\" or \"utf8\"; b\"\" when the flight was refused.");
+  c.def(
+      "gusts_above", [](const Result& r, double level) { return gusts_above(r, level); },
+      py::arg("level"),
+      "Expected gusts per flight, all regimes, whose load-factor increment exceeds level.");
+  c.def(
+      "to_dict",
+      [](const Result& r) {
+        py::dict d = py::module_::import("json").attr("loads")(json_of(r));
+        d.attr("pop")("file");
+        return d;
+      },
+      "The flight as a dict ready for json.dumps, as in the JSON of gustlife batch: status, "
+      "refusals, answers, results (None when undefined) and the tables as lists.");
+  c.def("__repr__", [](const Result& r) {
+    if (!r.computed()) return std::string("<gustlife.Result refused>");
+    std::string s = "<gustlife.Result TRES=";
+    if (std::isnan(r.TRES))
+      s += "nan";
+    else
+      batch::put_shortest(s, r.TRES);
+    return s + " flights>";
+  });
+  c.def(py::pickle([](const Result& r) { return answers_tuple(r.answers); },
+                   [](const py::tuple& t) { return calculate(answers_from_tuple(t)); }));
+}
+
+// ---- Many flights as columns ----
+
+// The table's columns in the order of the CSV's header: text or number, filled from a flight.
+constexpr std::size_t kTextColumns = 5;  // file, NAME, DATE, TPS, status
+
+std::vector<std::string> header_names() {
+  std::vector<std::string> names;
+  std::string h = batch::csv_header();
+  if (!h.empty() && h.back() == '\n') h.pop_back();
+  std::size_t start = 0;
+  for (;;) {
+    const std::size_t comma = h.find(',', start);
+    names.push_back(h.substr(start, comma - start));
+    if (comma == std::string::npos) break;
+    start = comma + 1;
+  }
+  return names;
+}
+
+std::string with_unit(std::string_view symbol, std::string_view unit) {
+  std::string h(symbol);
+  if (!unit.empty()) h.append(" [").append(unit).append("]");
+  return h;
+}
+
+// The columns as the rows below fill them, checked against the CSV's header when the module is
+// imported: a column added to the table must be added here too.
+struct Layout {
+  std::vector<std::string> names;
+  std::vector<bool> is_text;
+};
+
+Layout layout() {
+  Layout l;
+  auto add = [&l](std::string name, bool text) {
+    l.names.push_back(std::move(name));
+    l.is_text.push_back(text);
+  };
+  add("file", true);
+  for (const TextAnswer& t : kTextAnswers) add(t.symbol, true);
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17) add("PRM", false);
+    add(with_unit(q.symbol, q.unit), false);
+  }
+  add("status", true);
+  add("KJ", false);
+  for (const batch::RealResult& q : batch::kRealResults) add(with_unit(q.symbol, q.unit), false);
+  add("gag_undefined", false);
+  add("fit_undefined", false);
+  return l;
+}
+
+// One flight into row i of the columns.
+struct Sinks {
+  std::vector<std::string>* text[kTextColumns];
+  std::vector<double*> number;
+};
+
+void fill_row(const batch::Flight& f, std::size_t i, Sinks& s) {
+  const Result& r = f.result;
+  const bool read = f.code == 0;
+  const bool done = batch::computed(f);
+  std::size_t t = 0, n = 0;
+  (*s.text[t++])[i] = f.label;
+  for (const TextAnswer& x : kTextAnswers) (*s.text[t++])[i] = read ? r.answers.*x.field : "";
+  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+    if (q.question == 17) s.number[n++][i] = read ? r.answers.PRM : kNaN;
+    s.number[n++][i] = read ? r.answers.*q.field : kNaN;
+  }
+  (*s.text[t++])[i] = batch::status_text(f);
+  s.number[n++][i] = done ? r.KJ : kNaN;
+  for (const batch::RealResult& q : batch::kRealResults)
+    s.number[n++][i] = done ? r.*q.field : kNaN;
+  s.number[n++][i] = done ? (r.gag_undefined ? 1 : 0) : kNaN;
+  s.number[n++][i] = done ? (r.fit_undefined ? 1 : 0) : kNaN;
+}
+
+// A text column as a list of str, one object for a run of equal texts.
+py::list text_list(const std::vector<std::string>& v) {
+  py::list l(v.size());
+  py::object last;
+  for (std::size_t i = 0; i < v.size(); ++i) {
+    if (i == 0 || v[i] != v[i - 1]) last = text_of(v[i]);
+    PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), last.inc_ref().ptr());
+  }
+  return l;
+}
+
+// Computes flight(i) for i in [0, n) on `jobs` threads (0: every core) without the interpreter
+// lock, and gives the columns by name, in the order of the CSV.
+py::dict table(std::size_t n, const std::function<batch::Flight(std::size_t)>& flight, int jobs) {
+  const Layout l = layout();
+  std::vector<std::vector<std::string>> texts(kTextColumns, std::vector<std::string>(n));
+  std::vector<py::array_t<double>> numbers;
+  Sinks sinks;
+  for (std::size_t k = 0; k < kTextColumns; ++k) sinks.text[k] = &texts[k];
+  for (bool text : l.is_text) {
+    if (text) continue;
+    numbers.emplace_back(static_cast<py::ssize_t>(n));
+    sinks.number.push_back(numbers.back().mutable_data());
+  }
+  {
+    py::gil_scoped_release unlocked;
+    const auto work = [&](std::size_t i) { fill_row(flight(i), i, sinks); };
+    const auto take = [](std::size_t) { return true; };
+    batch::ordered_for(n, batch::threads_for(jobs), n, work, take);
+  }
+  py::dict columns;
+  std::size_t t = 0, k = 0;
+  for (std::size_t c = 0; c < l.names.size(); ++c) {
+    if (l.is_text[c])
+      columns[py::str(l.names[c])] = text_list(texts[t++]);
+    else
+      columns[py::str(l.names[c])] = numbers[k++];
+  }
+  return columns;
+}
+
+int jobs_of(const py::object& jobs) {
+  if (jobs.is_none()) return 0;
+  const int j = jobs.cast<int>();
+  if (j < 1)
+    throw py::value_error("jobs must be a positive number of threads, or None for every core");
+  return j;
+}
+
+py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs) {
+  std::vector<std::string> files;
+  for (const py::handle& p : paths) files.push_back(bytes_of(p));
+  return table(
+      files.size(),
+      [&](std::size_t i) {
+        batch::Flight f;
+        f.label = files[i];
+        batch::Reading r = batch::read_answer_file(files[i], utf8);
+        if (r.read) {
+          f.result = calculate(r.answers);
+        } else {
+          f.code = r.code;
+          f.cause = std::move(r.cause);
+        }
+        return f;
+      },
+      jobs_of(jobs));
+}
+
+// Flights from columns: the texts and labels as lists of str (or one str for every row), the
+// thirteen real answers as an (n, 13) array in the order of the table, the materials as an
+// integer array. A label that is one str gets " SYMBOL=value" of each answer in `varied`, as the
+// rows of a sweep are named.
+py::dict table_of_answers(
+    const py::object& labels, const std::vector<std::string>& varied, const py::list& NAME,
+    const py::list& DATE, const py::list& TPS,
+    const py::array_t<double, py::array::c_style | py::array::forcecast>& reals,
+    const py::array_t<long long, py::array::c_style | py::array::forcecast>& PRM,
+    const py::object& jobs) {
+  constexpr std::size_t kReals = std::size(batch::kRealAnswers);
+  if (reals.ndim() != 2 || static_cast<std::size_t>(reals.shape(1)) != kReals)
+    throw py::value_error("the real answers must be an array of shape (n, 13)");
+  const auto n = static_cast<std::size_t>(reals.shape(0));
+  if (PRM.ndim() != 1 || static_cast<std::size_t>(PRM.shape(0)) != n)
+    throw py::value_error("PRM must have one value per row");
+  auto texts_of = [n](const py::list& l, const char* what) {
+    if (l.size() != n && l.size() != 1)
+      throw py::value_error(std::string(what) + " must have one text per row, or one for all");
+    std::vector<std::string> v;
+    for (const py::handle& s : l) v.push_back(s.cast<std::string>());
+    return v;
+  };
+  const std::vector<std::string> names = texts_of(NAME, "NAME"), dates = texts_of(DATE, "DATE"),
+                                 types = texts_of(TPS, "TPS");
+  std::vector<std::string> row_labels;
+  std::string prefix;
+  const bool one_label = py::isinstance<py::str>(labels);
+  if (one_label)
+    prefix = bytes_of(labels);
+  else
+    row_labels = texts_of(labels.cast<py::list>(), "the labels");
+  std::vector<int> questions;
+  for (const std::string& symbol : varied) {
+    int q = 0;
+    for (int k = 4; k <= 17; ++k) {
+      if (batch::symbol_of(k) == symbol) q = k;
+    }
+    if (q == 0) throw py::value_error("no numeric answer " + symbol);
+    questions.push_back(q);
+  }
+  for (py::ssize_t i = 0; i < PRM.shape(0); ++i) {
+    const long long p = PRM.at(i);
+    if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max())
+      throw py::value_error("PRM is a material code, 1..5");
+  }
+  const double* x = reals.data();
+  const long long* materials = PRM.data();
+  auto pick = [](const std::vector<std::string>& v, std::size_t i) -> const std::string& {
+    return v.size() == 1 ? v[0] : v[i];
+  };
+  return table(
+      n,
+      [&](std::size_t i) {
+        batch::Flight f;
+        Answers& a = f.result.answers;
+        a.NAME = pick(names, i);
+        a.DATE = pick(dates, i);
+        a.TPS = pick(types, i);
+        for (std::size_t k = 0; k < kReals; ++k)
+          a.*batch::kRealAnswers[k].field = x[i * kReals + k];
+        a.PRM = static_cast<int>(materials[i]);
+        if (one_label) {
+          f.label = prefix;
+          for (int q : questions) {
+            if (!f.label.empty()) f.label += ' ';
+            f.label.append(batch::symbol_of(q)).append("=");
+            if (q == batch::kMaterialQuestion)
+              f.label += std::to_string(a.PRM);
+            else
+              for (const batch::RealAnswer& r : batch::kRealAnswers) {
+                if (r.question == q) batch::put_shortest(f.label, a.*r.field);
+              }
+          }
+        } else {
+          f.label = pick(row_labels, i);
+        }
+        f.result = calculate(a);
+        return f;
+      },
+      jobs_of(jobs));
+}
+
+// ---- The stress for a required life ----
+
+const char* outcome_name(batch::Solution::Outcome o) {
+  using Outcome = batch::Solution::Outcome;
+  switch (o) {
+    case Outcome::kFound:
+      return "found";
+    case Outcome::kNotPositive:
+      return "not_positive";
+    case Outcome::kRefused:
+      return "refused";
+    case Outcome::kNoLevel:
+      return "no_level";
+    case Outcome::kTooLong:
+      return "too_long";
+    case Outcome::kTooShort:
+      return "too_short";
+  }
+  return "";
+}
+
+// The searches for every life of `lives`, on `jobs` threads, as columns.
+py::dict solve_lives(const Answers& a,
+                     const py::array_t<double, py::array::c_style | py::array::forcecast>& lives,
+                     const py::object& jobs) {
+  const auto n = static_cast<std::size_t>(lives.size());
+  std::vector<batch::Solution> found(n);
+  const double* life = lives.data();
+  {
+    py::gil_scoped_release unlocked;
+    batch::ordered_for(
+        n, batch::threads_for(jobs_of(jobs)), n,
+        [&](std::size_t i) { found[i] = batch::solve_stress(a, life[i]); },
+        [](std::size_t) { return true; });
+  }
+  auto column = [n](auto get) {
+    py::array_t<double> c(static_cast<py::ssize_t>(n));
+    double* out = c.mutable_data();
+    for (std::size_t i = 0; i < n; ++i) out[i] = get(i);
+    return c;
+  };
+  using Outcome = batch::Solution::Outcome;
+  auto when_found = [&](double batch::Stress::*f, bool above) {
+    return column([&, f, above](std::size_t i) {
+      const batch::Solution& s = found[i];
+      return s.outcome == Outcome::kFound ? (above ? s.above : s.found).*f : kNaN;
+    });
+  };
+  py::dict d;
+  d["life"] = column([&](std::size_t i) { return life[i]; });
+  py::list outcomes, refusals;
+  for (const batch::Solution& s : found) {
+    outcomes.append(outcome_name(s.outcome));
+    py::list r;
+    for (const Refusal& x : s.refusals) r.append(py::make_tuple(x.question, x.message));
+    refusals.append(r);
+  }
+  d["outcome"] = outcomes;
+  d["SN1"] = when_found(&batch::Stress::SN1, false);
+  d["TRES"] = when_found(&batch::Stress::TRES, false);
+  d["SDIR"] = when_found(&batch::Stress::SDIR, false);
+  d["SN1_next"] = when_found(&batch::Stress::SN1, true);
+  d["TRES_next"] = when_found(&batch::Stress::TRES, true);
+  d["reach"] = column([&](std::size_t i) {
+    const Outcome o = found[i].outcome;
+    return o == Outcome::kTooLong || o == Outcome::kTooShort ? found[i].reach : kNaN;
+  });
+  d["calculations"] = column([&](std::size_t i) { return found[i].calculations; });
+  d["refusals"] = refusals;
+  return d;
+}
+
+}  // namespace
+
+void bind(py::module_& m) {
+  if (layout().names != header_names())
+    throw std::logic_error("gustlife: the module's columns differ from the batch table's header");
+
+  m.def(
+      "version", [] { return std::string(version()); }, "The version of the program.");
+  bind_answers(m);
+  bind_result(m);
+  m.def("_calculate", &calculate_released, py::arg("answers"));
+  m.def(
+      "_read_answers",
+      [](const py::str& path, bool utf8) {
+        batch::Reading r;
+        {
+          const std::string p = bytes_of(path);
+          py::gil_scoped_release unlocked;
+          r = batch::read_answer_file(p, utf8);
+        }
+        if (r.read) return py::make_tuple(r.answers, 0, "");
+        return py::make_tuple(py::none(), r.code, r.cause);
+      },
+      py::arg("path"), py::arg("utf8"));
+  m.def("_table_of_files", &table_of_files, py::arg("paths"), py::arg("utf8"), py::arg("jobs"));
+  m.def("_table_of_answers", &table_of_answers, py::arg("labels"), py::arg("varied"),
+        py::arg("NAME"), py::arg("DATE"), py::arg("TPS"), py::arg("reals"), py::arg("PRM"),
+        py::arg("jobs"));
+  m.def("_solve", &solve_lives, py::arg("answers"), py::arg("lives"), py::arg("jobs"));
+  m.def(
+      "_steps",
+      [](double from, double to, long steps) {
+        if (steps < 1 || steps > batch::kSweepRowsMax)
+          throw py::value_error("steps must be a whole number from 1 to 1000000");
+        if (!std::isfinite(from) || !std::isfinite(to))
+          throw py::value_error("the ends must be finite numbers");
+        const batch::Range r{17, from, to, steps};
+        py::array_t<double> v(steps + 1);
+        double* out = v.mutable_data();
+        for (long k = 0; k <= steps; ++k) out[k] = batch::value_at(r, k);
+        return v;
+      },
+      py::arg("start"), py::arg("stop"), py::arg("steps"));
+  m.def("_columns", [] { return layout().names; });
+  m.def("_real_answers", [] {
+    py::list l;
+    for (const batch::RealAnswer& q : batch::kRealAnswers)
+      l.append(py::make_tuple(std::string(q.symbol), q.question, std::string(q.unit),
+                              subject(q.question)));
+    return l;
+  });
+  m.def("_subject", &subject, py::arg("question"));
+}
+
+}  // namespace gustlife::python
+
+PYBIND11_MODULE(_gustlife, m) {
+  m.doc() = "The native part of the module gustlife; use the package gustlife.";
+  gustlife::python::bind(m);
+}
