@@ -193,7 +193,7 @@ void bind_answers(py::module_& m) {
   c.def(
       "replace",
       [](const Answers& a, const py::kwargs& changes) {
-        py::object copy = py::cast(a);
+        py::object copy = py::cast(Answers(a));
         for (const auto& [key, value] : changes) {
           if (!py::hasattr(copy, key))
             throw py::type_error("no answer " + py::str(key).cast<std::string>());
