@@ -8,7 +8,9 @@ import pytest
 import gustlife
 import gustlife.dask
 
-distributed = pytest.importorskip("distributed")
+# CI has every package the tests need: a missing one fails there rather than skipping.
+distributed = (__import__("distributed") if os.environ.get("CI")
+               else pytest.importorskip("distributed"))
 
 BAND = "examples/band_split_10km.txt"
 
