@@ -4,6 +4,7 @@ import csv
 import io
 import os
 import pathlib
+import re
 import subprocess
 import sys
 
@@ -47,12 +48,23 @@ def same_doubles(a, b):
                 np.array_equal(a[~nan].view(np.int64), b[~nan].view(np.int64)))
 
 
+def as_cell(text):
+    """What a text looks like in the program's CSV file, which keeps a spreadsheet from running
+    it: control characters as U+FFFD, a ' before a cell that would read as a formula."""
+    cell = re.sub(r"[\x00-\x08\x0b\x0c\x0e-\x1f\x7f-\x9f]", "\ufffd", text)
+    if text[:1] in ("=", "+", "-", "@", "\t", "\r", "'") and not re.fullmatch(
+            r"[+-]?(\d+\.?\d*|\.\d+)([eE][+-]?\d+)?", text):
+        cell = "'" + cell
+    return cell
+
+
 def assert_same_table(frame, table):
-    """The module's DataFrame holds the program's CSV: the same columns, texts and doubles."""
+    """The module's DataFrame holds the program's CSV: the same columns, doubles and texts (the
+    texts as read, which the file shows in its safe form)."""
     assert list(frame.columns) == list(table)
     for name, values in table.items():
         if isinstance(values, list):
-            assert frame[name].tolist() == values, name
+            assert [as_cell(t) for t in frame[name]] == values, name
         else:
             assert frame[name].dtype == np.float64, name
             assert same_doubles(frame[name].to_numpy(), values), name
