@@ -628,6 +628,37 @@ TEST(Solve, WarnsAboutResultsWithoutPhysicalSense) {
   }
 }
 
+// A file read without -u whose texts are UTF-8 gets one warning, naming it, in the order of the
+// files; read with -u, or written in CP866, none.
+TEST(Batch, WarnsOnceAboutEachFileThatLooksUtf8) {
+  TempDir dir;
+  const std::string good = example_answers("band_split_10km");
+  write_file(dir.path() / "utf8.txt", with_answer(with_answer(good, 1, "Иванов"), 3, "Ту-154"));
+  write_file(dir.path() / "cp866.txt", cp866::from_utf8(with_answer(good, 1, "Иванов")));
+  write_file(dir.path() / "ascii.txt", good);
+  write_file(dir.path() / "more.txt", with_answer(good, 2, "22 декабря"));
+  const std::vector<std::string> files = {"utf8.txt", "cp866.txt", "ascii.txt", "more.txt"};
+  std::vector<std::string> args = {"batch", "--jobs", "3"};
+  args.insert(args.end(), files.begin(), files.end());
+  const std::string warning =
+      "gustlife: предупреждение: файл ответов \"%\": похоже на UTF-8: "
+      "запустите с -u.\n";
+  const auto about = [&warning](const std::string& file) {
+    std::string w = warning;
+    return w.replace(w.find('%'), 1, file);
+  };
+  ProgramRun r = run_program(dir.path(), "", with_args(args));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(cp866::to_utf8(r.errors), about("utf8.txt") + about("more.txt"));
+  args.push_back("-u");
+  r = run_program(dir.path(), "", with_args(args));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(r.errors, "");
+  r = run_program(dir.path(), "", with_args({"solve", "utf8.txt", "--life", "1000"}));
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_EQ(cp866::to_utf8(r.errors), about("utf8.txt"));
+}
+
 // Every command line a subcommand cannot run: its own usage and a Russian reason, in CP866 or
 // (with -u) UTF-8, and no word of the parsing library.
 TEST(Subcommands, ParseErrorsSpeakRussianWithTheirOwnUsage) {
@@ -771,7 +802,7 @@ TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
        {"sweep", a, "--vary", "SN1=1:2:1000000", "--vary", "HC=1:2:1"},
        64,
        "",
-       "больше 1000000 строк"},
+       "запрошено строк: 2000002 (1000001 × 2 значений), а можно не больше 1000000"},
       {"no life", {"solve", a}, 64, "", "--life"},
       {"life not a number", {"solve", a, "--life", "abc"}, 64, "", "--life"},
       {"a subcommand's name is a file after it", {"batch", "sweep"}, 1, "\"error 2: ", ""},

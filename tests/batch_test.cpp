@@ -14,10 +14,12 @@
 #include "batch/commands.h"
 #include "batch/flights.h"
 #include "batch/ordered_pool.h"
+#include "batch/progress.h"
 #include "batch/solve.h"
 #include "batch/sweep.h"
 #include "batch/table.h"
 #include "batch_support.h"
+#include "output/encoding/code_page.h"
 
 namespace gustlife {
 
@@ -234,6 +236,44 @@ TEST(AnswerFile, ReadsAsPipedInput) {
 }
 
 // ---------------------------------------------------------------------------------------------
+
+TEST(AnswerFile, TellsUtf8FromCp866) {
+  const struct {
+    std::string bytes;
+    bool utf8;
+  } cases[] = {
+      {"Ivanov\n200\n", false},                      // ASCII only: either
+      {"\xD0\x98\xD0\xB2\xD0\xB0\xD0\xBD\n", true},  // "Иван" in UTF-8
+      {"\x88\xA2\xA0\xAD\n", false},                 // "Иван" in CP866
+      {"\xD0\x98\xD0", false},                       // cut short
+      {"\xC0\x80", false},                           // overlong
+      {"\xED\xA0\x80", false},                       // a surrogate
+      {"\xF4\x90\x80\x80", false},                   // beyond U+10FFFF
+      {"\xF0\x9F\x98\x80", true},                    // beyond CP866, but UTF-8
+  };
+  for (const auto& c : cases) EXPECT_EQ(batch::looks_like_utf8(c.bytes), c.utf8) << c.bytes;
+  // A name cut to its 20 bytes inside a character still counts.
+  std::string answers = example_answers("band_split_10km");
+  answers.replace(0, answers.find('\n'), "Константинопольский");  // 19 characters, 38 bytes
+  EXPECT_TRUE(batch::read_answers(answers, false).looks_utf8);
+  EXPECT_FALSE(batch::read_answers(answers, true).looks_utf8);
+  EXPECT_FALSE(batch::read_answers(example_answers("band_split_10km"), false).looks_utf8);
+}
+
+TEST(Progress, LineSaysDoneRateAndTimeLeft) {
+  const struct {
+    std::size_t done, total;
+    double seconds;
+    const char* text;
+  } cases[] = {
+      {0, 100, 1.5, "рассчитано 0 из 100 (0%)"},
+      {41000, 100000, 2, "рассчитано 41000 из 100000 (41%), 20500 в секунду, осталось 3 с"},
+      {1000, 100000, 1, "рассчитано 1000 из 100000 (1%), 1000 в секунду, осталось 1 мин 39 с"},
+      {5, 5, 1.2, "рассчитано 5 из 5 (100%), 4 в секунду, осталось 0 с"},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(cp866::to_utf8(batch::Progress::text(c.done, c.total, c.seconds)), c.text);
+}
 
 TEST(SolveOutput, EngineeringFormHasSixSignificantDigits) {
   const struct {

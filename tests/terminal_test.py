@@ -316,6 +316,46 @@ class AnswersFile(unittest.TestCase):
         self.assertEqual(run.console, data("band_split_10km.console"))
 
 
+class ManyFlights(unittest.TestCase):
+    """A long sweep or batch shows its progress on a terminal, and nowhere else."""
+
+    # Some seconds of work on one thread, well beyond the quiet first second.
+    ARGS = ["sweep", None, "--vary", "SN1=50:150:11999", "--jobs", "1", "--csv", "t.csv"]
+
+    def sweep(self, **where):
+        args = list(self.ARGS)
+        args[1] = os.path.join(EXAMPLES, "band_split_10km.txt")
+        with tempfile.TemporaryDirectory() as folder:
+            run = run_on_terminal(args, b"", UTF8_LOCALE, stdin_terminal=False, folder=folder,
+                                  **where)
+            with open(os.path.join(folder, "t.csv"), "rb") as f:
+                rows = f.read().count(b"\n")
+        return run, rows
+
+    def test_progress_line_overwritten_in_place_and_cleared(self):
+        run, rows = self.sweep(stdout_terminal=False, stderr_terminal=True)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(rows, 12001)
+        errors = run.errors.decode()
+        self.assertNotIn("\n", errors)
+        lines = errors.split("\r")
+        shown = [l for l in lines if l.strip()]
+        self.assertGreater(len(shown), 0, errors)
+        for line in shown:
+            self.assertRegex(line, r"^рассчитано \d+ из 12000 \(\d+%\), \d+ в секунду, "
+                                   r"осталось (\d+ мин )?\d+ с *$")
+        # The last thing on the terminal is the line wiped: blanks between two returns.
+        self.assertTrue(errors.endswith("\r"), errors[-80:])
+        self.assertEqual(lines[-2].strip(), "")
+        self.assertGreaterEqual(len(lines[-2]), len(shown[-1].rstrip()))
+
+    def test_no_progress_text_in_files_or_pipes(self):
+        run, rows = self.sweep(stdout_terminal=True, stderr_terminal=False)
+        self.assertEqual(run.code, 0)
+        self.assertEqual(rows, 12001)
+        self.assertEqual(run.errors, b"")
+
+
 def main():
     global EXE, DATA, EXAMPLES
     EXE, DATA, EXAMPLES = sys.argv[1:4]

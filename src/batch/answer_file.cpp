@@ -44,11 +44,62 @@ Reading read_from(io::AnswerReader& in) {
   return r;
 }
 
+// True when `bytes` are valid UTF-8 throughout (no overlong form, no surrogate, nothing beyond
+// U+10FFFF); with `cut`, the last character may be cut short.
+bool valid_utf8(std::string_view bytes, bool cut) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0) return false;
+    const auto end = i + 1 + static_cast<std::size_t>(more);
+    char32_t code = b & (0x3F >> more);
+    for (std::size_t k = i + 1; k < end; ++k) {
+      if (k == bytes.size()) return cut;  // cut short by the end
+      const auto c = static_cast<unsigned char>(bytes[k]);
+      if ((c & 0xC0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i = end;
+  }
+  return true;
+}
+
+bool beyond_ascii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+// Sets looks_utf8 from the texts read as CP866, whose bytes are those of the file: some beyond
+// ASCII, and every text valid UTF-8 (a text cut to its size may end inside a character).
+void mark_utf8(Reading& r) {
+  if (!r.read) return;
+  bool some = false, valid = true;
+  for (const std::string* text : {&r.answers.NAME, &r.answers.DATE, &r.answers.TPS}) {
+    const std::string bytes = cp866::from_utf8(*text);
+    some = some || beyond_ascii(bytes);
+    valid = valid && valid_utf8(bytes, true);
+  }
+  r.looks_utf8 = some && valid;
+}
+
 }  // namespace
+
+bool looks_like_utf8(std::string_view bytes) {
+  return beyond_ascii(bytes) && valid_utf8(bytes, false);
+}
 
 Reading read_answers(std::string_view bytes, bool utf8) {
   io::AnswerReader in(bytes, utf8);
-  return read_from(in);
+  Reading r = read_from(in);
+  if (!utf8) mark_utf8(r);
+  return r;
 }
 
 Reading read_answer_file(const std::string& path, bool utf8) {
@@ -66,6 +117,7 @@ Reading read_answer_file(const std::string& path, bool utf8) {
   in.limit(driver::kAnswersLimit, driver::kAnswersWaitMs);
   Reading r = read_from(in);
   ::close(fd);
+  if (!utf8) mark_utf8(r);
   return r;
 }
 

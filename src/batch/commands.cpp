@@ -113,12 +113,24 @@ Tables tables_of(const Common& c, Output& csv, Output& json) {
   t.json = c.json.empty() ? nullptr : &json;
   t.reports_utf8 = c.utf8;
   t.diagnostics = c.diagnostics;
+  t.progress = true;
   return t;
 }
 
 // The file of a sweep or a solve, or the line and the exit code of `gustlife -i FILE`.
+// The warning about a file read as CP866 that looks like UTF-8:
+//   gustlife: предупреждение: файл ответов "x.txt": похоже на UTF-8: запустите с -u.
+std::string utf8_warning(const std::string& file) {
+  return text::Line()
+      .text("gustlife: предупреждение: файл ответов \""_866)
+      .text(cp866::from_utf8(file))
+      .text("\": похоже на UTF-8: запустите с -u."_866)
+      .str();
+}
+
 bool read_one(const std::string& file, bool utf8, io::Diagnostics* d, Reading& r) {
   r = read_answer_file(file, utf8);
+  if (r.looks_utf8) say(d, utf8_warning(file));
   if (!r.read)
     say(d, text::Line().text("gustlife: ").text(cp866::from_utf8(r.cause)).text(".").str());
   return r.read;
@@ -151,6 +163,7 @@ int run_batch(const BatchSettings& s) {
     Flight f;
     f.label = s.files[i];
     Reading r = read_answer_file(s.files[i], c.utf8);
+    if (r.looks_utf8) f.warning = utf8_warning(s.files[i]);
     if (r.read) {
       f.result = gustlife::calculate(r.answers);
     } else {

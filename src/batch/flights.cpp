@@ -3,11 +3,13 @@
 #include "batch/flights.h"
 
 #include <filesystem>
+#include <optional>
 #include <set>
 #include <thread>
 
 #include "batch/ordered_pool.h"
 #include "batch/output.h"
+#include "batch/progress.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
@@ -20,6 +22,7 @@ namespace {
 struct Slot {
   std::string csv, json;
   std::string report_failure;  // CP866 line, "" when the report was written or not asked for
+  std::string warning;         // CP866 line about the flight's file, "" for none
   bool computed = false;
   gustlife::Answers answers;
 };
@@ -46,6 +49,7 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
     Slot& s = ring[i % ahead];
     const Flight f = flight(i);
     s.computed = computed(f);
+    s.warning = f.warning;
     std::string report;
     if (s.computed && !tables.reports_dir.empty()) {
       report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
@@ -68,6 +72,14 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
   };
 
   Tally outcome;
+  std::optional<Progress> progress;
+  if (tables.progress) progress.emplace(n, 2, tables.diagnostics && tables.diagnostics->utf8());
+  // A line on standard error goes on a line of its own, the progress line drawn again after it.
+  const auto say = [&](const std::string& line) {
+    if (!tables.diagnostics) return;
+    if (progress) progress->clear();
+    tables.diagnostics->line(line);
+  };
   bool ok = true;
   if (tables.csv) ok = tables.csv->put(csv_header());
   if (tables.json && ok) ok = tables.json->put(json_begin());
@@ -75,10 +87,12 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
     Slot s = std::move(ring[i % ahead]);
     ring[i % ahead] = Slot();
     if (!s.computed) ++outcome.not_computed;
+    if (!s.warning.empty()) say(s.warning);
     if (!s.report_failure.empty()) {
       ++outcome.reports_failed;
-      if (tables.diagnostics) tables.diagnostics->line(s.report_failure);
+      say(s.report_failure);
     }
+    if (progress) progress->update(i + 1);
     if (s.computed && tables.keep_answers) outcome.computed.push_back({names[i], s.answers});
     bool written = true;
     if (tables.csv) written = tables.csv->put(s.csv);
@@ -89,6 +103,7 @@ Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& fligh
     return written;
   };
   if (ok) ok = ordered_for(n, threads, ahead, work, take);
+  if (progress) progress->clear();
   if (tables.json && ok) ok = tables.json->put(json_end());
   // A table is whole or not there: one that failed takes the other with it unless that one is
   // already in place.

@@ -22,6 +22,7 @@ struct Tables {
   bool reports_utf8 = false;               // the reports in UTF-8 instead of CP866
   io::Diagnostics* diagnostics = nullptr;  // a line for each report that could not be written
   bool keep_answers = false;               // keep the answers of the computed flights
+  bool progress = false;  // the progress line on standard error when it is a terminal
 };
 
 struct Named {

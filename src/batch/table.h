@@ -23,6 +23,7 @@ struct Flight {
   int code = 0;             // nonzero: the answers could not be read, with this run-time error
   std::string cause;        // ...and why, UTF-8
   gustlife::Result result;  // code 0: the calculation, computed or refused with its broken rules
+  std::string warning;      // a line for standard error about the file, CP866; "" for none
 };
 
 inline bool computed(const Flight& f) {

@@ -364,8 +364,18 @@ int run_sweep(const CLI::App& app, const SweepOptions& o) {
     }
     s.ranges.push_back(r);
   }
-  if (batch::grid_size(s.ranges) > batch::kSweepRowsMax)
-    return run.usage("больше 1000000 строк", kUsage);
+  if (batch::grid_size(s.ranges) > batch::kSweepRowsMax) {
+    // How many rows were asked for: the values of each range, multiplied.
+    long rows = 1;
+    std::string product;
+    for (const batch::Range& r : s.ranges) {
+      rows *= r.steps + 1;
+      product += (product.empty() ? "" : " × ") + std::to_string(r.steps + 1);
+    }
+    std::string why = "запрошено строк: " + std::to_string(rows);
+    if (s.ranges.size() > 1) why += " (" + product + " значений)";
+    return run.usage(why + ", а можно не больше " + std::to_string(batch::kSweepRowsMax), kUsage);
+  }
   return batch::run_sweep(s);
 }
 
