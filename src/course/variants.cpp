@@ -142,7 +142,7 @@ std::uint64_t below(std::mt19937_64& g, std::uint64_t n) {
 }
 
 int in(std::mt19937_64& g, int lo, int hi) {
-  return lo + static_cast<int>(below(g, static_cast<std::uint64_t>(hi - lo + 1)));
+  return lo + static_cast<int>(below(g, static_cast<std::uint64_t>(hi - lo) + 1));
 }
 
 // units * 10^-decimals as the shortest decimal: (125, 1) -> "12.5", (80, 2) -> "0.8",
@@ -225,9 +225,9 @@ Drawn draw_flight(std::mt19937_64& g, int band, int material, const std::string&
              drawn(g, c.TNAB),
              drawn(g, c.TKR),
              drawn(g, c.TCN),
-             decimal(in(g, 4, 10) * 5, 1),  // NNAD 2.0..5.0 by 0.5
+             decimal(in(g, 4, 10) * 5L, 1),  // NNAD 2.0..5.0 by 0.5
              decimal(NYEXP, 1),
-             decimal(in(g, 20, 40) * 10, 2),  // KEF 2.0..4.0 by 0.1
+             decimal(in(g, 20, 40) * 10L, 2),  // KEF 2.0..4.0 by 0.1
              std::to_string(material),
              std::to_string(SN1)};
   return d;
