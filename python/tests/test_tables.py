@@ -56,14 +56,14 @@ def test_sweep_is_the_programs_sweep(ranges):
 @pytest.mark.parametrize("life", ["10000", "17285.111865211376", "1e5", "1e300", "0", "-5"])
 def test_solve_is_the_programs_solve(life):
     base = "examples/band_split_10km.txt"
-    code, out = run(["solve", base, "--life", life])
+    code, out = run(["solve", base, "--life", life, "--precise"])
     s = gustlife.solve(base, life=float(life))
     if code != 0:
         assert not s.found
         return
     assert s.found
     # SN1, TRES, SDIR, the next SN1 and its TRES, in the program's shortest form.
-    numbers = re.findall(r"= (\S+)", out.decode("utf-8", errors="replace"))
+    numbers = re.findall(r"= (\S+) ", out.decode("utf-8", errors="replace"))
     assert [float(x) for x in numbers] == [s.SN1, s.TRES, s.SDIR, s.SN1_next, s.TRES_next]
     assert same_doubles([float(x) for x in numbers], [s.SN1, s.TRES, s.SDIR, s.SN1_next,
                                                      s.TRES_next])
