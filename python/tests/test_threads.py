@@ -5,7 +5,7 @@ import threading
 import time
 import tracemalloc
 
-import pytest
+import pandas
 
 import gustlife
 
@@ -17,28 +17,50 @@ def rss_bytes():
         return int(f.read().split()[1]) * os.sysconf("SC_PAGE_SIZE")
 
 
-@pytest.mark.skipif(len(os.sched_getaffinity(0)) < 2, reason="needs two cores")
-def test_two_threads_compute_batches_at_once():
+def test_batch_lets_other_threads_run_while_it_computes():
+    """While one thread computes a batch, this one keeps running Python: the longest pause of its
+    loop is a small part of the batch's time (with the lock held it would be all of it)."""
     a = gustlife.read_answers(BAND)
-    rows = dict(SN1=gustlife.steps(60, 120, 399))
+    done = threading.Event()
+    spans = []
 
-    def one():
-        gustlife.batch(a, jobs=1, **rows)
+    def compute():
+        start = time.perf_counter()
+        gustlife.batch(a, jobs=1, SN1=gustlife.steps(60, 120, 1999))
+        spans.append(time.perf_counter() - start)
+        done.set()
 
-    one()  # warm
-    start = time.perf_counter()
-    one()
-    one()
-    serial = time.perf_counter() - start
-    threads = [threading.Thread(target=one) for _ in range(2)]
-    start = time.perf_counter()
+    worker = threading.Thread(target=compute)
+    last = time.perf_counter()
+    longest = 0.0
+    worker.start()
+    while not done.is_set():
+        now = time.perf_counter()
+        longest = max(longest, now - last)
+        last = now
+    worker.join()
+    assert longest < 0.5 * spans[0], (longest, spans[0])
+
+
+def test_two_threads_compute_batches_at_once():
+    """Two batches on two threads at once give the tables that each gives alone. The time they
+    take together against one after the other is measured by python/bench_batch.py: a timed
+    assertion here would fail whenever the machine is busy."""
+    a = gustlife.read_answers(BAND)
+    inputs = [dict(SN1=gustlife.steps(60, 120, 399)), dict(HC=gustlife.steps(0, 15, 399))]
+    alone = [gustlife.batch(a, jobs=1, **rows) for rows in inputs]
+    together = [None, None]
+
+    def one(k):
+        together[k] = gustlife.batch(a, jobs=1, **inputs[k])
+
+    threads = [threading.Thread(target=one, args=(k,)) for k in range(2)]
     for t in threads:
         t.start()
     for t in threads:
         t.join()
-    together = time.perf_counter() - start
-    # Held lock: about the serial time; released: about half of it. Loose, for a busy machine.
-    assert together < 0.8 * serial, (together, serial)
+    for k in range(2):
+        pandas.testing.assert_frame_equal(together[k], alone[k], check_exact=True)
 
 
 def test_results_give_their_memory_back():
