@@ -3,7 +3,10 @@
 #include <gtest/gtest.h>
 
 #include <cmath>
+#include <cstdio>
+#include <optional>
 #include <thread>
+#include <type_traits>
 
 #include "gustlife/gustlife.h"
 #include "support.h"
@@ -45,6 +48,107 @@ TEST(Library, CalculatesTheFlightOfTheProgram) {
   // The console summary in UTF-8 reads as Russian.
   EXPECT_NE(gustlife::classic_summary(r, gustlife::Encoding::kUtf8).find("НАГРУЗКИ"),
             std::string::npos);
+}
+
+// Every report of the example flights, made from a copy of its Result: the copy owns all the
+// report needs, so it outlives the original and gives the program's bytes.
+TEST(Library, CopiesOwnWhatTheyShow) {
+  for (const char* name :
+       {"band_split_10km", "light_aircraft_no_gag_level", "ultralight_top_classes"}) {
+    const gustlife::AnswerReading in = gustlife::read_answers(example_answers(name));
+    ASSERT_TRUE(in) << name;
+    std::optional<gustlife::Result> original = gustlife::calculate(in.answers);
+    const gustlife::Result copy = *original;
+    original.reset();
+    EXPECT_EQ(gustlife::classic_report(copy), read_file(kData + std::string(name) + ".kavrel"))
+        << name;
+  }
+}
+
+TEST(Library, RefusedAndUncalculatedResultsHoldNoNumbers) {
+  gustlife::Answers a = band_split();
+  a.SN1 = 0;
+  const gustlife::Result refused = gustlife::calculate(a);
+  const gustlife::Result blank;
+  for (const gustlife::Result* r : {&refused, &blank}) {
+    EXPECT_FALSE(r->computed());
+    for (double v : {r->TRES, r->SDIR, r->DPOL, r->DC, r->NYZVZ, r->C1, r->M, r->LCUM})
+      EXPECT_TRUE(std::isnan(v));
+    EXPECT_EQ(r->KJ, 0);
+    EXPECT_TRUE(r->regimes.empty());
+    EXPECT_TRUE(std::isnan(gustlife::gusts_above(*r, 0.5)));
+    EXPECT_EQ(gustlife::classic_report(*r), "");
+    EXPECT_EQ(gustlife::classic_summary(*r), "");
+  }
+  EXPECT_FALSE(refused.refusals.empty());
+  EXPECT_TRUE(blank.refusals.empty());
+  // The plain records of the face start at 0.
+  const gustlife::Regime g;
+  const gustlife::CurvePoint p;
+  const gustlife::Refusal why;
+  EXPECT_EQ(g.H + g.VO + g.GO + g.L + g.TAU + g.R + g.VI + g.FOJ + g.CNJ + g.MDC, 0);
+  EXPECT_EQ(p.VNY + p.MDN + p.MFN, 0);
+  EXPECT_FALSE(p.kept);
+  EXPECT_EQ(why.question, 0);
+}
+
+TEST(Library, VersionOfTheHeaderIsTheLibrarys) {
+  char want[32];
+  std::snprintf(want, sizeof want, "%d.%d.%d", GUSTLIFE_VERSION_MAJOR, GUSTLIFE_VERSION_MINOR,
+                GUSTLIFE_VERSION_PATCH);
+  EXPECT_EQ(gustlife::version(), want);
+  EXPECT_EQ(gustlife::version(), GUSTLIFE_VERSION_STRING);
+  static_assert(std::is_same_v<gustlife::Result, gustlife::v1::Result>);
+  static_assert(noexcept(gustlife::version()));
+}
+
+// The cases of the header's comment on read_answers and read_answer_file.
+TEST(Library, ReadsAnswersByTheRulesOfTheProgram) {
+  const std::string good = example_answers("band_split_10km");
+  // The answer to question k (1..17) of `good` replaced by `line`.
+  auto with = [&good](int k, const std::string& line) {
+    std::size_t at = 0;
+    for (int i = 1; i < k; ++i) at = good.find('\n', at) + 1;
+    return good.substr(0, at) + line + good.substr(good.find('\n', at));
+  };
+  struct Case {
+    std::string bytes;
+    bool utf8;
+    int code;           // 0: read
+    std::string cause;  // the beginning of it
+  };
+  const Case cases[] = {
+      {good, false, 0, ""},
+      {with(4, ".5"), false, 0, ""},
+      {with(4, "1,5"), false, 106,
+       "ответ на вопрос 4 (площадь крыла) \"1,5\": нужна десятичная точка, а не запятая"},
+      {good.substr(0, good.find("\n5\n") + 1), false, 106,
+       "ответы кончились до вопроса 5 (производная Су по углу атаки)"},
+      {with(16, "99999"), false, 201, ""},
+      {with(1, "Ёлкин"), true, 0, ""},
+  };
+  for (const Case& c : cases) {
+    const gustlife::AnswerReading r = gustlife::read_answers(c.bytes, c.utf8);
+    EXPECT_EQ(static_cast<bool>(r), c.code == 0) << c.bytes;
+    EXPECT_EQ(r.code, c.code) << c.bytes;
+    EXPECT_EQ(r.cause.substr(0, c.cause.size()), c.cause) << c.bytes;
+  }
+  EXPECT_EQ(gustlife::read_answers(with(4, ".5")).answers.SKR, 0.5);
+  EXPECT_EQ(gustlife::read_answers(with(1, "Ёлкин"), true).answers.NAME, "Ёлкин");
+  EXPECT_EQ(gustlife::read_answers(good).answers.SN1, 80);
+
+  const gustlife::AnswerReading file = gustlife::read_answer_file(example_path("band_split_10km"));
+  ASSERT_TRUE(file);
+  EXPECT_EQ(file.answers.HC, 10);
+  EXPECT_EQ(gustlife::classic_report(gustlife::calculate(file.answers)),
+            read_file(kData + "band_split_10km.kavrel"));
+  const gustlife::AnswerReading missing = gustlife::read_answer_file("missing.txt");
+  EXPECT_FALSE(missing);
+  EXPECT_EQ(missing.code, 2);
+  EXPECT_EQ(missing.cause, "файл ответов \"missing.txt\": нет такого файла или папки");
+  const gustlife::AnswerReading folder = gustlife::read_answer_file("/tmp");
+  EXPECT_FALSE(folder);
+  EXPECT_EQ(folder.cause, "чтение ответов не удалось: это папка");
 }
 
 TEST(Library, RefusesAnswersOutsideTheDomainWithoutThrowing) {

@@ -8,7 +8,6 @@
 #include <map>
 #include <nlohmann/json.hpp>
 
-#include "batch/answer_file.h"
 #include "batch_support.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -420,7 +419,7 @@ TEST(Batch, JsonAndCsvHoldTheComputedDoubles) {
     ProgramRun r =
         run_program(dir.path(), "", with_args({"batch", "--json", "a.json", example_path(name)}));
     ASSERT_EQ(r.exit_code, 0);
-    const batch::Reading reading = batch::read_answer_file(example_path(name), false);
+    const gustlife::AnswerReading reading = gustlife::read_answer_file(example_path(name), false);
     ASSERT_TRUE(reading.read);
     const gustlife::Result want = gustlife::calculate(reading.answers);
     const nlohmann::json f = nlohmann::json::parse(read_file(dir.path() / "a.json"))["flights"][0];

@@ -4,7 +4,6 @@
 
 #include <string>
 
-#include "batch/answer_file.h"
 #include "gustlife/gustlife.h"
 #include "support.h"
 
@@ -12,7 +11,7 @@ namespace gustlife::testing_support {
 
 // The answers of examples/<name>.txt.
 inline gustlife::Answers answers_of(const std::string& name) {
-  return batch::read_answers(example_answers(name), false).answers;
+  return gustlife::read_answers(example_answers(name), false).answers;
 }
 
 }  // namespace gustlife::testing_support

@@ -10,7 +10,6 @@
 #include <stdexcept>
 #include <thread>
 
-#include "batch/answer_file.h"
 #include "batch/commands.h"
 #include "batch/flights.h"
 #include "batch/ordered_pool.h"
@@ -208,30 +207,30 @@ TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
 
 TEST(AnswerFile, ReadsAsPipedInput) {
   const std::string good = example_answers("band_split_10km");
-  batch::Reading r = batch::read_answers(good, false);
+  gustlife::AnswerReading r = gustlife::read_answers(good, false);
   ASSERT_TRUE(r.read);
   EXPECT_EQ(r.answers.NAME, "Ivanov");
   EXPECT_EQ(r.answers.SN1, 80);
   EXPECT_EQ(r.answers.PRM, 2);
   // Blank lines before a number, a second number on its line, hexadecimal material, Ctrl+Z.
-  r = batch::read_answers(with_answer(with_answer(good, 16, "$2"), 9, "\n\n800 900"), false);
+  r = gustlife::read_answers(with_answer(with_answer(good, 16, "$2"), 9, "\n\n800 900"), false);
   ASSERT_TRUE(r.read);
   EXPECT_EQ(r.answers.VC, 800);
   EXPECT_EQ(r.answers.PRM, 2);
   EXPECT_EQ(r.answers.TNAB, 0.5);
-  r = batch::read_answers(good.substr(0, good.find("\n0.5")) +
-                              "\n\x1a"
-                              "0.5\n",
-                          false);
+  r = gustlife::read_answers(good.substr(0, good.find("\n0.5")) +
+                                 "\n\x1a"
+                                 "0.5\n",
+                             false);
   EXPECT_FALSE(r.read);
   EXPECT_EQ(r.code, 106);
   EXPECT_EQ(r.cause, "ответы кончились до вопроса 10 (время набора высоты)");
-  r = batch::read_answers(with_answer(good, 16, "40000"), false);
+  r = gustlife::read_answers(with_answer(good, 16, "40000"), false);
   EXPECT_EQ(r.code, 201);
   // Read as UTF-8, a Russian name is the same text; read as CP866, its bytes are letters.
-  r = batch::read_answers(with_answer(good, 1, "Ёлкин"), true);
+  r = gustlife::read_answers(with_answer(good, 1, "Ёлкин"), true);
   EXPECT_EQ(r.answers.NAME, "Ёлкин");
-  r = batch::read_answers(with_answer(good, 1, "\xF0\xAB\xAA\xA8\xAD"), false);
+  r = gustlife::read_answers(with_answer(good, 1, "\xF0\xAB\xAA\xA8\xAD"), false);
   EXPECT_EQ(r.answers.NAME, "Ёлкин");
 }
 
@@ -251,13 +250,14 @@ TEST(AnswerFile, TellsUtf8FromCp866) {
       {"\xF4\x90\x80\x80", false},                   // beyond U+10FFFF
       {"\xF0\x9F\x98\x80", true},                    // beyond CP866, but UTF-8
   };
-  for (const auto& c : cases) EXPECT_EQ(batch::looks_like_utf8(c.bytes), c.utf8) << c.bytes;
+  for (const auto& c : cases)
+    EXPECT_EQ(gustlife::cp866::looks_like_utf8(c.bytes), c.utf8) << c.bytes;
   // A name cut to its 20 bytes inside a character still counts.
   std::string answers = example_answers("band_split_10km");
   answers.replace(0, answers.find('\n'), "Константинопольский");  // 19 characters, 38 bytes
-  EXPECT_TRUE(batch::read_answers(answers, false).looks_utf8);
-  EXPECT_FALSE(batch::read_answers(answers, true).looks_utf8);
-  EXPECT_FALSE(batch::read_answers(example_answers("band_split_10km"), false).looks_utf8);
+  EXPECT_TRUE(gustlife::read_answers(answers, false).looks_utf8);
+  EXPECT_FALSE(gustlife::read_answers(answers, true).looks_utf8);
+  EXPECT_FALSE(gustlife::read_answers(example_answers("band_split_10km"), false).looks_utf8);
 }
 
 TEST(Progress, LineSaysDoneRateAndTimeLeft) {

@@ -5,7 +5,6 @@
 
 #include <random>
 
-#include "batch/answer_file.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "support.h"
@@ -24,7 +23,7 @@ using testing_support::with_args;
 using testing_support::write_file;
 
 gustlife::Answers answers_of(const std::string& example) {
-  return batch::read_answers(example_answers(example), false).answers;
+  return gustlife::read_answers(example_answers(example), false).answers;
 }
 
 std::string report_of(const gustlife::Answers& a) {
@@ -154,7 +153,7 @@ TEST(Check, ClassTableAndExitCode) {
   std::vector<std::string> reports;
   for (int k = 1; k <= 4; ++k) {
     const std::string name = "variant-0" + std::to_string(k);
-    const auto b = batch::read_answer_file((t.path() / "v" / (name + ".txt")).string(), true);
+    const auto b = gustlife::read_answer_file((t.path() / "v" / (name + ".txt")).string(), true);
     ASSERT_TRUE(b.read);
     std::string r = gustlife::classic_report(gustlife::calculate(b.answers));
     if (k == 2) r = lf(cp866::to_utf8(r));

@@ -5,7 +5,6 @@
 #include <array>
 #include <set>
 
-#include "batch/answer_file.h"
 #include "support.h"
 
 namespace gustlife {
@@ -105,7 +104,7 @@ TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
         const std::string name =
             std::string("variant-") + (k < 10 ? "0" : "") + std::to_string(k) + ".txt";
         const std::string bytes = read_file(dir / name);
-        const batch::Reading r = batch::read_answers(bytes, utf8);
+        const gustlife::AnswerReading r = gustlife::read_answers(bytes, utf8);
         ASSERT_TRUE(r.read) << name;
         EXPECT_TRUE(gustlife::calculate(r.answers).computed()) << name;
         batch.push_back(name);

@@ -2,6 +2,7 @@
 #include "gustlife/gustlife.h"
 
 #include <cmath>
+#include <memory>
 #include <string>
 #include <utility>
 
@@ -15,10 +16,6 @@
 #include "output/report/report_writer.h"
 #include "output/system/console.h"
 #include "output/system/line_sink.h"
-
-#ifndef GUSTLIFE_VERSION
-#error "GUSTLIFE_VERSION must be defined by the build"
-#endif
 
 namespace gustlife {
 namespace {
@@ -37,15 +34,109 @@ std::vector<std::vector<double>> matrix(const double (&m)[kClassesMax + 1][kMatr
   return out;
 }
 
+void unmatrix(const std::vector<std::vector<double>>& from,
+              double (&m)[kClassesMax + 1][kMatrixRegimesMax + 1]) {
+  for (std::size_t i = 0; i < from.size(); ++i)
+    for (std::size_t j = 0; j < from[i].size(); ++j) m[i + 1][j + 1] = from[i][j];
+}
+
 std::string encoded(const std::string& cp866_text, Encoding e) {
   return e == Encoding::kUtf8 ? cp866::to_utf8(cp866_text) : cp866_text;
 }
 
+// The record of a computed flight as far as the classic texts and the count of gusts read it,
+// from the Result alone. Every value goes back to the field it came from, bit for bit, so the
+// texts are those of the calculation's own record.
+std::unique_ptr<CalcState> record_of(const Result& r) {
+  auto p = std::make_unique<CalcState>();
+  CalcState& s = *p;
+  const Answers& a = r.answers;
+  s.NAME = cp866::from_utf8(r.NAME);
+  s.DATE = cp866::from_utf8(r.DATE);
+  s.TPS = cp866::from_utf8(r.TPS);
+  s.SKR = a.SKR;
+  s.CYA = a.CYA;
+  s.GO0 = a.GO0;
+  s.GOK = a.GOK;
+  s.HC = a.HC;
+  s.VC = a.VC;
+  s.TNAB = a.TNAB;
+  s.TKR = a.TKR;
+  s.TCN = a.TCN;
+  s.NNAD = a.NNAD;
+  s.NYEXP = a.NYEXP;
+  s.KEF = a.KEF;
+  s.PRM = static_cast<int16>(a.PRM);
+  s.SN1 = a.SN1;
+
+  s.M = r.M;
+  s.CFL = r.CFL;
+  s.SP = r.SP;
+  s.KJ = static_cast<int16>(r.KJ);
+  s.KI = static_cast<int16>(r.MNY.size());
+  for (std::size_t k = 0; k < r.regimes.size(); ++k) {
+    const Regime& g = r.regimes[k];
+    const std::size_t j = k + 1;
+    s.H[j] = g.H, s.VO[j] = g.VO, s.GO[j] = g.GO, s.L[j] = g.L, s.TAU[j] = g.TAU;
+    s.R[j] = g.R, s.VI[j] = g.VI, s.FOJ[j] = g.FOJ, s.CNJ[j] = g.CNJ, s.MDC[j] = g.MDC;
+  }
+  s.LCUM = r.LCUM;
+  s.LNAB = r.LNAB;
+  s.LGP = r.LGP;
+  s.LCN = r.LCN;
+
+  for (std::size_t i = 0; i < r.MNY.size(); ++i) {
+    for (int j = 1; j <= s.KJ; ++j) s.MNY[i + 1][j] = r.MNY[i];
+    s.MW[i + 1] = r.MW[i];
+  }
+  unmatrix(r.DN, s.DN);
+  unmatrix(r.SE, s.MSE);
+  unmatrix(r.NFF, s.MNF);
+  unmatrix(r.D, s.D);
+  s.DC = r.DC;
+
+  s.DP = r.DP;
+  s.NYP = r.NYP;
+  s.WP = r.WP;
+  s.IP = static_cast<int16>(r.IP);
+  s.IPN = static_cast<int16>(r.IPN);
+  s.IPK = static_cast<int16>(r.IPK);
+  s.DPR = r.DPR;
+  s.VP = r.VP;
+  s.HP = r.HP;
+  s.GP = r.GP;
+
+  for (std::size_t k = 0; k < r.curve.size(); ++k) {
+    s.VNY[k + 1] = r.curve[k].VNY;
+    s.MDN[k + 1] = r.curve[k].MDN;
+    s.MFN[k + 1] = r.curve[k].MFN;
+  }
+  s.KIJ = static_cast<int16>(r.KIJ);
+  s.C1 = r.C1;
+  s.FO1 = r.FO1;
+  s.FITUNDEF = r.fit_undefined;
+
+  s.NYZVZ = r.NYZVZ;
+  s.SMAXZVZ = r.SMAXZVZ;
+  s.SMINZVZ = r.SMINZVZ;
+  s.DZVZ = r.DZVZ;
+  s.DPOL = r.DPOL;
+  s.TRES = r.TRES;
+  s.SDIR = r.SDIR;
+  s.SEKV = r.SEKV;
+  s.ZVZUNDEF = r.gag_undefined;
+  return p;
+}
+
 }  // namespace
 
-std::string_view version() {
-  return GUSTLIFE_VERSION;
+inline namespace v1 {
+
+std::string_view version() noexcept {
+  return GUSTLIFE_VERSION_STRING;
 }
+
+}  // namespace v1
 
 std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   s.NAME = stored_text(a.NAME, 20);
@@ -74,21 +165,19 @@ std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   return refusals;
 }
 
-CalculatedRecord calculate_record(const Answers& a) {
-  CalculatedRecord c;
-  auto state = std::make_shared<CalcState>();
-  c.refusals = calculate_into(a, *state);
-  if (c.refusals.empty()) c.state = std::move(state);
-  return c;
-}
+inline namespace v1 {
 
 Result calculate(const Answers& a) {
   Result r;
   r.answers = a;
-  CalculatedRecord c = calculate_record(a);
-  r.refusals = std::move(c.refusals);
-  if (!r.computed()) return r;
-  const CalcState& s = *c.state;
+  auto record = std::make_unique<CalcState>();
+  const CalcState& s = *record;
+  r.refusals = calculate_into(a, *record);
+  if (!r.refusals.empty()) return r;
+  r.computed_ = true;
+  r.NAME = cp866::to_utf8(s.NAME);
+  r.DATE = cp866::to_utf8(s.DATE);
+  r.TPS = cp866::to_utf8(s.TPS);
 
   r.M = s.M;
   r.CFL = s.CFL;
@@ -139,29 +228,31 @@ Result calculate(const Answers& a) {
   r.SDIR = s.SDIR;
   r.SEKV = s.SEKV;
   r.gag_undefined = s.ZVZUNDEF;
-
-  r.state = std::move(c.state);
   return r;
 }
 
-double gusts_above(const Result& result, double level) {
-  if (!result.state) return std::nan("");
-  return fatigue::gusts_above(*result.state, level);
+double gusts_above(const Result& result, double level) noexcept {
+  if (!result.computed()) return kNotANumber;
+  double FCJJ = 0;
+  for (const Regime& g : result.regimes)
+    FCJJ = fatigue::gusts_above_add(FCJJ, level, g.CNJ, g.FOJ, g.L);
+  return FCJJ;
 }
 
 std::string classic_report(const Result& result, Encoding encoding) {
-  if (!result.state) return {};
+  if (!result.computed()) return {};
   io::StringSink sink;
-  report::write(*result.state, sink);
+  report::write(*record_of(result), sink);
   return encoded(sink.text(), encoding);
 }
 
 std::string classic_summary(const Result& result, Encoding encoding) {
-  if (!result.state) return {};
+  if (!result.computed()) return {};
   std::string text;
   io::ConsoleOut con(&text);
-  driver::show_summary(*result.state, con);
+  driver::show_summary(*record_of(result), con);
   return encoded(text, encoding);
 }
 
+}  // namespace v1
 }  // namespace gustlife

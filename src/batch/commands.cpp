@@ -6,7 +6,6 @@
 #include <nlohmann/json.hpp>
 #include <vector>
 
-#include "batch/answer_file.h"
 #include "batch/solve.h"
 #include "batch/table.h"
 #include "driver/domain_check.h"
@@ -128,8 +127,8 @@ std::string utf8_warning(const std::string& file) {
       .str();
 }
 
-bool read_one(const std::string& file, bool utf8, io::Diagnostics* d, Reading& r) {
-  r = read_answer_file(file, utf8);
+bool read_one(const std::string& file, bool utf8, io::Diagnostics* d, gustlife::AnswerReading& r) {
+  r = gustlife::read_answer_file(file, utf8);
   if (r.looks_utf8) say(d, utf8_warning(file));
   if (!r.read)
     say(d, text::Line().text("gustlife: ").text(cp866::from_utf8(r.cause)).text(".").str());
@@ -162,7 +161,7 @@ int run_batch(const BatchSettings& s) {
   const auto flight = [&](std::size_t i) {
     Flight f;
     f.label = s.files[i];
-    Reading r = read_answer_file(s.files[i], c.utf8);
+    gustlife::AnswerReading r = gustlife::read_answer_file(s.files[i], c.utf8);
     if (r.looks_utf8) f.warning = utf8_warning(s.files[i]);
     if (r.read) {
       f.result = gustlife::calculate(r.answers);
@@ -179,7 +178,7 @@ int run_batch(const BatchSettings& s) {
 
 int run_sweep(const SweepSettings& s) {
   const Common& c = s.common;
-  Reading r;
+  gustlife::AnswerReading r;
   if (!read_one(s.file, c.utf8, c.diagnostics, r)) return r.code;
   Output csv, json;
   if (const int code = open_tables(c, csv, json, {s.file})) return code;
@@ -313,7 +312,7 @@ int write_solution(const std::string& path, const std::string& bytes, io::Diagno
 
 int run_solve(const SolveSettings& s) {
   using Outcome = Solution::Outcome;
-  Reading r;
+  gustlife::AnswerReading r;
   if (!read_one(s.file, s.utf8, s.diagnostics, r)) return r.code;
   const Solution x = solve_stress(r.answers, s.flights);
   const std::string flights = shortest(s.flights);

@@ -9,7 +9,6 @@
 #include <map>
 #include <optional>
 
-#include "batch/answer_file.h"
 #include "batch/output.h"
 #include "course/report_layout.h"
 #include "output/encoding/code_page.h"
@@ -441,7 +440,7 @@ int run_check(const CheckSettings& s) {
       } else if (c.answers.empty()) {
         v = check_report(bytes, nullptr);
       } else {
-        const batch::Reading r = batch::read_answer_file(c.answers, s.utf8);
+        const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
         if (r.read) {
           v = check_report(bytes, &r.answers);
         } else {

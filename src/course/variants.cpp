@@ -14,7 +14,6 @@
 #include <stdexcept>
 #include <tuple>
 
-#include "batch/answer_file.h"
 #include "batch/flights.h"
 #include "batch/output.h"
 #include "output/encoding/code_page.h"
@@ -340,7 +339,7 @@ std::vector<Variant> make_variants(int count, std::uint64_t seed) {
       for (std::size_t q = 0; q < 14; ++q) numbers[q] = d.lines[q + 3];
       if (seen.count(numbers) != 0) continue;
       const std::string text = file_text(d);
-      const batch::Reading r = batch::read_answers(text, true);
+      const gustlife::AnswerReading r = gustlife::read_answers(text, true);
       if (!r.read || !acceptable(gustlife::calculate(r.answers))) continue;
       seen.insert(numbers);
       v.kind = d.kind;
@@ -403,7 +402,8 @@ int run_variants(const VariantsSettings& s) {
   const auto flight = [&](std::size_t i) {
     batch::Flight f;
     f.label = variants[i].file;
-    batch::Reading r = batch::read_answer_file((dir / variants[i].file).string(), s.utf8);
+    gustlife::AnswerReading r =
+        gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8);
     if (r.read) {
       f.result = gustlife::calculate(r.answers);
     } else {

@@ -8,6 +8,10 @@
 #include "output/answers/answer_reader.h"
 #include "output/system/console.h"
 
+namespace gustlife {
+struct CalcState;
+}
+
 namespace gustlife::driver {
 
 // Exit code of a run that ran out of memory (a code of its own, beside the listed ones).

@@ -87,10 +87,13 @@ double stored_level(int steps) {
   return kStoredLevels.NYT[steps];
 }
 
+double gusts_above_add(double FCJJ, double NYT, double CNJ, double FOJ, double L) {
+  return X(FCJJ) + expl(-X(NYT) / X(CNJ)) * (X(FOJ) * X(L));
+}
+
 double gusts_above(const CalcState& s, double NYT) {
   double FCJJ = 0;
-  for (int j = 1; j <= s.KJ; ++j)
-    FCJJ = X(FCJJ) + expl(-X(NYT) / X(s.CNJ[j])) * (X(s.FOJ[j]) * X(s.L[j]));
+  for (int j = 1; j <= s.KJ; ++j) FCJJ = gusts_above_add(FCJJ, NYT, s.CNJ[j], s.FOJ[j], s.L[j]);
   return FCJJ;
 }
 

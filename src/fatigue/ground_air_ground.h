@@ -35,4 +35,8 @@ double stored_level(int steps);
 // partial sum a stored double.
 double gusts_above(const CalcState& s, double NYT);
 
+// One step of that sum: the partial sum FCJJ with regime J's term added, stored to double. The
+// library counts the regimes of a result with it, so both counts are one formula.
+double gusts_above_add(double FCJJ, double NYT, double CNJ, double FOJ, double L);
+
 }  // namespace gustlife::fatigue

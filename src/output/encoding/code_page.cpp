@@ -113,4 +113,38 @@ std::string from_utf8(std::string_view utf8, std::size_t* replaced) {
   return out;
 }
 
+bool valid_utf8(std::string_view bytes, bool cut) {
+  for (std::size_t i = 0; i < bytes.size();) {
+    const auto b = static_cast<unsigned char>(bytes[i]);
+    if (b < 0x80) {
+      ++i;
+      continue;
+    }
+    const int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
+    if (more < 0) return false;
+    const auto end = i + 1 + static_cast<std::size_t>(more);
+    char32_t code = b & (0x3F >> more);
+    for (std::size_t k = i + 1; k < end; ++k) {
+      if (k == bytes.size()) return cut;  // cut short by the end
+      const auto c = static_cast<unsigned char>(bytes[k]);
+      if ((c & 0xC0) != 0x80) return false;
+      code = (code << 6) | (c & 0x3F);
+    }
+    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
+    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
+    i = end;
+  }
+  return true;
+}
+
+bool beyond_ascii(std::string_view bytes) {
+  for (char c : bytes)
+    if (static_cast<unsigned char>(c) >= 0x80) return true;
+  return false;
+}
+
+bool looks_like_utf8(std::string_view bytes) {
+  return beyond_ascii(bytes) && valid_utf8(bytes, false);
+}
+
 }  // namespace gustlife::cp866

@@ -39,4 +39,15 @@ class Utf8Decoder {
 // The whole of a UTF-8 text as CP866; `replaced` (if given) counts the "?" substitutions.
 std::string from_utf8(std::string_view utf8, std::size_t* replaced = nullptr);
 
+// True when `bytes` are valid UTF-8 throughout (no overlong form, no surrogate, nothing beyond
+// U+10FFFF); with `cut`, the last character may be cut short by the end of `bytes`.
+bool valid_utf8(std::string_view bytes, bool cut = false);
+
+// True when some byte of `bytes` is beyond ASCII (0x80..0xFF).
+bool beyond_ascii(std::string_view bytes);
+
+// True when `bytes` hold a byte beyond ASCII and are valid UTF-8 throughout: bytes read as CP866
+// that were most likely written in UTF-8.
+bool looks_like_utf8(std::string_view bytes);
+
 }  // namespace gustlife::cp866
