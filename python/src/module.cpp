@@ -19,7 +19,6 @@
 #include <utility>
 #include <vector>
 
-#include "batch/answer_file.h"
 #include "batch/fields.h"
 #include "batch/flights.h"
 #include "batch/ordered_pool.h"
@@ -608,7 +607,7 @@ py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs
       [&](std::size_t i) {
         batch::Flight f;
         f.label = files[i];
-        batch::Reading r = batch::read_answer_file(files[i], utf8);
+        gustlife::AnswerReading r = gustlife::read_answer_file(files[i], utf8);
         if (r.read) {
           f.result = calculate(r.answers);
         } else {
@@ -789,11 +788,11 @@ void bind(py::module_& m) {
   m.def(
       "_read_answers",
       [](const py::str& path, bool utf8) {
-        batch::Reading r;
+        gustlife::AnswerReading r;
         {
           const std::string p = bytes_of(path);
           py::gil_scoped_release unlocked;
-          r = batch::read_answer_file(p, utf8);
+          r = gustlife::read_answer_file(p, utf8);
         }
         if (r.read) return py::make_tuple(r.answers, 0, "");
         return py::make_tuple(py::none(), r.code, r.cause);
