@@ -263,7 +263,7 @@ std::string json_end() {
   return "\n]}\n";
 }
 
-void append_json_flight(std::string& out, const Flight& f, const std::string& report) {
+void append_json_flight(std::string& out, const Flight& f, const std::string& report, bool tables) {
   Json j = Json::object();
   j["file"] = f.label;
   const gustlife::Result& r = f.result;
@@ -282,7 +282,7 @@ void append_json_flight(std::string& out, const Flight& f, const std::string& re
   if (f.code == 0) j["answers"] = answers_json(r.answers);
   if (computed(f)) {
     j["results"] = results_json(r);
-    add_tables(r, j);
+    if (tables) add_tables(r, j);
   }
   if (!report.empty()) j["report"] = report;
   dump(out, j);

@@ -54,7 +54,9 @@ std::string json_end();
 // The flight's JSON object: the row (file, status, refusals or error, answers, results) and, for
 // a computed flight, its tables: the regimes, the load-factor classes, the cycle-count and damage
 // matrices DN and D by class and regime, the exceedance curve with the number of points kept by
-// the cut, KIJ. `report` names the flight's report file, if one was written.
-void append_json_flight(std::string& out, const Flight& f, const std::string& report);
+// the cut, KIJ (without `tables`, the object ends after the results). `report` names the flight's
+// report file, if one was written.
+void append_json_flight(std::string& out, const Flight& f, const std::string& report,
+                        bool tables = true);
 
 }  // namespace gustlife::batch

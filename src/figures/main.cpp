@@ -4,6 +4,12 @@
 //
 //   echo '{"figures":"out","html":null,"utf8":true,"flights":[...]}' | gustlife-figures
 //
+// For the web server it writes no file: `gustlife-figures --stdout page` draws the one flight of
+// the request as the page and the five SVG figures, `--stdout profile.png` one PNG figure, and
+// writes them on standard output, each as a line "NAME SIZE" and SIZE bytes:
+//
+//   page.html 1234567\n<the page>profile.svg 220895\n<the figure>...
+//
 // It is a program of its own so that gustlife never loads the plotting library, whose drivers are
 // loaded at run time: a run that draws nothing loads nothing more.
 #include <fcntl.h>
@@ -85,6 +91,42 @@ void draw_flight(const Flight& flight, const Request& request) {
   if (!request.html_file.empty()) store(request.html_file, page(r, svgs));
 }
 
+// One file of the stream on standard output.
+void put_entry(const std::string& name, const std::string& bytes) {
+  const std::string head = name + " " + std::to_string(bytes.size()) + "\n";
+  if (io::write_all(1, head) != 0 || io::write_all(1, bytes) != 0)
+    throw Failure{"стандартный вывод: " + cp866::to_utf8(io::system_reason(errno))};
+}
+
+// The --stdout mode: `what` is "page" or a figure's PNG, "profile.png".
+int stream(const std::string& what) {
+  const std::string text((std::istreambuf_iterator<char>(std::cin)),
+                         std::istreambuf_iterator<char>());
+  std::vector<Flight> flights;
+  Request request;
+  std::string error;
+  if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
+  if (flights.size() != 1)
+    throw Failure{"в поток пишется один полет, а их " + std::to_string(flights.size())};
+  const gustlife::Result r = gustlife::calculate(flights.front().answers);
+  if (!r.computed()) throw Failure{"полет: " + r.refusals.front().message};
+  if (what == "page") {
+    std::vector<std::string> svgs;
+    for (const Chart& chart : charts()) svgs.push_back(drawn("svg", chart, r));
+    put_entry("page.html", page(r, svgs));
+    for (std::size_t k = 0; k < svgs.size(); ++k)
+      put_entry(std::string(charts()[k].name) + ".svg", svgs[k]);
+    return 0;
+  }
+  for (const Chart& chart : charts()) {
+    if (what == std::string(chart.name) + ".png") {
+      put_entry(what, drawn("pngcairo", chart, r));
+      return 0;
+    }
+  }
+  throw Failure{"нет такого рисунка: " + what};
+}
+
 // Draws every flight; one whose figures fail is named on a line of its own and the others are
 // still drawn. 0 when all were drawn.
 int run() {
@@ -112,7 +154,17 @@ int run() {
 }  // namespace
 }  // namespace gustlife::figures
 
-int main(int argc, char**) {
+int main(int argc, char** argv) {
+  if (argc == 3 && std::string(argv[1]) == "--stdout") {
+    try {
+      return gustlife::figures::stream(argv[2]);
+    } catch (const gustlife::figures::Failure& f) {
+      std::cout << f.why << "\n";
+    } catch (const std::exception& e) {
+      std::cout << "внутренняя ошибка: " << e.what() << "\n";
+    }
+    return 1;
+  }
   if (argc > 1) {
     std::cerr << "gustlife-figures: запрос (JSON) читается со стандартного ввода; его пишет "
                  "gustlife --figures ПАПКА / --html ФАЙЛ\n";

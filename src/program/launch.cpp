@@ -13,6 +13,7 @@
 #include <csignal>
 #include <stdexcept>
 #include <string_view>
+#include <vector>
 
 #include "output/encoding/code_page.h"
 #include "output/system/console.h"
@@ -149,6 +150,25 @@ int finish(Child& c, bool utf8) {
 }
 
 }  // namespace
+
+int exec_beside(const char* name, int argc, char** argv) {
+  const std::string folder = own_folder();
+  if (folder.empty()) {
+    io::put_text(2, "gustlife: не удалось узнать папку программы gustlife (/proc/self/exe).\n",
+                 true);
+    return 1;
+  }
+  const std::string program = folder + name;
+  std::vector<char*> args;
+  std::string shown = name;
+  args.push_back(shown.data());
+  for (int k = 2; k < argc; ++k) args.push_back(argv[k]);
+  args.push_back(nullptr);
+  ::execv(program.c_str(), args.data());
+  io::put_text(2, "gustlife: программа " + program + " не запущена: " + reason(errno) + ".\n",
+               true);
+  return 1;
+}
 
 int draw(const std::vector<Flight>& flights, const Request& request) {
   const std::string folder = own_folder();

@@ -21,6 +21,11 @@ struct Request {
   int jobs = 1;             // programs drawing at once, each a share of the flights
 };
 
+// Replaces this process by the program `name` installed beside it (gustlife serve ... runs
+// gustlife-serve ...), with the arguments after the first; returns only when it cannot, with a line
+// on standard error and exit code 1.
+int exec_beside(const char* name, int argc, char** argv);
+
 // Draws what `request` asks for every flight. Returns 0 and says on standard error what was
 // written where (written_line), or writes a line for each flight (or file) not drawn, saying why,
 // and returns 1.

@@ -32,6 +32,10 @@ int run_program(int argc, char** argv) {
   cli::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
   // line's parser at all, which would cost it a few per cent of its run.
+  // The web front end is a program of its own (it serves many flights and draws them), started in
+  // this process's place so that it gets the signals a service manager sends.
+  if (argc > 1 && std::string_view(argv[1]) == "serve")
+    return figures::exec_beside("gustlife-serve", argc, argv);
   if (argc > 1) {
     const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
     CLI::App app;

@@ -24,6 +24,8 @@ constexpr std::string_view kHelp =
     "  gustlife batch ФАЙЛ...         расчет многих файлов ответов (gustlife batch -h)\n"
     "  gustlife sweep ФАЙЛ --vary ... серия расчетов по параметру (gustlife sweep -h)\n"
     "  gustlife solve ФАЙЛ --life N   напряжение для заданного ресурса (gustlife solve -h)\n"
+    "  gustlife serve                 расчет в браузере: http://127.0.0.1:8080/; для класса\n"
+    "                                 gustlife serve --listen 0.0.0.0:8080 (gustlife serve -h)\n"
     "\n"
     "Параметры:\n"
     "  -h, --help            эта справка\n"

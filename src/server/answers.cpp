@@ -1,0 +1,174 @@
+// The seventeen answers of a web client, read one by one by the dialogue's reader.
+#include "server/answers.h"
+
+#include <algorithm>
+
+#include "driver/failure_texts.h"
+#include "output/answers/answer_reader.h"
+#include "output/encoding/code_page.h"
+#include "output/errors/run_error.h"
+#include "server/texts.h"
+
+namespace gustlife::server {
+namespace {
+
+constexpr std::string_view kDecimal = "десятичная точка: 1.5";
+
+// A text of the form or of JSON must be one line, as the dialogue reads it.
+bool one_line(std::string_view t) {
+  return t.find_first_of("\r\n\x1a") == std::string_view::npos;
+}
+
+bool blank(std::string_view t) {
+  return std::all_of(t.begin(), t.end(),
+                     [](char c) { return static_cast<unsigned char>(c) <= 32; });
+}
+
+// Reads answer k from its text alone, as the dialogue reads its line; the message when it cannot.
+std::string read_one(int k, const std::string& text, int* code, std::string* cause) {
+  const Question& q = kQuestionTable[static_cast<std::size_t>(k - 1)];
+  if (!valid_utf8(text))
+    return "ответ не в кодировке UTF-8: страница отправляет ответы в UTF-8, другие кодировки "
+           "(например CP866) не читаются";
+  if (!one_line(text)) return "ответ должен быть одной строкой";
+  if (q.kind == kText) return {};
+  if (blank(text))
+    return q.kind == kInteger ? "нет ответа: нужен код материала 1..5"
+                              : "нет ответа: нужно число, " + std::string(kDecimal);
+  io::AnswerReader in(text, true);
+  try {
+    if (q.kind == kReal)
+      (void)in.read_real();
+    else
+      (void)in.read_integer();
+  } catch (const run_error::RunError& e) {
+    if (*code == 0) {
+      *code = e.code;
+      *cause = cp866::to_utf8(driver::answer_failure(in, k));
+    }
+    return "«" + cp866::to_utf8(in.token_read()) +
+           "»: " + cp866::to_utf8(driver::expected_answer(in.failure()));
+  }
+  return {};
+}
+
+}  // namespace
+
+const std::array<Question, kQuestions> kQuestionTable = {{
+    {"NAME", "фамилия", "Ваша фамилия", "", "текст, до 20 знаков", kText, 20},
+    {"DATE", "дата", "Дата", "", "текст, до 10 знаков: 24.12.2026", kText, 10},
+    {"TPS", "тип самолета", "Тип самолета", "", "текст, до 10 знаков: Ту-154", kText, 10},
+    {"SKR", "площадь крыла", "Площадь крыла", "м²", "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"CYA", "производная Су по углу атаки", "Производная коэффициента подъемной силы по углу атаки",
+     "1/рад", "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета", "т",
+     "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"GOK", "минимальный вес в типовом полете", "Минимальный вес самолета в типовом полете", "т",
+     "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"HC", "высота крейсерского полета", "Высота крейсерского полета", "км",
+     "0 или больше; десятичная точка: 1.5", kReal, 0},
+    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета", "км/ч",
+     "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"TNAB", "время набора высоты", "Время набора высоты", "ч", "больше 0; десятичная точка: 1.5",
+     kReal, 0},
+    {"TKR", "время крейсерского полета", "Время крейсерского полета", "ч",
+     "0 или больше; десятичная точка: 1.5", kReal, 0},
+    {"TCN", "время снижения", "Время снижения", "ч", "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности", "",
+     "больше 0; десятичная точка: 1.5", kReal, 0},
+    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка nʸ", "",
+     "десятичная точка: 1.5", kReal, 0},
+    {"KEF", "коэффициент концентрации напряжений",
+     "Эффективный коэффициент концентрации напряжений", "", "больше 0; десятичная точка: 1.5",
+     kReal, 0},
+    {"PRM", "признак материала", "Признак материала", "", "код 1..5", kInteger, 0},
+    {"SN1", "номинальное напряжение", "Номинальное напряжение при единичной перегрузке", "МПа",
+     "не 0; десятичная точка: 1.5", kReal, 0},
+}};
+
+const std::array<std::string_view, 5> kMaterials = {"обшивка Д16АТ", "лонжерон Д16чТ",
+                                                    "стрингер Д16Т", "сталь 30ХГСА", "титан ВТ-20"};
+
+const std::array<std::string_view, kQuestions> kExample = {
+    "Ivanov", "22.12.2026", "Tu-154", "200", "5",   "100", "70", "10", "800",
+    "0.5",    "3",          "0.5",    "4",   "2.5", "3",   "2",  "80"};
+
+int question_of(std::string_view symbol) {
+  for (int k = 1; k <= kQuestions; ++k)
+    if (kQuestionTable[static_cast<std::size_t>(k - 1)].symbol == symbol) return k;
+  return 0;
+}
+
+Typed typed_from_fields(const std::vector<std::pair<std::string, std::string>>& fields) {
+  Typed t;
+  std::array<int, kQuestions> seen{};
+  for (const auto& [key, value] : fields) {
+    const int k = question_of(key);
+    if (k == 0) continue;
+    const auto i = static_cast<std::size_t>(k - 1);
+    if (++seen[i] == 1) t.text[i] = value;
+  }
+  for (std::size_t i = 0; i < seen.size(); ++i) {
+    if (seen[i] == 0) t.problem[i] = "ответ не передан";
+    if (seen[i] > 1)
+      t.problem[i] = "ответ передан " + std::to_string(seen[i]) + " раза, нужен один";
+  }
+  return t;
+}
+
+Checked check(const Typed& typed) {
+  Checked c;
+  bool all = true;
+  for (int k = 1; k <= kQuestions; ++k) {
+    const auto i = static_cast<std::size_t>(k - 1);
+    c.message[i] =
+        typed.problem[i].empty() ? read_one(k, typed.text[i], &c.code, &c.cause) : typed.problem[i];
+    if (!c.message[i].empty()) all = false;
+  }
+  if (!all) {
+    // The readable answers are checked against the domain all the same, each unreadable one
+    // standing in as the example's, so that every message comes at once.
+    Typed stand_in = typed;
+    for (std::size_t i = 0; i < stand_in.text.size(); ++i) {
+      if (c.message[i].empty()) continue;
+      stand_in.text[i] = kExample[i];
+      stand_in.problem[i].clear();
+    }
+    const Checked rest = check(stand_in);
+    for (std::size_t i = 0; i < c.message.size(); ++i)
+      if (c.message[i].empty()) c.message[i] = rest.message[i];
+    if (c.code == 0) {
+      // Not a malformed answer but one missing, repeated or not in UTF-8: the dialogue's own
+      // failure for an answer that cannot be read.
+      c.code = 106;
+      for (int k = 1; k <= kQuestions && c.cause.empty(); ++k)
+        if (!c.message[static_cast<std::size_t>(k - 1)].empty())
+          c.cause = "ответ на вопрос " + std::to_string(k) + " (" +
+                    std::string(kQuestionTable[static_cast<std::size_t>(k - 1)].subject) +
+                    "): " + c.message[static_cast<std::size_t>(k - 1)];
+    }
+    return c;
+  }
+  for (const std::string& t : typed.text) c.answers_file += cp866::from_utf8(t) + "\r\n";
+  const gustlife::AnswerReading r = gustlife::read_answers(c.answers_file, false);
+  if (!r.read) {  // every answer alone was read, so this is not expected; said all the same
+    c.code = r.code;
+    c.cause = r.cause;
+    c.message[0] = r.cause;
+    return c;
+  }
+  c.read = true;
+  c.code = 0;
+  c.cause.clear();
+  c.result = gustlife::calculate(r.answers);
+  for (const gustlife::Refusal& x : c.result.refusals)
+    if (x.question >= 1 && x.question <= kQuestions) {
+      std::string& m = c.message[static_cast<std::size_t>(x.question - 1)];
+      if (!m.empty()) m += " ";
+      m += x.message;
+    }
+  c.ok = c.result.computed();
+  return c;
+}
+
+}  // namespace gustlife::server

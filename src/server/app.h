@@ -1,0 +1,29 @@
+// The routes of the web front end:
+//
+//   GET  /                     the form (?example: filled with the example flight; answers by
+//                              symbol in the query: filled with them)
+//   POST / , /flight           the form's answers: the result page, or the form again with the
+//                              message beside each answer to correct (422)
+//   GET  /download/FILE?...    kavrel.out, kavrel-utf8.out, answers.txt, flight.csv,
+//                              NAME.png, NAME.svg of the answers in the query
+//   POST /api/v1/calculate     JSON answers in, the flight's JSON object out (?tables=all: with
+//                              its tables)
+//   POST /api/v1/batch         a list of them in, the batch's JSON document out
+//   GET  /healthz              "ok"
+#pragma once
+
+#include <cstddef>
+
+#include "server/drawing.h"
+#include "server/listener.h"
+
+namespace gustlife::server {
+
+inline constexpr std::size_t kFormBodyMax = std::size_t{64} * 1024;
+inline constexpr std::size_t kApiBodyMax = std::size_t{1024} * 1024;
+inline constexpr std::size_t kBatchFlightsMax = 1000;
+
+// Sets up the routes, headers, error pages and the log on `http`.
+void add_routes(Http& http, Drawings& drawings);
+
+}  // namespace gustlife::server

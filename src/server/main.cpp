@@ -1,0 +1,169 @@
+// gustlife-serve: the web front end of gustlife for a class (gustlife serve starts it).
+//
+//   gustlife serve                          http://127.0.0.1:8080/ on this machine only
+//   gustlife serve --listen 0.0.0.0:8080    the same for every machine of the lab network
+//
+// It writes no file and sends nothing anywhere: every flight is calculated and drawn in memory
+// for the request that asks for it. Standard error gets one line per request.
+#include <signal.h>
+#include <unistd.h>
+
+#include <CLI/CLI.hpp>
+#include <cstdio>
+#include <string>
+#include <thread>
+
+#include "gustlife/gustlife.h"
+#include "server/app.h"
+#include "server/drawing.h"
+#include "server/listener.h"
+#include "server/log.h"
+
+namespace gustlife::server {
+namespace {
+
+constexpr int kUsageCode = 64;
+
+constexpr std::string_view kHelp =
+    "gustlife serve: расчет в браузере для учебного класса.\n"
+    "\n"
+    "Использование:\n"
+    "  gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
+    "\n"
+    "По умолчанию сервер слушает 127.0.0.1:8080: страницу http://127.0.0.1:8080/ откроет\n"
+    "только браузер этого компьютера. Чтобы ее открыли компьютеры класса, запустите\n"
+    "  gustlife serve --listen 0.0.0.0:8080\n"
+    "и дайте студентам адрес http://ИМЯ-ИЛИ-IP-ЭТОГО-КОМПЬЮТЕРА:8080/.\n"
+    "\n"
+    "Параметры:\n"
+    "  -h, --help              эта справка\n"
+    "      --listen АДРЕС:ПОРТ адрес и порт (127.0.0.1:8080; 0.0.0.0:8080 - все сети;\n"
+    "                          [::1]:8080 - IPv6; порт 0 - любой свободный)\n"
+    "      --threads N         соединений обслуживается одновременно (по умолчанию 2 на ядро,\n"
+    "                          не меньше 16); еще 4*N ждут, следующим отвечает 503\n"
+    "      --drawings N        рисунков строится одновременно (по умолчанию половина ядер)\n"
+    "      --request-timeout С запрос должен прийти целиком за С секунд (10), иначе\n"
+    "                          соединение закрывается\n"
+    "\n"
+    "Сервер не пишет файлов и ничего никуда не отправляет. В стандартный поток ошибок - строка\n"
+    "на запрос: время, метод, путь, код ответа, длительность (без ответов расчета).\n"
+    "Останавливается по Ctrl+C или SIGTERM: начатые запросы завершаются, код 0.\n";
+
+int usage(const std::string& why) {
+  std::string line = "gustlife serve: " + why +
+                     "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]\n";
+  (void)!::write(2, line.data(), line.size());
+  return kUsageCode;
+}
+
+// "127.0.0.1:8080", "[::1]:8080" -> host and port; false when it is neither.
+bool split_address(const std::string& text, std::string* host, int* port) {
+  const std::size_t colon = text.rfind(':');
+  if (colon == std::string::npos || colon + 1 == text.size() || colon + 6 < text.size())
+    return false;
+  std::string h = text.substr(0, colon);
+  if (h.size() >= 2 && h.front() == '[' && h.back() == ']') h = h.substr(1, h.size() - 2);
+  if (h.empty()) return false;
+  int p = 0;
+  for (std::size_t i = colon + 1; i < text.size(); ++i) {
+    if (text[i] < '0' || text[i] > '9') return false;
+    p = p * 10 + (text[i] - '0');
+  }
+  if (p > 65535) return false;
+  *host = h;
+  *port = p;
+  return true;
+}
+
+std::string own_folder() {
+  std::string path(4096, '\0');
+  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
+  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
+  path.resize(static_cast<std::size_t>(n));
+  return path.substr(0, path.rfind('/') + 1);
+}
+
+int run(int argc, char** argv) {
+  CLI::App app;
+  app.set_help_flag();
+  bool help = false;
+  std::string listen = "127.0.0.1:8080";
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int threads = std::max(16, 2 * cores), drawings = std::max(1, cores / 2);
+  app.add_flag("-h,--help", help);
+  app.add_option("--listen", listen);
+  app.add_option("--threads", threads);
+  app.add_option("--drawings", drawings);
+  int timeout = 10;
+  app.add_option("--request-timeout", timeout);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    return usage(e.what());
+  }
+  if (help) {
+    (void)!::write(1, kHelp.data(), kHelp.size());
+    return 0;
+  }
+  ListenSettings ls;
+  if (!split_address(listen, &ls.host, &ls.port))
+    return usage("адрес \"" + listen + "\" не в форме АДРЕС:ПОРТ (127.0.0.1:8080)");
+  if (threads < 1 || threads > 4096) return usage("--threads: от 1 до 4096");
+  if (drawings < 1 || drawings > 256) return usage("--drawings: от 1 до 256");
+  if (timeout < 1 || timeout > 3600) return usage("--request-timeout: от 1 до 3600 секунд");
+  ls.read_deadline = std::chrono::seconds(timeout);
+  ls.threads = threads;
+  ls.queue = 4 * threads;
+
+  // Every thread starts with the stop signals blocked; one thread waits for them.
+  sigset_t stops;
+  sigemptyset(&stops);
+  sigaddset(&stops, SIGTERM);
+  sigaddset(&stops, SIGINT);
+  pthread_sigmask(SIG_BLOCK, &stops, nullptr);
+  ::signal(SIGPIPE, SIG_IGN);
+
+  DrawingSettings ds;
+  ds.program = own_folder() + "gustlife-figures";
+  ds.workers = drawings;
+  ds.waiting = 4 * drawings;
+  Drawings figures(ds);
+  Http http;
+  add_routes(http, figures);
+  Listener listener(http, ls);
+  std::string error;
+  if (!listener.open(&error)) {
+    const std::string line = "gustlife serve: " + error + "\n";
+    (void)!::write(2, line.data(), line.size());
+    return 1;
+  }
+  const std::string shown = ls.host.find(':') != std::string::npos ? "[" + ls.host + "]" : ls.host;
+  log_note("gustlife " + std::string(gustlife::version()) + " слушает http://" + shown + ":" +
+           std::to_string(listener.port()) + "/ (" + std::to_string(threads) + " соединений, " +
+           std::to_string(drawings) + " рисунков одновременно)");
+  std::thread waiter([&] {
+    int sig = 0;
+    sigwait(&stops, &sig);
+    log_note(std::string("получен ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
+             ": новые запросы не принимаются, начатые завершаются");
+    listener.stop();
+  });
+  listener.run();
+  log_note("остановлен");
+  // The waiter has returned from sigwait (it is what stopped the listener).
+  waiter.join();
+  return 0;
+}
+
+}  // namespace
+}  // namespace gustlife::server
+
+int main(int argc, char** argv) {
+  try {
+    return gustlife::server::run(argc, argv);
+  } catch (const std::exception& e) {
+    const std::string line = std::string("gustlife serve: внутренняя ошибка: ") + e.what() + "\n";
+    (void)!::write(2, line.data(), line.size());
+    return 1;
+  }
+}

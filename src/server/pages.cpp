@@ -1,0 +1,172 @@
+// The server's HTML, written top to bottom as the reader sees it.
+#include "server/pages.h"
+
+#include "server/drawing.h"
+#include "server/texts.h"
+
+namespace gustlife::server {
+namespace {
+
+constexpr std::string_view kStyle = R"(
+body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 15px;
+       color: #202020; margin: 2em auto; max-width: 60em; padding: 0 1em; line-height: 1.4; }
+h1 { font-size: 1.5em; margin-bottom: 0.3em; }
+fieldset { border: 1px solid #c8c8c8; margin: 1em 0; padding: 0.5em 1em 0.8em; }
+legend { font-weight: 600; padding: 0 0.3em; }
+div.q { display: grid; grid-template-columns: 24em 10em 1fr; gap: 0.2em 0.8em; align-items: baseline;
+        padding: 0.3em 0; border-bottom: 1px dotted #e0e0e0; }
+div.q label { font-weight: 500; }
+div.q input[type=text] { font-size: 1em; padding: 0.15em 0.3em; width: 9em; }
+span.hint { color: #555; font-size: 0.9em; }
+span.sym { font-family: "DejaVu Sans Mono", monospace; color: #1f77b4; }
+div.bad input[type=text] { border: 2px solid #c03030; background: #fff4f4; }
+span.error { grid-column: 1 / -1; color: #b02020; font-weight: 600; }
+div.materials { display: flex; flex-wrap: wrap; gap: 0.3em 1.2em; grid-column: 2 / 4; }
+div.materials + span.hint { grid-column: 2 / 4; }
+p.general { background: #fff4f4; border: 1px solid #e0a0a0; padding: 0.5em 0.8em; color: #902020; }
+button { font-size: 1.05em; padding: 0.4em 1.4em; }
+a.example { font-weight: 600; }
+)";
+
+constexpr std::string_view kNavStyle =
+    "nav.serve { background: #f0f4f8; border: 1px solid #c8d4e0; padding: 0.5em 0.8em; "
+    "margin-bottom: 1em; line-height: 1.8; }\nnav.serve a { margin-right: 0.8em; }\n";
+
+struct Group {
+  int first, last;
+  std::string_view title;
+};
+
+constexpr Group kGroups[] = {
+    {1, 3, "Кто считает и какой самолет"},
+    {4, 7, "Самолет: крыло и вес"},
+    {8, 12, "Типовой полет"},
+    {13, 15, "Нагрузки и концентрация напряжений"},
+    {16, 17, "Материал и напряжение"},
+};
+
+std::string head(std::string_view title) {
+  return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+         "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
+         html(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
+}
+
+void question(std::string& out, int k, const Typed& typed, const Checked* checked) {
+  const auto i = static_cast<std::size_t>(k - 1);
+  const Question& q = kQuestionTable[i];
+  const std::string sym(q.symbol);
+  const std::string message = checked ? checked->message[i] : std::string();
+  out += "<div class=\"q" + std::string(message.empty() ? "" : " bad") + "\" id=\"q-" + sym + "\">";
+  std::string label = std::to_string(k) + ". " + std::string(q.text);
+  if (!q.unit.empty()) label += ", " + std::string(q.unit);
+  if (q.kind == kInteger) {
+    out += "<span class=\"label\">" + html(label) + "</span><div class=\"materials\">";
+    bool matched = false;
+    for (std::size_t m = 0; m < kMaterials.size(); ++m) {
+      const std::string code = std::to_string(m + 1);
+      const bool on = typed.text[i] == code;
+      matched = matched || on;
+      out += "<label><input type=\"radio\" name=\"PRM\" value=\"" + code + "\" id=\"f-PRM-" + code +
+             "\"" + (on ? " checked" : "") + "> " + code + " — " + html(kMaterials[m]) + "</label>";
+    }
+    if (!matched && !typed.text[i].empty())  // a code typed elsewhere is kept as it came
+      out += "<label><input type=\"radio\" name=\"PRM\" value=\"" +
+             html(shown_utf8(typed.text[i])) + "\" id=\"f-PRM-other\" checked> «" +
+             html(shown_utf8(typed.text[i])) + "»</label>";
+    out += "</div>";
+  } else {
+    out += "<label for=\"f-" + sym + "\">" + html(label) + "</label>";
+    out += "<input type=\"text\" name=\"" + sym + "\" id=\"f-" + sym + "\" value=\"" +
+           html(shown_utf8(typed.text[i])) + "\"" +
+           (q.kind == kReal ? " inputmode=\"decimal\"" : "") +
+           " autocomplete=\"off\" aria-describedby=\"h-" + sym +
+           (message.empty() ? "" : " e-" + sym) + "\">";
+  }
+  out += "<span class=\"hint\" id=\"h-" + sym + "\"><span class=\"sym\">" + sym + "</span> · " +
+         html(q.subject) + " · " + html(q.hint) + "</span>";
+  if (!message.empty())
+    out += "<span class=\"error\" id=\"e-" + sym + "\" role=\"alert\">" + html(message) + "</span>";
+  out += "</div>\n";
+}
+
+}  // namespace
+
+std::string form_page(const Typed& typed, const Checked* checked, std::string_view general) {
+  std::string out = head("gustlife: ресурс элемента крыла по порывам");
+  out +=
+      "<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n"
+      "<p>Семнадцать вопросов расчета. Числа пишутся с десятичной точкой (1.5, а не 1,5), без "
+      "единиц измерения. <a class=\"example\" id=\"example\" href=\"/?example\">Заполнить "
+      "примером</a> · <a href=\"/\">Очистить</a></p>\n";
+  if (!general.empty()) out += "<p class=\"general\" id=\"e-form\">" + html(general) + "</p>\n";
+  if (checked && !checked->ok && general.empty())
+    out +=
+        "<p class=\"general\" id=\"e-form\">Есть ответы, которые нужно исправить: сообщения "
+        "стоят у этих ответов, остальные ответы сохранены.</p>\n";
+  out += "<form method=\"post\" action=\"/flight\" accept-charset=\"UTF-8\">\n";
+  for (const Group& g : kGroups) {
+    out += "<fieldset><legend>" + html(g.title) + "</legend>\n";
+    for (int k = g.first; k <= g.last; ++k) question(out, k, typed, checked);
+    out += "</fieldset>\n";
+  }
+  out +=
+      "<p><button type=\"submit\" id=\"calculate\">Рассчитать</button></p>\n</form>\n"
+      "<p class=\"hint\">Сервер ничего не записывает и не хранит: ответы нужны только для "
+      "ответа на этот запрос.</p>\n</body>\n</html>\n";
+  return out;
+}
+
+std::string answers_query(const Typed& typed) {
+  std::string q;
+  for (std::size_t i = 0; i < kQuestionTable.size(); ++i) {
+    if (i) q += '&';
+    q += std::string(kQuestionTable[i].symbol) + "=" + percent(typed.text[i]);
+  }
+  return q;
+}
+
+std::string result_page(const std::string& drawn_page, const Typed& typed) {
+  const std::string q = html(answers_query(typed));
+  auto link = [&](std::string_view file, std::string_view text, std::string_view id) {
+    return "<a id=\"" + std::string(id) + "\" href=\"/download/" + std::string(file) + "?" + q +
+           "\">" + std::string(text) + "</a>";
+  };
+  std::string nav = "<nav class=\"serve\"><a id=\"edit\" href=\"/?" + q +
+                    "\">← Изменить ответы</a><br>Скачать: " +
+                    link("kavrel.out", "отчет kavrel.out (CP866)", "d-kavrel") +
+                    link("kavrel-utf8.out", "отчет в UTF-8", "d-kavrel-utf8") +
+                    link("answers.txt", "файл ответов (gustlife -i)", "d-answers") +
+                    link("flight.csv", "строка CSV", "d-csv") + "<br>Рисунки: ";
+  for (const char* name : kFigureNames) {
+    const std::string n(name);
+    nav += n + " " + link(n + ".png", "PNG", "d-" + n + "-png") +
+           link(n + ".svg", "SVG", "d-" + n + "-svg");
+  }
+  nav += "</nav>\n";
+  std::string page = drawn_page;
+  const std::size_t style = page.find("</style>");
+  if (style != std::string::npos) page.insert(style, kNavStyle);
+  const std::size_t body = page.find("<body>\n");
+  if (body != std::string::npos)
+    page.insert(body + 7, nav);
+  else
+    page = nav + page;
+  return page;
+}
+
+std::string message_page(std::string_view title, std::string_view text) {
+  return head(title) + "<h1>" + html(title) + "</h1>\n<p id=\"message\">" + html(text) +
+         "</p>\n<p><a href=\"/\">К форме расчета</a></p>\n</body>\n</html>\n";
+}
+
+std::string flight_file_name(const gustlife::Answers& a, std::string_view extension) {
+  std::string name;
+  for (char c : a.NAME)
+    if (c != '/' && c != '\\' && static_cast<unsigned char>(c) >= 32) name += c;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  while (!name.empty() && name.front() == ' ') name.erase(0, 1);
+  if (name.empty() || name == "." || name == "..") name = "answers";
+  return name + std::string(extension);
+}
+
+}  // namespace gustlife::server
