@@ -1,0 +1,270 @@
+// The web front end's readers and pages: form bodies, the answers of a form or of JSON read by
+// the dialogue's rules, escaping, and the result page's frame.
+#include <gtest/gtest.h>
+
+#include <fstream>
+#include <sstream>
+#include <string>
+#include <vector>
+
+#include "server/answers.h"
+#include "server/json_answers.h"
+#include "server/pages.h"
+#include "server/texts.h"
+
+namespace gustlife::server {
+namespace {
+
+using Fields = std::vector<std::pair<std::string, std::string>>;
+
+std::string read_file(const std::string& path) {
+  std::ifstream f(path, std::ios::binary);
+  std::ostringstream s;
+  s << f.rdbuf();
+  return s.str();
+}
+
+Typed example() {
+  Typed t;
+  for (std::size_t i = 0; i < kExample.size(); ++i) t.text[i] = kExample[i];
+  return t;
+}
+
+Typed example_with(std::string_view symbol, std::string text) {
+  Typed t = example();
+  t.text[static_cast<std::size_t>(question_of(symbol) - 1)] = std::move(text);
+  return t;
+}
+
+const std::string& message_of(const Checked& c, std::string_view symbol) {
+  return c.message[static_cast<std::size_t>(question_of(symbol) - 1)];
+}
+
+TEST(ServerTexts, ValidUtf8) {
+  const struct {
+    std::string bytes;
+    bool valid;
+  } cases[] = {
+      {"", true},
+      {"Ivanov", true},
+      {"Иванов", true},
+      {"\xF0\x9F\x98\x80", true},           // U+1F600
+      {"\x88\xA2\xA0\xAD\xAE\xA2", false},  // "Иванов" in CP866
+      {"\xC0\xAF", false},                  // overlong "/"
+      {"\xED\xA0\x80", false},              // a surrogate
+      {"\xF4\x90\x80\x80", false},          // past U+10FFFF
+      {"\xD0", false},                      // cut short
+      {"a\xD0", false},
+  };
+  for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.bytes), c.valid) << c.bytes;
+}
+
+TEST(ServerTexts, EscapesAndEncodings) {
+  EXPECT_EQ(html("<b>\"Ту\" & 'x'</b>"), "&lt;b&gt;&quot;Ту&quot; &amp; &#39;x&#39;&lt;/b&gt;");
+  EXPECT_EQ(percent("Ту-154 и&="), "%D0%A2%D1%83-154%20%D0%B8%26%3D");
+  EXPECT_EQ(attachment("kavrel.out"),
+            "attachment; filename=\"kavrel.out\"; filename*=UTF-8''kavrel.out");
+  EXPECT_EQ(attachment("Ив\"a\r\n.txt"),
+            "attachment; filename=\"___a__.txt\"; filename*=UTF-8''%D0%98%D0%B2%22a%0D%0A.txt");
+  EXPECT_EQ(loggable("/a\nb\"\\\xD0"), "/a\\x0Ab\\x22\\x5C\\xD0");
+  EXPECT_EQ(loggable(std::string(300, 'a')).size(), 203u);
+}
+
+TEST(ServerTexts, FormFields) {
+  const struct {
+    std::string body;
+    bool ok;
+    Fields fields;
+  } cases[] = {
+      {"SKR=200&NAME=%D0%98+I", true, {{"SKR", "200"}, {"NAME", "И I"}}},
+      {"a=&&b", true, {{"a", ""}, {"b", ""}}},
+      {"x=%41%4a%4A", true, {{"x", "AJJ"}}},
+      {"x=%4", false, {}},
+      {"x=%G1", false, {}},
+      {"", true, {}},
+  };
+  for (const auto& c : cases) {
+    Fields f;
+    EXPECT_EQ(form_fields(c.body, &f), c.ok) << c.body;
+    if (c.ok) {
+      EXPECT_EQ(f, c.fields) << c.body;
+    }
+  }
+}
+
+TEST(ServerAnswers, TheExampleIsTheClassicRun) {
+  const Checked c = check(example());
+  ASSERT_TRUE(c.ok);
+  EXPECT_EQ(classic_report(c.result, Encoding::kCp866),
+            read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.kavrel"));
+  // The answers file reads back through the program's own reader as the same flight.
+  EXPECT_EQ(c.answers_file.substr(0, 8), "Ivanov\r\n");
+}
+
+// Each wrong answer is said beside its own field, and the others stay unsaid.
+TEST(ServerAnswers, MessageBesideTheField) {
+  const struct {
+    std::string symbol, text, message;  // message: a part of the expected message
+  } cases[] = {
+      {"GO0", "1,5", "«1,5»: нужна десятичная точка, а не запятая"},
+      {"GOK", "12т", "единицу измерения не пишут"},
+      {"HC", "abc", "нужно число"},
+      {"VC", std::string(300, '9'), "длиннее 255"},
+      {"TNAB", "NaN", "«NaN»: нужно число"},
+      {"SKR", "", "нет ответа"},
+      {"SKR", "   ", "нет ответа"},
+      {"PRM", "1.0", "нужен целый код материала"},
+      {"PRM", "70000", "вне диапазона"},
+      {"PRM", "7", "признак материала"},
+      {"SKR", "0", "должен быть больше 0"},
+      {"SKR", "-5", "должен быть больше 0"},
+      {"NAME", "\x88\xA2\xA0\xAD\xAE\xA2", "не в кодировке UTF-8"},
+      {"CYA", "5\n6", "одной строкой"},
+      {"SN1", "1e400", "вне диапазона вещественных чисел"},
+  };
+  for (const auto& c : cases) {
+    const Checked r = check(example_with(c.symbol, c.text));
+    EXPECT_FALSE(r.ok) << c.symbol << " " << c.text;
+    EXPECT_NE(message_of(r, c.symbol).find(c.message), std::string::npos)
+        << c.symbol << ": " << message_of(r, c.symbol);
+    for (const Question& q : kQuestionTable) {
+      if (q.symbol == c.symbol) continue;
+      EXPECT_EQ(message_of(r, q.symbol), "") << c.symbol << " " << q.symbol;
+    }
+  }
+}
+
+// What the dialogue reads from a line is read from a field: the rest of its line is not an answer.
+TEST(ServerAnswers, ReadAsTheDialogueReadsALine) {
+  const struct {
+    std::string symbol, text;
+    double value;
+  } cases[] = {
+      {"SKR", "200 300", 200},
+      {"SKR", " 2e2", 200},
+      {"SKR", ".2e3", 200},
+      {"SKR", "+200.", 200},
+  };
+  for (const auto& c : cases) {
+    const Checked r = check(example_with(c.symbol, c.text));
+    ASSERT_TRUE(r.ok) << c.text;
+    EXPECT_EQ(r.result.answers.SKR, c.value) << c.text;
+  }
+  const Checked name = check(example_with("NAME", "Сидоров-Петров-Иванов-Кузнецов"));
+  ASSERT_TRUE(name.ok);
+  EXPECT_EQ(name.result.answers.NAME, "Сидоров-Петров-Ивано");  // the first 20 characters
+}
+
+TEST(ServerAnswers, MissingAndRepeatedFields) {
+  Fields f;
+  for (const Question& q : kQuestionTable)
+    f.emplace_back(q.symbol,
+                   std::string(kExample[static_cast<std::size_t>(question_of(q.symbol) - 1)]));
+  f.erase(f.begin() + 3);          // SKR missing
+  f.emplace_back("HC", "11");      // HC twice
+  f.emplace_back("example", "1");  // not an answer: ignored
+  const Checked c = check(typed_from_fields(f));
+  EXPECT_FALSE(c.ok);
+  EXPECT_EQ(message_of(c, "SKR"), "ответ не передан");
+  EXPECT_EQ(message_of(c, "HC"), "ответ передан 2 раза, нужен один");
+  EXPECT_EQ(message_of(c, "VC"), "");
+}
+
+std::string example_json(const std::string& replace_from = "", const std::string& replace_to = "") {
+  std::string j =
+      R"({"NAME":"Ivanov","DATE":"22.12.2026","TPS":"Tu-154","SKR":200,"CYA":5,"GO0":100,)"
+      R"("GOK":70,"HC":10,"VC":800,"TNAB":0.5,"TKR":3,"TCN":0.5,"NNAD":4,"NYEXP":2.5,"KEF":3,)"
+      R"("PRM":2,"SN1":80})";
+  if (!replace_from.empty()) j.replace(j.find(replace_from), replace_from.size(), replace_to);
+  return j;
+}
+
+TEST(ServerJson, Answers) {
+  const JsonAnswers ok = read_json_answers(example_json(), false);
+  ASSERT_EQ(ok.error, "");
+  ASSERT_EQ(ok.flights.size(), 1u);
+  EXPECT_EQ(ok.flights[0].text[9], "0.5");  // the number's own digits
+  EXPECT_TRUE(check(ok.flights[0]).ok);
+  // A number as a string, and a number's exponent, are read as typed.
+  const JsonAnswers s = read_json_answers(example_json("\"SKR\":200", "\"SKR\":\"2e2\""), false);
+  ASSERT_EQ(s.error, "");
+  EXPECT_EQ(s.flights[0].text[3], "2e2");
+
+  const struct {
+    std::string body, error;
+    bool malformed;
+  } cases[] = {
+      {example_json("\"SKR\":200", "\"SKR\":200,\"SKR\":1"), "ключ SKR повторен", false},
+      {example_json("\"SKR\":200,", ""), "нет ответа SKR", false},
+      {example_json("\"SKR\":200", "\"SKX\":200"), "неизвестный ключ \"SKX\"", false},
+      {example_json("\"NAME\":\"Ivanov\"", "\"NAME\":5"), "ответ NAME: число, а нужна строка",
+       false},
+      {example_json("\"SKR\":200", "\"SKR\":[200]"), "ответ SKR: список", false},
+      {example_json("\"SKR\":200", "\"SKR\":NaN"), "тело запроса не JSON", true},
+      {example_json("\"Ivanov\"", "\"Iv\xD0\""), "тело запроса не JSON", true},
+      {"[1]", "полет должен быть объектом", false},
+      {"[[[[[[1]]]]]]", "вложен слишком глубоко", false},
+      {"", "тело запроса не JSON", true},
+  };
+  for (const auto& c : cases) {
+    const JsonAnswers j = read_json_answers(c.body, false);
+    EXPECT_NE(j.error.find(c.error), std::string::npos) << c.body << " -> " << j.error;
+    EXPECT_EQ(j.malformed, c.malformed) << c.body;
+  }
+  // A number of 300 digits and one past every double reach the dialogue's reader as written.
+  const JsonAnswers long_number =
+      read_json_answers(example_json("\"SN1\":80", "\"SN1\":" + std::string(300, '9')), false);
+  ASSERT_EQ(long_number.error, "");
+  EXPECT_NE(message_of(check(long_number.flights[0]), "SN1").find("длиннее 255"),
+            std::string::npos);
+}
+
+TEST(ServerJson, Batch) {
+  const std::string one = example_json();
+  EXPECT_EQ(read_json_answers("[" + one + "," + one + "]", true).flights.size(), 2u);
+  EXPECT_EQ(read_json_answers("{\"flights\":[" + one + "]}", true).flights.size(), 1u);
+  EXPECT_NE(read_json_answers(one, true).error.find("нужен список"), std::string::npos);
+  EXPECT_NE(read_json_answers("[" + one + "," + one + "]", true, 1).error.find("больше 1"),
+            std::string::npos);
+  EXPECT_NE(read_json_answers("[" + one + ",{}]", true).error.find("полет 2: нет ответа NAME"),
+            std::string::npos);
+}
+
+// What a client typed never reaches a page as markup.
+TEST(ServerPages, TypedTextIsEscaped) {
+  const std::string hostile = "\"><script>alert(1)</script>&";
+  Typed t = example_with("NAME", hostile);
+  t.text[3] = hostile;   // SKR: refused, and shown back
+  t.text[15] = hostile;  // PRM: kept as a choice of its own
+  const Checked c = check(t);
+  for (const std::string& page :
+       {form_page(t, &c), form_page(t, nullptr, hostile),
+        result_page("<html><head><style></style></head><body>\n</body>", t),
+        message_page(hostile, hostile)}) {
+    EXPECT_EQ(page.find("<script"), std::string::npos);
+    EXPECT_EQ(page.find(hostile), std::string::npos);
+  }
+  EXPECT_NE(form_page(t, &c).find("&quot;&gt;&lt;script&gt;"), std::string::npos);
+}
+
+TEST(ServerPages, FormShowsEveryQuestionAndTheMaterials) {
+  const std::string page = form_page(example(), nullptr);
+  for (const Question& q : kQuestionTable) {
+    EXPECT_NE(page.find("id=\"h-" + std::string(q.symbol) + "\""), std::string::npos) << q.symbol;
+    EXPECT_NE(page.find(std::string(q.hint)), std::string::npos) << q.symbol;
+  }
+  for (std::string_view m : kMaterials) EXPECT_NE(page.find(std::string(m)), std::string::npos);
+  EXPECT_NE(page.find("id=\"f-PRM-2\" checked"), std::string::npos);
+  EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+TEST(ServerPages, FileNames) {
+  Answers a;
+  a.NAME = " Иванов/../x ";
+  EXPECT_EQ(flight_file_name(a, ".txt"), "Иванов..x.txt");
+  a.NAME = "..";
+  EXPECT_EQ(flight_file_name(a, ".csv"), "answers.csv");
+}
+
+}  // namespace
+}  // namespace gustlife::server
