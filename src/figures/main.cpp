@@ -37,6 +37,10 @@ extern "C" const char* __lsan_default_suppressions() {  // NOLINT(bugprone-reser
   return "leak:libfontconfig\nleak:libltdl\nleak:libpango\nleak:libcairo\nleak:libglib\n"
          "leak:libgobject\nleak:libharfbuzz\nleak:libpixman\nleak:libfreetype\n";
 }
+// Without the table of suppressions used at exit, standard error holds the program's lines only.
+extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-identifier)
+  return "print_suppressions=0";
+}
 #endif
 
 namespace gustlife::figures {

@@ -384,10 +384,11 @@ int write_whole_file(const std::string& name, std::string_view bytes, FileRefusa
 }
 
 void remove_temporaries_on_signals(std::string_view before, std::string_view after) {
+  // An empty view may hold no pointer at all, which memcpy must not be given even for 0 bytes.
   g_before_len = std::min(before.size(), kLineMax);
-  std::memcpy(g_before, before.data(), g_before_len);
+  std::copy_n(before.begin(), g_before_len, g_before);
   g_after_len = std::min(after.size(), kLineMax);
-  std::memcpy(g_after, after.data(), g_after_len);
+  std::copy_n(after.begin(), g_after_len, g_after);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_ending_signal;
