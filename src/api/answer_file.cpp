@@ -1,8 +1,6 @@
 // Reading an answer file through the dialogue, with the console captured and discarded: the
 // program's own dialogue runs on the bytes, so that a file gives exactly the answers (or the
 // run-time error) that piping it into the classic run gives.
-#include <unistd.h>
-
 #include <cerrno>
 #include <memory>
 
@@ -14,6 +12,7 @@
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/system/console.h"
+#include "output/system/descriptor.h"
 
 namespace gustlife {
 namespace {
@@ -70,8 +69,8 @@ AnswerReading read_answers(std::string_view bytes, bool utf8) {
 }
 
 AnswerReading read_answer_file(const std::string& path, bool utf8) {
-  const int fd = driver::open_answers_file(path, true);
-  if (fd < 0) {
+  const io::Descriptor fd(driver::open_answers_file(path, true));
+  if (!fd) {
     const int err = errno;
     // The cause is UTF-8 here: a UTF-8 name goes through CP866 and comes back as given when its
     // characters have CP866 codes ("?" for others).
@@ -80,10 +79,9 @@ AnswerReading read_answer_file(const std::string& path, bool utf8) {
   }
   // Read as the dialogue reads, a piece at a time and no further than its answers: a huge or an
   // endless file costs at most the limit, a silent FIFO at most the wait.
-  io::AnswerReader in(fd, utf8);
+  io::AnswerReader in(fd.get(), utf8);
   in.limit(driver::kAnswersLimit, driver::kAnswersWaitMs);
   AnswerReading r = read_from(in);
-  ::close(fd);
   if (!utf8) mark_utf8(r);
   return r;
 }

@@ -6,7 +6,6 @@
 #include <string>
 #include <utility>
 
-#include "api/calculated_record.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
@@ -128,16 +127,8 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
   return p;
 }
 
-}  // namespace
-
-inline namespace v1 {
-
-std::string_view version() noexcept {
-  return GUSTLIFE_VERSION_STRING;
-}
-
-}  // namespace v1
-
+// The calculation in a new record: the answers stored as the dialogue stores them, the broken
+// rules (the record then holds only the answers) or none (the record holds the calculated flight).
 std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   s.NAME = stored_text(a.NAME, 20);
   s.DATE = stored_text(a.DATE, 10);
@@ -165,7 +156,13 @@ std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   return refusals;
 }
 
+}  // namespace
+
 inline namespace v1 {
+
+std::string_view version() noexcept {
+  return GUSTLIFE_VERSION_STRING;
+}
 
 Result calculate(const Answers& a) {
   Result r;

@@ -1,4 +1,4 @@
-// The words that name why the answers could not be read.
+// The texts of a run's endings.
 #include "driver/failure_texts.h"
 
 #include <fcntl.h>
@@ -81,6 +81,41 @@ std::string answers_file_failure(std::string_view name, int err) {
       .text(name)
       .text("\": ")
       .text(io::system_reason(err))
+      .str();
+}
+
+std::string console_failed_line(int err) {
+  return text::Line()
+      .text("gustlife: вывод на консоль не удался: "_866)
+      .text(io::system_reason(err))
+      .text(".")
+      .str();
+}
+
+std::string answers_file_line(std::string_view name, int err) {
+  return text::Line().text("gustlife: ").text(answers_file_failure(name, err)).text(".").str();
+}
+
+std::string report_file_line(std::string_view name, bool writing, std::string_view reason) {
+  text::Line l;
+  l.text("gustlife: ").text("файл отчета \""_866).text(name).text("\": "_866);
+  if (writing) l.text("запись не удалась: "_866);
+  return l.text(reason).text(".").str();
+}
+
+std::string answers_line(const io::AnswerReader& in, int question) {
+  return text::Line().text("gustlife: ").text(answer_failure(in, question)).text(".").str();
+}
+
+std::string error_line(int code) {
+  return text::Line().text("gustlife: ").text("ошибка "_866).integer(code, 0).text(".").str();
+}
+
+std::string refused_line(std::size_t broken_rules) {
+  return text::Line()
+      .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)
+      .integer(static_cast<long>(broken_rules), 0)
+      .text(" (см. вывод программы)."_866)
       .str();
 }
 

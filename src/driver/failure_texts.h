@@ -1,13 +1,16 @@
-// The words that name why the answers could not be read, shared by the classic run's line on
-// standard error and the status of a batch row, and the opening of an answers file that both do.
-// CP866, without the "gustlife: " before and the
-// "." after, so that each user frames them its own way.
+// The texts of a run's endings: the words that name why the answers could not be read, shared by
+// the classic run's line on standard error and the status of a batch row (CP866, without the
+// "gustlife: " before and the "." after, so that each user frames them its own way); the whole
+// lines with which the classic run says on standard error why it ended early; and the opening of
+// an answers file that both do.
 #pragma once
 
+#include <cstddef>
 #include <string>
 #include <string_view>
 
 #include "output/answers/answer_reader.h"
+#include "output/encoding/cp866.h"
 
 namespace gustlife::driver {
 
@@ -44,5 +47,23 @@ int answers_file_code(int err);
 // Why the answers file could not be opened (errno `err`):
 //   файл ответов "missing.txt": нет такого файла или папки
 std::string answers_file_failure(std::string_view name, int err);
+
+// The lines of a classic run that ended early, CP866, each a whole line of standard error. A file
+// name goes in as the line holds it.
+//   gustlife: вывод на консоль не удался: нет места на устройстве.
+std::string console_failed_line(int err);
+//   gustlife: файл ответов "missing.txt": нет такого файла или папки.
+std::string answers_file_line(std::string_view name, int err);
+//   gustlife: файл отчета "kavrel.out": отказано в доступе.                (not opened)
+//   gustlife: файл отчета "kavrel.out": запись не удалась: нет места на устройстве.  (`writing`)
+std::string report_file_line(std::string_view name, bool writing, std::string_view reason);
+//   gustlife: ответы кончились до вопроса 10 (время набора высоты).        (answer_failure)
+std::string answers_line(const io::AnswerReader& in, int question);
+//   gustlife: ошибка 106.
+std::string error_line(int code);
+//   gustlife: расчет не выполнен, ответы вне области расчета: 2 (см. вывод программы).
+std::string refused_line(std::size_t broken_rules);
+// Without allocating, for a run that ran out of memory.
+inline constexpr std::string_view kOutOfMemoryLine = "gustlife: не хватило памяти."_866;
 
 }  // namespace gustlife::driver

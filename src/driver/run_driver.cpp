@@ -2,15 +2,13 @@
 // standard error that names the cause of every ending that is not a normal completion.
 #include "driver/run_driver.h"
 
-#include <unistd.h>
-
 #include <algorithm>
 #include <cerrno>
 #include <memory>
 #include <new>
 #include <optional>
 
-#include "api/calculated_record.h"
+#include "driver/calculation.h"
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
@@ -19,8 +17,8 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
-#include "output/forms/text_line.h"
 #include "output/report/report_writer.h"
+#include "output/system/descriptor.h"
 #include "output/system/reasons.h"
 #include "output/system/report_io.h"
 
@@ -42,22 +40,17 @@ class Ending {
 
   // The line for a run-time error.
   void failed(const run_error::RunError& e) const {
-    text::Line l;
-    l.text("gustlife: ");
-    if (con_.failed_errno() != 0) {
-      l.text("вывод на консоль не удался: "_866).text(io::system_reason(con_.failed_errno()));
-    } else if (phase == Phase::kAnswersFile) {
-      l.text(answers_file_failure(shown_name(settings_.answers), answers_errno));
-    } else if (phase == Phase::kReportFile || phase == Phase::kReport) {
-      l.text("файл отчета \""_866).text(shown_name(settings_.report)).text("\": "_866);
-      if (phase == Phase::kReport) l.text("запись не удалась: "_866);
-      l.text(report_reason());
-    } else if (in_->failure() == io::ReadFailure::kReadFailed || phase == Phase::kDialogue) {
-      l.text(answer_failure(*in_, question));
-    } else {
-      l.text("ошибка "_866).integer(e.code, 0);
-    }
-    say(l.text(".").str());
+    if (con_.failed_errno() != 0)
+      say(console_failed_line(con_.failed_errno()));
+    else if (phase == Phase::kAnswersFile)
+      say(answers_file_line(shown_name(settings_.answers), answers_errno));
+    else if (phase == Phase::kReportFile || phase == Phase::kReport)
+      say(report_file_line(shown_name(settings_.report), phase == Phase::kReport,
+                           io::file_reason(out_.refusal(), out_.failed_errno())));
+    else if (in_->failure() == io::ReadFailure::kReadFailed || phase == Phase::kDialogue)
+      say(answers_line(*in_, question));
+    else
+      say(error_line(e.code));
   }
   void say(std::string_view line) const {
     if (settings_.diagnostics) settings_.diagnostics->line(line);
@@ -70,7 +63,6 @@ class Ending {
   std::string shown_name(const std::string& name) const {
     return settings_.diagnostics && settings_.diagnostics->utf8() ? cp866::from_utf8(name) : name;
   }
-  std::string report_reason() const { return io::file_reason(out_.refusal(), out_.failed_errno()); }
 
   const RunSettings& settings_;
   const io::AnswerReader* in_;
@@ -97,22 +89,30 @@ bool offered_again(const std::vector<int>& questions, const std::vector<BrokenRu
 
 }  // namespace
 
+std::size_t out_of_memory_report(char (&text)[run_error::kReportTextMax]) noexcept {
+  run_error::RunError e;
+  e.code = kOutOfMemoryCode;
+  e.where[e.depth++] = site::kOutOfMemory;
+  return run_error::format_report(e, text);
+}
+
 int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& settings) {
   io::ReportFile out(settings.utf8);
+  // Declared before the reader of the file, so that the reader goes first.
+  io::Descriptor answers_fd;
   std::optional<io::AnswerReader> file_in;
   io::AnswerReader* in = &console_in;
   Ending ending(settings, console_in, con, out);
-  int answers_fd = -1;
   try {
     run_error::Frame whole(site::kRun);
     if (!settings.answers.empty()) {
       run_error::Frame f(site::kRunAnswers);
-      answers_fd = open_answers_file(settings.answers);
-      if (answers_fd < 0) {
+      answers_fd = io::Descriptor(open_answers_file(settings.answers));
+      if (!answers_fd) {
         ending.answers_errno = errno;
         run_error::raise(answers_file_code(errno), site::kFileOpen);
       }
-      in = &file_in.emplace(answers_fd, settings.utf8);
+      in = &file_in.emplace(answers_fd.get(), settings.utf8);
       in->limit(kAnswersLimit);
       ending.reading(*in);
     }
@@ -140,16 +140,15 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       ask_questions(*s, *in, con, how);
     }
     ending.phase = Phase::kConsole;
-    gustlife::Answers answers = answers_of(*s);
-    std::vector<gustlife::Refusal> refusals = gustlife::calculate_into(answers, *s);
-    while (!refusals.empty()) {
-      std::vector<BrokenRule> broken;
+    // The record is checked and calculated where the dialogue filled it, as the library does its
+    // own record (a new one with the answers in it): the same rules and the same stages on the
+    // same bits.
+    std::vector<BrokenRule> broken = broken_rules(*s);
+    while (!broken.empty()) {
       std::vector<int> questions;
-      for (const gustlife::Refusal& r : refusals) {
-        broken.push_back({r.question, cp866::from_utf8(r.message)});
-        if (std::find(questions.begin(), questions.end(), r.question) == questions.end())
-          questions.push_back(r.question);
-      }
+      for (const BrokenRule& b : broken)
+        if (std::find(questions.begin(), questions.end(), b.question) == questions.end())
+          questions.push_back(b.question);
       std::sort(questions.begin(), questions.end());
       if (how.again && offered_again(questions, broken, *in, con)) {
         ending.phase = Phase::kDialogue;
@@ -158,8 +157,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
           for (int k : questions) ask_question(k, *s, *in, con, how);
         }
         ending.phase = Phase::kConsole;
-        answers = answers_of(*s);
-        refusals = gustlife::calculate_into(answers, *s);
+        broken = broken_rules(*s);
         continue;
       }
       run_error::Frame f(site::kRunCheck);
@@ -168,14 +166,10 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       else
         show_refusal(broken, con);
       out.abandon();
-      ending.say(text::Line()
-                     .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)
-                     .integer(static_cast<long>(broken.size()), 0)
-                     .text(" (см. вывод программы)."_866)
-                     .str());
-      if (answers_fd >= 0) ::close(answers_fd);
+      ending.say(refused_line(broken.size()));
       return kDomainErrorCode;
     }
+    calculate(*s);
     for (const std::string& w : implausible_answers(*s)) ending.say(w);
     {
       run_error::Frame f(site::kRunSummary);
@@ -191,13 +185,12 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       run_error::Frame f(site::kRunClose);
       out.close();
     }
-    if (settings.after_report) settings.after_report(answers);
+    if (settings.after_report) settings.after_report(answers_of(*s));
     ending.phase = Phase::kWait;
     {
       run_error::Frame f(site::kRunWait);
       in->skip_line();
     }
-    if (answers_fd >= 0) ::close(answers_fd);
     return 0;
   } catch (const run_error::RunError& e) {
     // The file is not closed in order: what its buffer still holds is lost, and a report begun is
@@ -206,17 +199,12 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     char text[run_error::kReportTextMax];
     con.last_words(std::string_view(text, run_error::format_report(e, text)));
     ending.failed(e);
-    if (answers_fd >= 0) ::close(answers_fd);
     return e.code;
   } catch (const std::bad_alloc&) {
     out.abandon();
-    run_error::RunError e;
-    e.code = kOutOfMemoryCode;
-    e.where[e.depth++] = site::kOutOfMemory;
     char text[run_error::kReportTextMax];
-    con.last_words(std::string_view(text, run_error::format_report(e, text)));
-    ending.say("gustlife: не хватило памяти."_866);
-    if (answers_fd >= 0) ::close(answers_fd);
+    con.last_words(std::string_view(text, out_of_memory_report(text)));
+    ending.say(kOutOfMemoryLine);
     return kOutOfMemoryCode;
   }
 }

@@ -6,6 +6,7 @@
 
 #include "gustlife/gustlife.h"
 #include "output/answers/answer_reader.h"
+#include "output/errors/run_error.h"
 #include "output/system/console.h"
 
 namespace gustlife {
@@ -16,6 +17,10 @@ namespace gustlife::driver {
 
 // Exit code of a run that ran out of memory (a code of its own, beside the listed ones).
 constexpr int kOutOfMemoryCode = 203;
+
+// The report on standard output of a program that ran out of memory, in or outside a run, into
+// `text` without allocating; returns its length.
+std::size_t out_of_memory_report(char (&text)[run_error::kReportTextMax]) noexcept;
 
 struct RunSettings {
   std::string report = "kavrel.out";  // the report file
@@ -33,10 +38,11 @@ struct RunSettings {
   CalcState* dialogue_record = nullptr;
 };
 
-// One whole run: the answers read from `in` (or from settings.answers), the calculation done by
-// the library, the summary on `con`, the report in its file. Returns the exit code: 0 for a
-// completed run, the run-time error code after a run-time error (its report already written to
-// `con`), kDomainErrorCode for answers outside the domain of the calculation, kOutOfMemoryCode.
+// One whole run: the answers read from `in` (or from settings.answers), checked and calculated in
+// the dialogue's record by the library's rules and stages, the summary on `con`, the report in its
+// file. Returns the exit code: 0 for a completed run, the run-time error code after a run-time
+// error (its report already written to `con`), kDomainErrorCode for answers outside the domain of
+// the calculation, kOutOfMemoryCode.
 int run(io::AnswerReader& in, io::ConsoleOut& con, const RunSettings& settings = {});
 
 }  // namespace gustlife::driver

@@ -13,7 +13,6 @@
 
 #include "common/calc_state.h"
 #include "driver/run_driver.h"
-#include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/system/console.h"
 #include "program/launch.h"
@@ -108,11 +107,8 @@ int main(int argc, char** argv) {
     return run_program(argc, argv);
   } catch (const std::bad_alloc&) {
     // Memory ran out outside a run (a run reports it itself): the same report, without allocating.
-    run_error::RunError e;
-    e.code = driver::kOutOfMemoryCode;
-    e.where[e.depth++] = site::kOutOfMemory;
     char text[run_error::kReportTextMax];
-    (void)!::write(1, text, run_error::format_report(e, text));
+    (void)!::write(1, text, driver::out_of_memory_report(text));
     return driver::kOutOfMemoryCode;
   } catch (...) {
     constexpr char kText[] = "gustlife: internal error\n";

@@ -63,11 +63,6 @@ std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexce
   return n;
 }
 
-std::string report_text(const RunError& e) {
-  char buf[kReportTextMax];
-  return std::string(buf, format_report(e, buf));
-}
-
 // The codes follow the numbering of the system error numbers the program's users know from its
 // earlier platform: 2..5 file, path, handles, access; 101 an incomplete write or a full disk; 150
 // a write-protected medium; 152 a drive that is not ready. Failures of a kind without such a code

@@ -18,8 +18,8 @@
 #pragma once
 
 #include <array>
+#include <cstddef>
 #include <cstdint>
-#include <string>
 
 namespace gustlife::run_error {
 
@@ -44,11 +44,8 @@ class Frame {
   Frame& operator=(const Frame&) = delete;
 };
 
-// The text of the error report, CR LF line ends included.
-std::string report_text(const RunError& e);
-
-// The same text into `buf`, without allocating (for a run that ran out of memory); returns its
-// length.
+// The text of the error report, CR LF line ends included, into `buf` without allocating (so that
+// a run that ran out of memory can report it too); returns its length.
 constexpr std::size_t kReportTextMax = 44 + 13 * RunError::kDepthMax;
 std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexcept;
 
