@@ -509,6 +509,23 @@ TEST(Sweep, TwoRangesGiveAGrid) {
   EXPECT_EQ(t.number(5, "HC"), 10);
 }
 
+// The grid of a million rows that once wrote 71 GB of JSON is refused at once, before any file is
+// made, with the size it would have had.
+TEST(Sweep, JsonBeyondOneGigabyteRefusedWithItsSize) {
+  TempDir dir;
+  const std::string file = example_path("band_split_10km");
+  ProgramRun r = run_program(dir.path(), "",
+                             with_args({"sweep", file, "--vary", "SN1=50:150:9999", "--vary",
+                                        "HC=1:15:99", "--json", "big.json", "--csv", "t.csv"}));
+  EXPECT_EQ(r.exit_code, 64);
+  EXPECT_EQ(r.console, "");
+  EXPECT_EQ(r.errors, cp866::from_utf8("gustlife: документ JSON \"big.json\" займет около 71 ГБ "
+                                       "(1000000 строк по 71 кБ), больше 1 ГБ; он не записан. "
+                                       "Чтобы записать его, добавьте --force.\n"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "big.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
+}
+
 // ---------------------------------------------------------------------------------------------
 
 struct Target {

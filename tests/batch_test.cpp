@@ -5,6 +5,7 @@
 #include <atomic>
 #include <chrono>
 #include <cmath>
+#include <filesystem>
 #include <mutex>
 #include <random>
 #include <stdexcept>
@@ -333,6 +334,86 @@ TEST(SolveStress, OutcomesWithoutAStress) {
   };
   for (const auto& [solution, outcome] : cases) EXPECT_EQ(solution.outcome, outcome);
   EXPECT_EQ(cases[6].first.refusals.at(0).question, 13);
+}
+
+// ---------------------------------------------------------------------------------------------
+
+TEST(SweepJson, SizesReadAsAPersonReadsThem) {
+  const struct {
+    double bytes;
+    const char* text;
+  } cases[] = {
+      {0, "0 байт"},     {720, "720 байт"},   {999, "999 байт"},   {1000, "1 кБ"},
+      {1234, "1.2 кБ"},  {55123, "55 кБ"},    {6072810, "6.1 МБ"}, {1e9, "1 ГБ"},
+      {71.4e9, "71 ГБ"}, {5.5e15, "5500 ТБ"},
+  };
+  for (const auto& c : cases) EXPECT_EQ(batch::approximate_size(c.bytes), c.text) << c.bytes;
+}
+
+// The size estimated before a row is computed is that of the document written, within 5%: a
+// range over the stress, over a material (tables of other sizes), a grid that changes the regimes,
+// and a grid with refused rows among computed ones.
+TEST(SweepJson, EstimateIsTheSizeOfTheDocument) {
+  const std::string file = example_path("band_split_10km");
+  const gustlife::Answers base = answers_of("band_split_10km");
+  const std::vector<std::vector<const char*>> grids = {
+      {"SN1=60:120:1"},
+      {"SN1=20:200:40"},
+      {"PRM=1:5:4"},
+      {"HC=1:15:28", "VC=300:900:4"},
+      {"SN1=-40:40:8", "TKR=1:5:4"},
+  };
+  for (const auto& grid : grids) {
+    SCOPED_TRACE(grid[0]);
+    std::vector<batch::Range> ranges;
+    for (const char* text : grid) {
+      batch::Range r;
+      ASSERT_EQ(batch::parse_range(text, r), "");
+      ranges.push_back(r);
+    }
+    TempDir dir;
+    std::string lines;
+    io::Diagnostics diagnostics(&lines);
+    batch::SweepSettings s;
+    s.common.json = (dir.path() / "t.json").string();
+    s.common.csv = (dir.path() / "t.csv").string();
+    s.common.diagnostics = &diagnostics;
+    s.file = file;
+    s.ranges = ranges;
+    batch::run_sweep(s);
+    const auto written = static_cast<double>(std::filesystem::file_size(dir.path() / "t.json"));
+    const auto estimated = static_cast<double>(batch::json_size_estimate(base, file, ranges));
+    EXPECT_LE(std::fabs(estimated - written), written / 20) << estimated << " for " << written;
+  }
+}
+
+// Beyond the limit the sweep is refused before it makes a file, with the estimate; --force writes
+// it.
+TEST(SweepJson, DocumentBeyondTheLimitOnlyWithForce) {
+  TempDir dir;
+  std::string lines;
+  io::Diagnostics diagnostics(&lines, true);
+  batch::SweepSettings s;
+  s.common.json = (dir.path() / "t.json").string();
+  s.common.csv = (dir.path() / "t.csv").string();
+  s.common.diagnostics = &diagnostics;
+  s.file = example_path("band_split_10km");
+  ASSERT_EQ(batch::parse_range("SN1=60:120:10", s.ranges.emplace_back()), "");
+  s.json_size_max = 500000;
+  EXPECT_EQ(batch::run_sweep(s), batch::kJsonTooLargeCode);
+  EXPECT_EQ(lines, "gustlife: документ JSON \"" + s.common.json +
+                       "\" займет около 668 кБ (11 строк по 61 кБ), больше 500 кБ; он не "
+                       "записан. Чтобы записать его, добавьте --force.\n");
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.json"));
+  EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
+  lines.clear();
+  s.force = true;
+  EXPECT_EQ(batch::run_sweep(s), 0);
+  EXPECT_EQ(lines, "");
+  EXPECT_GT(std::filesystem::file_size(dir.path() / "t.json"), s.json_size_max);
+  s.force = false;
+  s.json_size_max = batch::kJsonSizeMax;
+  EXPECT_EQ(batch::run_sweep(s), 0);
 }
 
 }  // namespace

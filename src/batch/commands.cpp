@@ -2,7 +2,9 @@
 // standard error, the exit code.
 #include "batch/commands.h"
 
+#include <algorithm>
 #include <cmath>
+#include <iterator>
 #include <nlohmann/json.hpp>
 #include <vector>
 
@@ -176,10 +178,65 @@ int run_batch(const BatchSettings& s) {
   return ending(c, csv, json, o, s.files.size(), figures_failed);
 }
 
+std::string approximate_size(double bytes) {
+  static constexpr const char* kUnits[] = {"байт", "кБ", "МБ", "ГБ", "ТБ"};
+  std::size_t unit = 0;
+  while (unit + 1 < std::size(kUnits) && bytes >= 1000) {
+    bytes /= 1000;
+    ++unit;
+  }
+  std::string out;
+  text::put_fixed(out, bytes, 0, bytes < 10 && unit > 0 ? 1 : 0);
+  if (out.size() > 2 && out.compare(out.size() - 2, 2, ".0") == 0) out.resize(out.size() - 2);
+  return out + " " + kUnits[unit];
+}
+
+std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
+                                 const std::vector<Range>& ranges) {
+  const long rows = grid_size(ranges);
+  const long samples = std::min(rows, 9L);
+  std::uint64_t sampled = 0;
+  for (long k = 0; k < samples; ++k) {
+    const long i = samples == 1 ? 0 : k * (rows - 1) / (samples - 1);
+    Point p = grid_point(base, file, ranges, i);
+    Flight f;
+    f.label = std::move(p.label);
+    f.result = gustlife::calculate(p.answers);
+    std::string row;
+    append_json_flight(row, f, "");
+    sampled += row.size() + 2;  // and the ",\n" between rows
+  }
+  const double per_row = static_cast<double>(sampled) / static_cast<double>(samples);
+  return static_cast<std::uint64_t>(per_row * static_cast<double>(rows)) + json_begin().size() +
+         json_end().size();
+}
+
 int run_sweep(const SweepSettings& s) {
   const Common& c = s.common;
   gustlife::AnswerReading r;
   if (!read_one(s.file, c.utf8, c.diagnostics, r)) return r.code;
+  if (!c.json.empty() && !s.force) {
+    const std::uint64_t size = json_size_estimate(r.answers, s.file, s.ranges);
+    if (size > s.json_size_max) {
+      const long rows = grid_size(s.ranges);
+      say(c.diagnostics,
+          text::Line()
+              .text("gustlife: документ JSON \""_866)
+              .text(cp866::from_utf8(c.json))
+              .text("\" займет около "_866)
+              .text(cp866::from_utf8(approximate_size(static_cast<double>(size))))
+              .text(" ("_866)
+              .integer(rows, 0)
+              .text(" строк по "_866)
+              .text(cp866::from_utf8(
+                  approximate_size(static_cast<double>(size) / static_cast<double>(rows))))
+              .text("), больше "_866)
+              .text(cp866::from_utf8(approximate_size(static_cast<double>(s.json_size_max))))
+              .text("; он не записан. Чтобы записать его, добавьте --force."_866)
+              .str());
+      return kJsonTooLargeCode;
+    }
+  }
   Output csv, json;
   if (const int code = open_tables(c, csv, json, {s.file})) return code;
   const auto rows = static_cast<std::size_t>(grid_size(s.ranges));

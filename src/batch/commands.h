@@ -9,6 +9,7 @@
 // written ends with the code of the failure (3, 4, 5, 101, 109, 150, 152, 199).
 #pragma once
 
+#include <cstdint>
 #include <functional>
 #include <string>
 #include <vector>
@@ -44,13 +45,35 @@ struct BatchSettings {
 
 int run_batch(const BatchSettings& settings);
 
+// The largest JSON document a sweep writes without --force, in bytes: 1 GB. A grid of a million
+// rows at some 60 kB a row would fill a disk before anyone looked at it.
+constexpr std::uint64_t kJsonSizeMax = 1000000000;
+// Exit code of a sweep whose JSON document would be larger than that, refused before it starts.
+constexpr int kJsonTooLargeCode = 64;
+
 struct SweepSettings {
   Common common;
   std::string file;
   std::vector<Range> ranges;  // one or two
+  bool force = false;         // write the JSON document whatever its size
+  std::uint64_t json_size_max = kJsonSizeMax;
 };
 
+// A sweep refuses, before it computes a row, a JSON document estimated beyond json_size_max:
+//   gustlife: документ JSON "big.json" займет около 55 ГБ (1000000 строк по 55 кБ), больше
+//   1 ГБ; он не записан. Чтобы записать его, добавьте --force.
 int run_sweep(const SweepSettings& settings);
+
+// The size in bytes of the JSON document of the sweep of `ranges` over `base`: its frame and, for
+// each row, the mean size of up to nine rows spread evenly over the grid (the first and the last
+// among them), computed and written as the sweep would write them. Rows differ only in the digits
+// of their numbers and labels, so the estimate is within a few percent of the document.
+std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
+                                 const std::vector<Range>& ranges);
+
+// A size in bytes as a reader takes it in: two significant digits and a decimal unit,
+// "720 байт", "55 кБ", "1.2 ГБ", "55 ГБ" (UTF-8).
+std::string approximate_size(double bytes);
 
 struct SolveSettings {
   std::string file;

@@ -80,7 +80,9 @@ constexpr std::string_view kSweepHelp =
     "  -h, --help            эта справка\n"
     "      --vary ...        изменяемый ответ (один или два раза)\n"
     "      --csv ФАЙЛ        таблица CSV в ФАЙЛ вместо стандартного вывода\n"
-    "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON\n"
+    "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON (около 60 кБ\n"
+    "                        на строку); больше 1 ГБ - только с --force\n"
+    "      --force           записать документ JSON любого размера\n"
     "  -j, --jobs N          число потоков расчета (по умолчанию по числу ядер)\n"
     "  -u, --utf8            файл ответов в UTF-8; сообщения в UTF-8\n"
     "\n"
@@ -89,7 +91,7 @@ constexpr std::string_view kSweepHelp =
     "  1    хотя бы одна строка не рассчитана (ответы вне области расчета)\n"
     "  2, 3, 5, 106, 201 ...\n"
     "       файл ответов не прочитан (тот же код, что у gustlife -i ФАЙЛ)\n"
-    "  64   непонятная командная строка\n"
+    "  64   непонятная командная строка или документ JSON больше 1 ГБ без --force\n"
     "  3, 4, 5, 101, 109, 150, 152, 199\n"
     "       таблицу записать не удалось\n";
 
@@ -199,6 +201,7 @@ struct BatchOptions {
 
 struct SweepOptions {
   Common common;
+  bool force = false;
   std::string file;
   std::vector<std::string> ranges;
 };
@@ -353,6 +356,7 @@ int run_sweep(const CLI::App& app, const SweepOptions& o) {
   batch::SweepSettings s;
   s.common = settings_of(o.common, run);
   s.file = o.file;
+  s.force = o.force;
   for (const std::string& text : o.ranges) {
     batch::Range r;
     const std::string why = batch::parse_range(text, r);
@@ -498,6 +502,7 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   CLI::App* sweep = app.add_subcommand("sweep");
   add_common(*sweep, w->common, true);
   sweep->add_option("--vary", w->ranges)->allow_extra_args(false);
+  sweep->add_flag("--force", w->force);
   sweep->add_option("file", w->file);
   commands.push_back({sweep, "sweep", kSweepUsage, [&app, w] { return run_sweep(app, *w); }});
 
