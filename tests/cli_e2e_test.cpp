@@ -84,6 +84,19 @@ TEST(Options, ExitCodesAndTheUntouchedReport) {
   EXPECT_FALSE(r.report.has_value());  // no kavrel.out was made
 }
 
+// The help names every subcommand, and each has a help of its own that starts with its name.
+TEST(Options, HelpNamesEverySubcommand) {
+  TempDir dir;
+  const std::string help = run_program(dir.path(), "", with_args({"--help", "-u"})).console;
+  for (const char* name : {"batch", "sweep", "solve", "variants", "check"}) {
+    SCOPED_TRACE(name);
+    EXPECT_NE(help.find("\n  gustlife " + std::string(name) + " "), std::string::npos) << help;
+    ProgramRun r = run_program(dir.path(), "", with_args({name, "--help", "-u"}));
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.console.rfind("gustlife " + std::string(name) + ": ", 0), 0u) << r.console;
+  }
+}
+
 // Every output of the UTF-8 mode, converted back to CP866, is the output of the classic run.
 TEST(Utf8Mode, ConvertsBackToTheClassicBytesOnEveryExample) {
   for (const char* name : kExampleNames) {

@@ -24,6 +24,9 @@ constexpr std::string_view kHelp =
     "  gustlife batch ФАЙЛ...         расчет многих файлов ответов (gustlife batch -h)\n"
     "  gustlife sweep ФАЙЛ --vary ... серия расчетов по параметру (gustlife sweep -h)\n"
     "  gustlife solve ФАЙЛ --life N   напряжение для заданного ресурса (gustlife solve -h)\n"
+    "  gustlife variants --count N --seed S --dir ПАПКА\n"
+    "                                 варианты задания для группы (gustlife variants -h)\n"
+    "  gustlife check ОТЧЕТ...        проверка сданных отчетов (gustlife check -h)\n"
     "  gustlife serve                 расчет в браузере: http://127.0.0.1:8080/; для класса\n"
     "                                 gustlife serve --listen 0.0.0.0:8080 (gustlife serve -h)\n"
     "\n"
@@ -185,7 +188,8 @@ std::string parse_error_reason(const CLI::ParseError& e) {
 std::string usage_message(const CLI::ParseError& e) {
   return "gustlife: " + parse_error_reason(e) +
          "\nИспользование: gustlife [-u] [-o ФАЙЛ] [-i ФАЙЛ] [--figures ПАПКА] [--html ФАЙЛ]"
-         "\n               gustlife batch|sweep|solve ...\nСправка: gustlife --help\n";
+         "\n               gustlife batch|sweep|solve|variants|check|serve ...\nСправка: gustlife "
+         "--help\n";
 }
 
 }  // namespace gustlife::cli
