@@ -717,6 +717,12 @@ TEST(Subcommands, ParseErrorsSpeakRussianWithTheirOwnUsage) {
        batch},
       {{"sweep", a, "--vary"}, "у параметра --vary нет значения", sweep},
       {{"sweep", a, "--vary", "SN1=1:2:3", "extra"}, "лишний аргумент extra", sweep},
+      {{"solve", a, "--life", "5", "--life", "6"},
+       "параметр --life задан больше одного раза",
+       solve},
+      {{"batch", "--csv", "a.csv", "--csv", "b.csv", a},
+       "параметр --csv задан больше одного раза",
+       batch},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);
@@ -735,6 +741,12 @@ TEST(Subcommands, ParseErrorsSpeakRussianWithTheirOwnUsage) {
     EXPECT_EQ(r.exit_code, 64);
     EXPECT_EQ(r.errors, expected);
   }
+  // An option of the dialogue before a subcommand is named as the help names it.
+  TempDir dir;
+  ProgramRun r = run_program(dir.path(), "", with_args({"-u", "-i", a, "solve", a, "--life", "5"}));
+  EXPECT_EQ(r.exit_code, 64);
+  EXPECT_EQ(r.errors.substr(0, r.errors.find('\n')),
+            "gustlife solve: параметр --answers относится к обычному запуску, а не к подкоманде");
 }
 
 struct NoSolution {
@@ -797,7 +809,11 @@ TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
       {"solve help", {"solve", "-h"}, 0, "наибольшее из двух", ""},
       {"no files", {"batch"}, 64, "", "не названо ни одного файла ответов"},
       {"no threads", {"batch", "--jobs", "0", a}, 64, "", "--jobs"},
-      {"classic option first", {"-o", "x.out", "batch", a}, 64, "", "-o,--report"},
+      {"classic option first",
+       {"-o", "x.out", "batch", a},
+       64,
+       "",
+       "параметр --report относится к обычному запуску"},
       {"unknown option", {"batch", a, "--bogus"}, 64, "", "--bogus"},
       {"no range", {"sweep", a}, 64, "", "--vary"},
       {"three ranges",

@@ -84,6 +84,33 @@ TEST(Options, ExitCodesAndTheUntouchedReport) {
   EXPECT_FALSE(r.report.has_value());  // no kavrel.out was made
 }
 
+// A command line the program cannot run gets one Russian line that says why, the usage and where
+// the help is; no text of the parsing library reaches the user.
+TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"--bogus"}, "неизвестный параметр --bogus"},
+      {{"now"}, "лишний аргумент now"},
+      {{"--report"}, "у параметра --report нет значения"},
+      {{"-o", "a.out", "-o", "b.out"}, "параметр --report задан больше одного раза"},
+      {{"-i", "a.txt", "--answers", "b.txt"}, "параметр --answers задан больше одного раза"},
+      {{"--encoding", "koi8"}, "параметр --encoding: кодировка консоли cp866 или utf8"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir dir;
+    RunOptions o = with_args(c.args);
+    o.args.insert(o.args.begin(), "-u");
+    ProgramRun r = run_program(dir.path(), "", o);
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.errors.substr(0, r.errors.find('\n')), "gustlife: " + std::string(c.reason));
+    EXPECT_NE(r.errors.find("\nСправка: gustlife --help\n"), std::string::npos) << r.errors;
+    EXPECT_EQ(r.console, "");
+  }
+}
+
 // The help names every subcommand, and each has a help of its own that starts with its name.
 TEST(Options, HelpNamesEverySubcommand) {
   TempDir dir;

@@ -168,6 +168,9 @@ std::string parse_error_reason(const CLI::ParseError& e) {
     return "лишние аргументы или неизвестные параметры: " + all;
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
+    // An option of one value given twice: "--report: At Most 1 required but received 2".
+    if (what.find(": At Most ") != std::string::npos)
+      return "параметр " + option + " задан больше одного раза";
     std::string name = after("arguments to ");
     name = name.empty() ? option : name.substr(0, name.find(','));
     return "у параметра " + name + " нет значения";

@@ -281,7 +281,7 @@ class Run {
         texts_utf8_(utf8_ || texts_in_utf8(0, nullptr)),
         diagnostics_(2, texts_utf8_) {
     for (const char* classic : {"--report", "--answers", "--figures", "--html"}) {
-      if (const CLI::Option* o = given(app, classic)) classic_option_ = o->get_name(false, true);
+      if (const CLI::Option* o = given(app, classic)) classic_option_ = o->get_name();
     }
   }
   bool utf8() const { return utf8_; }
