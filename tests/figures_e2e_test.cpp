@@ -98,6 +98,30 @@ std::uint32_t crc32(const unsigned char* p, std::size_t n) {
   return ::testing::AssertionSuccess();
 }
 
+// The width and height of a PNG image (its IHDR chunk), in pixels.
+std::pair<long, long> png_size(const std::string& bytes) {
+  if (bytes.size() < 24) return {0, 0};
+  const auto word = [&bytes](std::size_t at) {
+    long v = 0;
+    for (std::size_t k = 0; k < 4; ++k) v = (v << 8) | static_cast<unsigned char>(bytes[at + k]);
+    return v;
+  };
+  return {word(16), word(20)};
+}
+
+// The width and height of the root of an SVG file, as written ("1200", "800pt"); "" for none.
+std::pair<std::string, std::string> svg_size(const std::string& text) {
+  const std::size_t open = text.find("<svg");
+  const std::string tag = text.substr(open, text.find('>', open) - open);
+  const auto attribute = [&tag](const std::string& name) {
+    const std::size_t at = tag.find(" " + name + "=\"");
+    if (at == std::string::npos) return std::string();
+    const std::size_t start = at + name.size() + 3;
+    return tag.substr(start, tag.find('"', start) - start);
+  };
+  return {attribute("width"), attribute("height")};
+}
+
 // The number of SVG elements that begin in `text`.
 std::size_t svg_elements(const std::string& text) {
   std::size_t n = 0;
@@ -157,7 +181,12 @@ TEST_P(ExampleFigures, FiveFiguresAsSvgAndPngWithTitlesAndTheClassicOutputUntouc
   for (const Figure& f : kFigures) {
     SCOPED_TRACE(f.name);
     const auto base = dir.path() / "figs" / f.name;
-    EXPECT_TRUE(is_png(read_file(base.string() + ".png")));
+    const std::string png = read_file(base.string() + ".png");
+    EXPECT_TRUE(is_png(png));
+    // A browser shows the SVG at the size of the PNG: both in pixels.
+    const auto [w, h] = png_size(png);
+    EXPECT_EQ(svg_size(read_file(base.string() + ".svg")),
+              std::pair(std::to_string(w), std::to_string(h)));
     const SvgSummary svg = summary_of(base.string() + ".svg", dir.path());
     ASSERT_TRUE(svg.ok) << "not a well-formed SVG file";
     EXPECT_TRUE(svg.has_text(f.title));

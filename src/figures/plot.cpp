@@ -73,8 +73,22 @@ std::string plain(const std::string& s) {
   return out;
 }
 
+// The root's width="1200pt" height="800pt" of cairo as width="1200" height="800": cairo's unit is
+// the point of its surface, which the PNG draws as one pixel; in points a browser would show the
+// SVG a third larger than the PNG of the same figure.
+void sized_in_pixels(std::string& svg, std::size_t open, std::size_t tag_end) {
+  for (std::string_view attribute : {" width=\"", " height=\""}) {
+    const std::size_t at = svg.find(attribute, open);
+    if (at == std::string::npos || at > tag_end) continue;
+    const std::size_t close = svg.find('"', at + attribute.size());
+    if (close > tag_end || close < 2 || svg.compare(close - 2, 2, "pt") != 0) continue;
+    svg.erase(close - 2, 2);
+    tag_end -= 2;
+  }
+}
+
 // The SVG of cairo made independent of what the process drew before (cairo numbers its
-// surfaces per process) and given its texts as <title> and <desc>.
+// surfaces per process), sized in pixels as the PNG is, and given its texts as <title> and <desc>.
 std::string finished_svg(std::string svg, const std::string& title) {
   constexpr std::string_view kSurface = "id=\"surface";
   const std::size_t surface = svg.find(kSurface);
@@ -85,8 +99,9 @@ std::string finished_svg(std::string svg, const std::string& title) {
     svg.erase(digits, end - digits);
   }
   const std::size_t open = svg.find("<svg");
-  const std::size_t tag_end = open == std::string::npos ? open : svg.find('>', open);
-  if (tag_end == std::string::npos) return svg;
+  if (open == std::string::npos || svg.find('>', open) == std::string::npos) return svg;
+  sized_in_pixels(svg, open, svg.find('>', open));
+  const std::size_t tag_end = svg.find('>', open);
   std::string texts = "\n<title>" + xml_text(title) + "</title>\n<desc>";
   bool first = true;
   for (const std::string& s : g_texts) {
