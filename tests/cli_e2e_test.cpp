@@ -111,14 +111,15 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
   }
 }
 
-// The help names every subcommand, and each has a help of its own that starts with its name.
+// The help names every subcommand, and each has a help of its own that starts with its name (the
+// names are ASCII, the same in either encoding).
 TEST(Options, HelpNamesEverySubcommand) {
   TempDir dir;
   const std::string help = run_program(dir.path(), "", with_args({"--help", "-u"})).console;
-  for (const char* name : {"batch", "sweep", "solve", "variants", "check"}) {
+  for (const char* name : {"batch", "sweep", "solve", "variants", "check", "serve"}) {
     SCOPED_TRACE(name);
     EXPECT_NE(help.find("\n  gustlife " + std::string(name) + " "), std::string::npos) << help;
-    ProgramRun r = run_program(dir.path(), "", with_args({name, "--help", "-u"}));
+    ProgramRun r = run_program(dir.path(), "", with_args({name, "--help"}));
     EXPECT_EQ(r.exit_code, 0);
     EXPECT_EQ(r.console.rfind("gustlife " + std::string(name) + ": ", 0), 0u) << r.console;
   }
