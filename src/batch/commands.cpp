@@ -44,12 +44,12 @@ std::string file_line(std::string_view what, const std::string& path, std::strin
 // From here on a signal that ends the run removes the tables and reports not yet in place and
 // says so.
 void say_interruption(const Common& c) {
-  const std::string before("gustlife: прервано сигналом "_866);
-  const std::string after(
-      ": незаконченные таблицы и отчеты не записаны, прежние файлы остались как были.\n"_866);
+  constexpr std::string_view before = "gustlife: прервано сигналом "_866;
+  constexpr std::string_view after =
+      ": незаконченные таблицы и отчеты не записаны, прежние файлы остались как были.\n"_866;
   const bool utf8 = c.diagnostics && c.diagnostics->utf8();
-  io::remove_temporaries_on_signals(utf8 ? cp866::to_utf8(before) : before,
-                                    utf8 ? cp866::to_utf8(after) : after);
+  io::remove_temporaries_on_signals(utf8 ? cp866::to_utf8(before) : std::string(before),
+                                    utf8 ? cp866::to_utf8(after) : std::string(after));
 }
 
 // Opens the tables' files; 0, or the exit code of the failure (said). A table that is also one of

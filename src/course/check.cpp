@@ -25,8 +25,8 @@ using Kind = Verdict::Kind;
 constexpr std::size_t kLinesShown = 20;  // differing lines listed per report; the rest counted
 constexpr std::size_t kNameLine = 1, kDateLine = 2;
 
-const std::string kTitle =
-    std::string("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866);
+constexpr std::string_view kTitle =
+    "               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866;
 
 // The report's lines in CP866: a UTF-8 report is converted, a byte order mark dropped, LF and
 // CR LF line ends alike.
@@ -405,7 +405,7 @@ CheckCase case_in(const std::string& dir, const std::string& report) {
     std::ifstream f(report, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const std::vector<std::string> lines = lines_of(bytes.substr(0, 4096));
-    const std::string word = std::string("Вариант "_866);
+    constexpr std::string_view word = "Вариант "_866;
     if (lines.size() > kNameLine) {
       const std::size_t w = lines[kNameLine].find(word);
       if (w != std::string::npos) {

@@ -3,6 +3,10 @@
 // The program's literal texts are kept readable in the source as UTF-8 and are written as CP866
 // bytes: "Дата   "_866 is the 7 bytes 84 A0 E2 A0 20 20 20. ASCII passes unchanged; the Cyrillic
 // letters А..я, Ё and ё map to their CP866 codes; any other character does not compile.
+//
+// An initialiser that makes a std::string straight from such a text, as in
+// `std::string s("Вариант "_866)`, crashes clang 14 while it notes why the string is no constant:
+// name the text as a constexpr std::string_view first and make the string of that.
 #pragma once
 
 #include <array>
