@@ -10,9 +10,10 @@
 The rows are cut into chunks of `chunk` consecutive rows; each chunk is one task that computes
 its rows with gustlife.batch on every core of its worker (jobs threads, None for all). The
 chunks come back in order and make one DataFrame, the same as gustlife.batch or gustlife.sweep
-gives on one machine: the same doubles, the same row order and index. A sweep's task carries
-only the base, the axes and its range of rows, and the worker makes its own rows of the grid; a
-batch's task carries its rows.
+gives on one machine: the same doubles, the same row order and index (every worker must have
+the same version of gustlife as this process, or the call fails before any task is sent). A sweep's
+task carries only the base, the axes and its range of rows, and the worker makes its own rows of
+the grid; a batch's task carries its rows.
 
 The chunk size trades the cost of a task against the balance of the work: each task costs the
 scheduler and the network a few milliseconds and its table is sent back whole, so a chunk should
@@ -40,6 +41,23 @@ def _chunks(n, chunk):
     return [(start, min(start + chunk, n)) for start in range(0, n, chunk)]
 
 
+def _version():
+    return _gustlife.__version__
+
+
+def _check_workers(client):
+    """Every worker has this gustlife: the same version makes the same doubles. A worker
+    without the module fails here, before any chunk is sent."""
+    versions = client.run(_version)
+    if not versions:
+        raise RuntimeError("the Dask cluster has no workers")
+    other = {w: v for w, v in versions.items() if v != _gustlife.__version__}
+    if other:
+        worker, version = next(iter(other.items()))
+        raise RuntimeError(f"worker {worker} has gustlife {version}, this process "
+                           f"{_gustlife.__version__}: install the same version on every worker")
+
+
 def _batch_chunk(frame, jobs):
     return _gustlife.batch(frame, jobs=jobs)
 
@@ -58,6 +76,7 @@ def batch(client, rows, /, *, chunk=10000, jobs=None, labels=None, utf8=False, *
     a list of gustlife.Answers, a base with columns); they are made into rows here and sent to
     the workers chunk by chunk. A list of answer files is read by the workers, at the same paths.
     """
+    _check_workers(client)
     if (isinstance(rows, (list, tuple)) and rows and not columns and labels is None
             and all(isinstance(x, (str, bytes, _os.PathLike)) for x in rows)):
         files = [_os.fsdecode(x) for x in rows]
@@ -81,6 +100,7 @@ def sweep(client, base, /, *, chunk=10000, jobs=None, utf8=False, **axes):
     base is a gustlife.Answers, a mapping or an answer file (read here; its path names the rows
     as on one machine). Each task carries the base, the axes and its range of rows.
     """
+    _check_workers(client)
     answers = _gustlife._answers_of(base, utf8)
     prefix = _os.fsdecode(base) if isinstance(base, (str, bytes, _os.PathLike)) else ""
     axes = {s: _np.atleast_1d(_np.asarray(v)) for s, v in axes.items()}

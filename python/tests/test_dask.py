@@ -22,6 +22,9 @@ def client():
     assert "PYTHONPATH" in os.environ
     cluster = distributed.LocalCluster(n_workers=2, threads_per_worker=1, processes=True,
                                        host="127.0.0.1", dashboard_address=None,
+                                       # the scheduler's HTTP server (health, metrics) on a
+                                       # free loopback port, not on 8787 that another may hold
+                                       scheduler_kwargs={"dashboard_address": "127.0.0.1:0"},
                                        worker_dashboard_address=None, silence_logs=40)
     try:
         with distributed.Client(cluster) as c:
@@ -46,3 +49,9 @@ def test_a_batch_through_the_cluster_is_the_batch_in_process(client, random_file
     files = random_files[:100]
     pandas.testing.assert_frame_equal(gustlife.dask.batch(client, files, chunk=33),
                                       gustlife.batch(files), check_exact=True)
+
+
+def test_a_worker_with_another_version_is_refused_before_any_task(client, monkeypatch):
+    monkeypatch.setattr(gustlife.dask, "_version", lambda: "0.0.0")
+    with pytest.raises(RuntimeError, match="gustlife 0.0.0"):
+        gustlife.dask.sweep(client, BAND, SN1=[80.0])
