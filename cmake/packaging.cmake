@@ -23,5 +23,8 @@ set(CPACK_DEBIAN_PACKAGE_SHLIBDEPS ON)
 # The cairo driver is loaded by PLplot at run time, so no binary names it: it is a dependency by
 # hand, with the fonts the figures are drawn in.
 set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo, fonts-dejavu-core")
+# The Python module gustlife (in /usr/lib/python3.11/dist-packages) imports NumPy and pandas, and
+# its recipe for a cluster Dask; the programs need none of them, so they are only suggested.
+set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-numpy, python3-pandas, python3-distributed")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
