@@ -44,7 +44,7 @@ def test_batch_lets_other_threads_run_while_it_computes():
 
 def test_two_threads_compute_batches_at_once():
     """Two batches on two threads at once give the tables that each gives alone. The time they
-    take together against one after the other is measured by python/bench_batch.py: a timed
+    take together against one after the other is measured by bench/python_batch.py: a timed
     assertion here would fail whenever the machine is busy."""
     a = gustlife.read_answers(BAND)
     inputs = [dict(SN1=gustlife.steps(60, 120, 399)), dict(HC=gustlife.steps(0, 15, 399))]
