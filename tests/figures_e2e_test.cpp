@@ -456,8 +456,8 @@ TEST(PageInBrowser, DomShowsTheCalculatedResults) {
     EXPECT_TRUE(digits(result.value, quoted.c_str())) << text;
   }
   EXPECT_EQ(shown("TRES"), "17285");
-  // The browser built the five figures as SVG elements of the page.
-  EXPECT_EQ(svg_elements(dom), 5u);
+  // The browser built the five figures and the chart of the life's sensitivity as SVG elements.
+  EXPECT_EQ(svg_elements(dom), 6u);
 }
 
 }  // namespace

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "api/record.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
@@ -127,8 +128,8 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
   return p;
 }
 
-// The calculation in a new record: the answers stored as the dialogue stores them, the broken
-// rules (the record then holds only the answers) or none (the record holds the calculated flight).
+}  // namespace
+
 std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   s.NAME = stored_text(a.NAME, 20);
   s.DATE = stored_text(a.DATE, 10);
@@ -155,8 +156,6 @@ std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   if (refusals.empty()) driver::calculate(s);
   return refusals;
 }
-
-}  // namespace
 
 inline namespace v1 {
 

@@ -5,6 +5,7 @@
 
 #include "figures/charts.h"
 #include "figures/forms.h"
+#include "figures/worked.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
@@ -35,6 +36,16 @@ table.window td.n { min-width: 3.2em; }
 figure { margin: 1.2em 0; }
 figure svg { width: 100%; height: auto; display: block; border: 1px solid #e0e0e0; }
 figcaption { color: #444; font-size: 0.95em; margin-top: 0.3em; }
+section#worked div.step { margin: 0.5em 0 0.9em 0; break-inside: avoid; }
+section#worked p.what { margin: 0 0 0.15em 0; color: #333; }
+section#worked p.eq { margin: 0; padding: 0.2em 0 0.2em 1.2em; font-size: 1.08em; overflow-x: auto; overflow-y: hidden; }
+section#worked span.eqs { margin: 0 0.4em; }
+section#worked span.sym { color: #555; }
+section#worked span.report { color: #666; margin-left: 0.6em; font-size: 0.92em; }
+section#worked p.worked-note { color: #444; padding-left: 1.2em; }
+section#worked math { font-family: "DejaVu Math TeX Gyre", math; font-size: 1.1em; math-style: normal; }
+section#worked ul.sens { padding-left: 1.2em; }
+section#worked svg.sens-chart { width: 100%; max-width: 48em; height: auto; display: block; }
 footer { color: #777; font-size: 0.85em; margin-top: 3em; }
 /* A narrow screen (a phone): the symbol and the explanation columns give way to the values, and
    a table still too wide scrolls within its box, not the page. */
@@ -387,6 +398,7 @@ std::string page(const Result& r, const std::vector<std::string>& svgs) {
   results(out, r);
   window(out, r);
   reasons(out, r);
+  out += worked_section(r);
   figures_section(out, svgs);
   out += "<footer>gustlife " + std::string(gustlife::version()) +
          ": учебная программа по прочности авиаконструкций. Значения — в формах отчета "

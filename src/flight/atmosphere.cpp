@@ -33,6 +33,10 @@ void set_atmosphere(CalcState& s) {
   s.RO0 = 0.125;
 }
 
+DensityTable density_table() {
+  return {kTableAltitude, kTableDensity, kTablePoints};
+}
+
 void air_density(CalcState& s) {  // PLOT
   const double* const HR = kTableAltitude;
   const double* const ROH = kTableDensity;

@@ -15,4 +15,13 @@ void set_atmosphere(CalcState& s);
 // 15 -> 0.02005, 25 -> 0.0122, -1 -> 0.125.
 void air_density(CalcState& s);
 
+// The density table PLOT interpolates: altitudes HR[1..points] (km, increasing) and densities
+// ROH[1..points] (kgf*s2/m4), 1-based; for a page that shows the interpolation.
+struct DensityTable {
+  const double* HR;
+  const double* ROH;
+  int points;
+};
+DensityTable density_table();
+
 }  // namespace gustlife::flight

@@ -1,0 +1,834 @@
+// The worked calculation of the page, top to bottom in the order of the stages.
+#include "figures/worked.h"
+
+#include <algorithm>
+#include <charconv>
+#include <cmath>
+#include <memory>
+#include <vector>
+
+#include "api/record.h"
+#include "common/ext.h"
+#include "fatigue/ground_air_ground.h"
+#include "fatigue/gust_damage.h"
+#include "fatigue/material.h"
+#include "figures/forms.h"
+#include "flight/atmosphere.h"
+#include "flight/gust_response.h"
+#include "output/report/report_writer.h"
+
+namespace gustlife::figures {
+namespace {
+
+constexpr int kInputDigits = 9;   // significant digits of a number put into a formula
+constexpr int kSumDigits = 12;    // ... of the fit's sums, whose differences lose digits
+constexpr int kResultDigits = 6;  // ... and of a step's result
+constexpr double kGagThreshold = 0.694;
+constexpr double kGagStep = 0.0005;
+constexpr int kGagLevels = 5000;
+
+// ---- MathML pieces -------------------------------------------------------------------------
+
+using M = std::string;
+
+M mi(const std::string& s) {
+  return "<mi>" + s + "</mi>";
+}
+M sub(const std::string& s, const std::string& index) {
+  return "<msub><mi>" + s + "</mi><mi>" + index + "</mi></msub>";
+}
+M mo(const std::string& s) {
+  return "<mo>" + s + "</mo>";
+}
+M mn(const std::string& s) {  // a constant of the formula
+  return "<mn>" + s + "</mn>";
+}
+M row(const M& a) {
+  return "<mrow>" + a + "</mrow>";
+}
+M paren(const M& a) {
+  return "<mrow><mo>(</mo>" + a + "<mo>)</mo></mrow>";
+}
+M frac(const M& a, const M& b) {
+  return "<mfrac>" + row(a) + row(b) + "</mfrac>";
+}
+M root(const M& a) {
+  return "<msqrt>" + a + "</msqrt>";
+}
+M power(const M& a, const M& b) {
+  return "<msup>" + row(a) + row(b) + "</msup>";
+}
+M fn(const std::string& name, const M& a) {
+  return "<mi>" + name + "</mi><mo>&#x2061;</mo>" + paren(a);
+}
+// A long sum as a column of rows, `per_row` terms each, the rows after the first led by "+".
+M rows_of(const std::vector<M>& terms, std::size_t per_row) {
+  M out = "<mtable columnalign=\"left\">";
+  for (std::size_t k = 0; k < terms.size(); k += per_row) {
+    out += "<mtr><mtd>";
+    for (std::size_t q = k; q < terms.size() && q < k + per_row; ++q)
+      out += (q > 0 ? std::string("<mo>+</mo>") : std::string()) + terms[q];
+    out += "</mtd></mtr>";
+  }
+  return out + "</mtable>";
+}
+
+const M kTimes = mo("·");
+const M kMinus = mo("−");
+const M kPlus = mo("+");
+
+// A number of the calculation with `digits` significant digits: 17285.1 or 1.4463314·10⁻⁵. A
+// number that a shorter decimal reads back as exactly (an answer, a constant of the model) is
+// shown in that shortest form, 100 and not 100.000000, and marked exact: its digits are all of
+// it. A result is never shortened, so that its last digit always says how far it is rounded.
+M number(double v, int digits, bool shorten, bool parens) {
+  if (!std::isfinite(v)) return "<mi class=\"undef\">н/о</mi>";
+  if (v == 0) return "<mrow class=\"n\" data-exact=\"1\"><mn>0</mn></mrow>";
+  std::string t;
+  text::put_scientific(t, v, digits + 7);
+  const std::size_t e = t.find('E');
+  const int exponent = std::stoi(t.substr(e + 1));
+  const bool plain = exponent >= -3 && exponent < digits;
+  std::string digits_text;  // the number's decimal without its sign and its power of ten
+  if (plain) {
+    std::string f;
+    text::put_fixed(f, std::fabs(v), 0, std::max(0, digits - 1 - exponent));
+    digits_text = f.substr(f.find_first_not_of(' '));
+  } else {
+    const std::string mantissa = t.substr(0, e);
+    digits_text = mantissa.substr(mantissa.find_first_not_of(" -"));
+  }
+  bool exact = false;
+  if (shorten && digits_text.find('.') != std::string::npos) {
+    std::string s = digits_text;
+    s.erase(s.find_last_not_of('0') + 1);
+    if (s.back() == '.') s.pop_back();
+    const std::string read = plain ? s : s + "e" + std::to_string(exponent);
+    double back = 0;
+    const auto [end, error] = std::from_chars(read.data(), read.data() + read.size(), back);
+    if (error == std::errc() && end == read.data() + read.size() && back == std::fabs(v)) {
+      digits_text = s;
+      exact = true;
+    }
+  }
+  std::string body = "<mn>" + digits_text + "</mn>";
+  if (!plain)
+    body += "<mo>·</mo><msup><mn>10</mn><mn>" + std::string(exponent < 0 ? "−" : "") +
+            std::to_string(std::abs(exponent)) + "</mn></msup>";
+  const std::string open =
+      std::string("<mrow class=\"n\"") + (exact ? " data-exact=\"1\"" : "") + ">";
+  if (!std::signbit(v)) return open + body + "</mrow>";
+  if (parens) return open + "<mo>(</mo><mo>−</mo>" + body + "<mo>)</mo></mrow>";
+  return open + "<mo>−</mo>" + body + "</mrow>";
+}
+
+// A number put into a formula, and a step's result.
+M num(double v, int digits = kInputDigits) {
+  return number(v, digits, true, true);
+}
+M result_number(double v) {
+  return number(v, kResultDigits, false, false);
+}
+
+std::string escaped(const std::string& t) {
+  std::string out;
+  for (char c : t) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
+struct Step {
+  std::string title;           // what the step finds
+  M formula;                   // the formula, its left side included
+  M numbers;                   // the right side with the numbers put in
+  double result;               // the calculation's value
+  std::string unit;            // "м/с", "" for none
+  std::string symbol;          // HTML: "V<sub>i</sub>"
+  std::string in_report = "";  // the report's form of the result, "" if it has none
+  std::string scale = "";      // what the report's number is of the result: "1e8" for d·10⁸
+};
+
+void put(std::string& out, const Step& s) {
+  out += "<div class=\"step\">\n<p class=\"what\">" + s.title + "</p>\n<p class=\"eq\">";
+  out += "<math class=\"formula\" display=\"inline\">" + s.formula + "</math>";
+  out +=
+      "<span class=\"eqs\">=</span><math class=\"sub\" display=\"inline\">" + s.numbers + "</math>";
+  out += "<span class=\"eqs\">=</span><math class=\"res\" display=\"inline\">" +
+         result_number(s.result) + "</math>";
+  if (!s.unit.empty()) out += " " + s.unit;
+  out += " <span class=\"sym\">(" + s.symbol + ")</span>";
+  if (!s.in_report.empty()) {
+    out += " <span class=\"report\">в отчете" +
+           (s.scale.empty() ? std::string() : " (×" + s.scale + ")") + ": <b class=\"rep\"" +
+           (s.scale.empty() ? std::string() : " data-scale=\"" + s.scale + "\"") + ">" +
+           escaped(s.in_report) + "</b></span>";
+  }
+  out += "</p>\n</div>\n";
+}
+
+void note(std::string& out, const std::string& html) {
+  out += "<p class=\"worked-note\">" + html + "</p>\n";
+}
+
+// ---- the sensitivity of the life ---------------------------------------------------------
+
+struct Sensitivity {
+  const char* symbol;
+  const char* name;    // the answer in words
+  const char* object;  // ... as the object of "увеличить"
+  double gustlife::Answers::*field;
+  double percent = 0;  // relative change of TRES, %, for +1% of the answer
+  double gain = 0;     // ... of the answer changed by 1% the way that lengthens the life
+};
+
+std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
+  std::vector<Sensitivity> out = {
+      {"SKR", "площадь крыла", "площадь крыла", &gustlife::Answers::SKR},
+      {"CYA", "производная Cy по углу атаки", "производную Cy", &gustlife::Answers::CYA},
+      {"GO0", "взлетный вес", "взлетный вес", &gustlife::Answers::GO0},
+      {"GOK", "минимальный вес", "минимальный вес", &gustlife::Answers::GOK},
+      {"HC", "высота крейсерского полета", "высоту крейсерского полета", &gustlife::Answers::HC},
+      {"VC", "скорость крейсерского полета", "скорость крейсерского полета",
+       &gustlife::Answers::VC},
+      {"TNAB", "время набора высоты", "время набора высоты", &gustlife::Answers::TNAB},
+      {"TKR", "время крейсерского полета", "время крейсерского полета", &gustlife::Answers::TKR},
+      {"TCN", "время снижения", "время снижения", &gustlife::Answers::TCN},
+      {"NNAD", "коэффициент надежности", "коэффициент надежности", &gustlife::Answers::NNAD},
+      {"NYEXP", "эксплуатационная перегрузка", "эксплуатационную перегрузку",
+       &gustlife::Answers::NYEXP},
+      {"KEF", "коэффициент концентрации Kэф", "коэффициент концентрации", &gustlife::Answers::KEF},
+      {"SN1", "напряжение при ny = 1", "напряжение при ny = 1", &gustlife::Answers::SN1},
+  };
+  // Central differences: the answer 1% down and 1% up, half the difference of the lives.
+  for (Sensitivity& s : out) {
+    double life[2] = {NAN, NAN};
+    for (int k = 0; k < 2; ++k) {
+      gustlife::Answers a = r.answers;
+      a.*s.field = a.*s.field * (k == 0 ? 0.99 : 1.01);
+      const gustlife::Result m = gustlife::calculate(a);
+      if (m.computed()) life[k] = m.TRES;
+    }
+    s.percent = (life[1] - life[0]) / (2 * r.TRES) * 100;
+    s.gain = ((s.percent < 0 ? life[0] : life[1]) - r.TRES) / r.TRES * 100;
+  }
+  std::stable_sort(out.begin(), out.end(), [](const Sensitivity& a, const Sensitivity& b) {
+    const double x = std::isfinite(a.percent) ? std::fabs(a.percent) : -1;
+    const double y = std::isfinite(b.percent) ? std::fabs(b.percent) : -1;
+    return x > y;
+  });
+  return out;
+}
+
+// A signed percentage with the typographic minus: "+1.12 %", "−3.89 %".
+std::string percent(double p) {
+  if (!std::isfinite(p)) return "н/о";
+  std::string t = fixed(std::fabs(p), 2);
+  if (t == "0.00") return t + " %";
+  return (p > 0 ? "+" : "−") + t + " %";
+}
+
+void sensitivity_section(std::string& out, const gustlife::Result& r) {
+  out += "<h3>Что изменить, чтобы ресурс вырос</h3>\n";
+  if (r.gag_undefined) {
+    note(out, "Ресурс не определен, поэтому и его чувствительность к ответам не определена.");
+    return;
+  }
+  const std::vector<Sensitivity> s = sensitivities(r);
+  out +=
+      "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
+      "ответ, с ответом на 1 % меньше и на 1 % больше, и половина разности их ресурсов, "
+      "деленная на ресурс; столбцы диаграммы — это число. Строка говорит, как изменить ответ, "
+      "чтобы ресурс вырос, и на сколько он вырастет: это ресурс того из двух расчетов, что "
+      "изменил ответ в выгодную сторону. Материал (признак) — целое число и здесь не "
+      "меняется.</p>\n<ul "
+      "class=\"sens\">\n";
+  for (const Sensitivity& x : s) {
+    std::string line;
+    if (!std::isfinite(x.percent)) {
+      line = "не определено: соседний расчет вне области или без ресурса";
+    } else if (x.percent == 0) {
+      line = "ресурс не меняется";
+    } else if (!(x.gain > 0)) {
+      line = "изменение на 1 % в любую сторону ресурс не удлиняет";
+    } else {
+      const bool up = x.percent < 0;  // a smaller answer lengthens the life
+      line = std::string(up ? "уменьшить" : "увеличить") + " " + x.object + " на 1 % — ресурс " +
+             "вырастет на " + fixed(x.gain, 2) + " %";
+    }
+    out += "<li id=\"sens-" + std::string(x.symbol) + "\"><b>" + x.symbol + "</b> (" + x.name +
+           "): <span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; " + line +
+           ".</li>\n";
+  }
+  out += "</ul>\n";
+  // The bar chart: one bar per answer, sorted by size, to the right for a longer life.
+  double top = 0;
+  for (const Sensitivity& x : s)
+    if (std::isfinite(x.percent)) top = std::max(top, std::fabs(x.percent));
+  if (top == 0) top = 1;
+  const int bar_h = 20, label_w = 90, half_w = 260, width = label_w + 2 * half_w + 80;
+  const int height = bar_h * static_cast<int>(s.size()) + 40;
+  const int zero = label_w + half_w;
+  out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sens-chart\" viewBox=\"0 0 " +
+         std::to_string(width) + " " + std::to_string(height) +
+         "\" role=\"img\" aria-label=\"Чувствительность ресурса к ответам\">\n";
+  out += "<line x1=\"" + std::to_string(zero) + "\" y1=\"10\" x2=\"" + std::to_string(zero) +
+         "\" y2=\"" + std::to_string(height - 24) + "\" stroke=\"#444\"/>\n";
+  int y = 12;
+  for (const Sensitivity& x : s) {
+    const double p = std::isfinite(x.percent) ? x.percent : 0;
+    // the longest bar leaves room for its label inside the half
+    const int w = static_cast<int>(std::lround(std::fabs(p) / top * (half_w - 70)));
+    const int x0 = p < 0 ? zero - w : zero;
+    out += "<text x=\"" + std::to_string(label_w - 6) + "\" y=\"" + std::to_string(y + 14) +
+           "\" text-anchor=\"end\" font-size=\"13\">" + x.symbol + "</text>";
+    out += "<rect x=\"" + std::to_string(x0) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
+           std::to_string(std::max(w, 1)) + "\" height=\"" + std::to_string(bar_h - 4) +
+           "\" fill=\"" + (p < 0 ? "#d62728" : "#2ca02c") + "\"/>";
+    const int tx = p < 0 ? x0 - 4 : x0 + w + 4;
+    out += "<text x=\"" + std::to_string(tx) + "\" y=\"" + std::to_string(y + 14) +
+           "\" font-size=\"12\" text-anchor=\"" + (p < 0 ? "end" : "start") + "\">" +
+           escaped(percent(x.percent)) + "</text>\n";
+    y += bar_h;
+  }
+  out += "<text x=\"" + std::to_string(zero) + "\" y=\"" + std::to_string(height - 6) +
+         "\" font-size=\"12\" text-anchor=\"middle\">изменение Tres, % на +1 % ответа (влево — "
+         "ресурс падает, вправо — растет)</text>\n</svg>\n";
+}
+
+// ---- the steps -------------------------------------------------------------------------------
+
+std::string band_text(int band) {
+  static const char* const limits[] = {"", "до 3 км", "3–5 км", "5–7 км", "7–9 км", "выше 9 км"};
+  return std::to_string(band) + " (" + limits[band] + ")";
+}
+
+int band_of(double H) {
+  return H <= 3 ? 1 : H <= 5 ? 2 : H <= 7 ? 3 : H <= 9 ? 4 : 5;
+}
+
+// The middle time τ of regime j, from the answers and the band boundaries the profile cuts at.
+// The profile's laws: the climb altitude H_к·(t/t_наб)^A, the descent linear in time (its
+// exponent B is 1); the working times a stage keeps to itself are evaluated as it evaluates them.
+// The band boundaries, "3, 5, 7, 9, 12".
+std::string boundaries(const CalcState& s) {
+  std::string out;
+  for (int i = 1; i <= kBands; ++i) out += (i > 1 ? ", " : "") + fixed(s.HF[i], 0);
+  return out;
+}
+
+void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
+  const gustlife::Answers& a = r.answers;
+  const double TAU = r.regimes[static_cast<std::size_t>(j - 1)].TAU;
+  if (r.KJ == 12) {  // four regimes of equal time in each phase
+    const int m = (j - 1) % s.KE + 1;
+    const int phase = (j - 1) / s.KE;  // 0 climb, 1 cruise, 2 descent
+    const M ke = mn(integer(s.KE));
+    const M mj = mo("(") + mn(integer(m)) + kMinus + mn("0.5") + mo(")");
+    const M index = phase == 0   ? mi("j")
+                    : phase == 1 ? mi("j") + kMinus + ke
+                                 : mi("j") + kMinus + mn(integer(2L * s.KE));
+    const M k = mo("(") + index + kMinus + mn("0.5") + mo(")");
+    M formula = mi("τ") + mo("=");
+    M numbers;
+    if (phase >= 1) {
+      formula += sub("t", "наб") + kPlus;
+      numbers += num(a.TNAB) + kPlus;
+    }
+    if (phase == 2) {
+      formula += sub("t", "кр") + kPlus;
+      numbers += num(a.TKR) + kPlus;
+    }
+    const char* phase_symbol = phase == 0 ? "наб" : phase == 1 ? "кр" : "сн";
+    const double span = phase == 0 ? a.TNAB : phase == 1 ? a.TKR : a.TCN;
+    formula += k + kTimes + frac(sub("t", phase_symbol), ke);
+    numbers += mj + kTimes + frac(num(span), ke);
+    put(out, {"Середина режима: " + integer(m) + "-й из " + integer(s.KE) +
+                  " равных по времени режимов " +
+                  (phase == 0   ? "набора"
+                   : phase == 1 ? "крейсерского полета"
+                                : "снижения"),
+              formula, numbers, TAU, "ч", "τ"});
+    return;
+  }
+  const int K = s.KNAB;
+  const M inverse_a = mn("1") + mo("/") + num(s.A);
+  if (j <= K) {  // the climb between the boundaries below and above it
+    M formula = mi("τ") + mo("=") + frac(sub("t", "наб"), mn("2")) + kTimes;
+    M numbers = frac(num(a.TNAB), mn("2")) + kTimes;
+    const M upper = power(paren(frac(sub("h", "j"), sub("H", "к"))), inverse_a);
+    const M upper_n = power(paren(frac(num(s.HF[j]), num(a.HC))), inverse_a);
+    if (j == 1) {
+      formula += upper;
+      numbers += upper_n;
+    } else {
+      formula +=
+          paren(power(paren(frac(sub("h", "j−1"), sub("H", "к"))), inverse_a) + kPlus + upper);
+      numbers +=
+          paren(power(paren(frac(num(s.HF[j - 1]), num(a.HC))), inverse_a) + kPlus + upper_n);
+    }
+    put(out, {"Середина режима набора: между моментами, когда набор проходит " +
+                  (j == 1 ? std::string("землю")
+                          : "границу h<sub>j−1</sub> = " + fixed(s.HF[j - 1], 0) + " км") +
+                  " и границу h<sub>j</sub> = " + fixed(s.HF[j], 0) +
+                  " км (момент высоты h: t<sub>наб</sub>·(h/H<sub>к</sub>)<sup>1/A</sup>)",
+              formula, numbers, TAU, "ч", "τ"});
+    return;
+  }
+  // The cruise and the descent start from the moments the climb and the descent pass the top
+  // boundary h_K crossed.
+  const double HK = s.HF[K];
+  const double TK = static_cast<double>(X(a.TNAB) * gustlife::power(X(HK) / X(a.HC), 1 / X(s.A)));
+  const double DTCN =
+      HK != a.HC ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
+                 : 0;
+  put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
+                fixed(HK, 0) + " км",
+            sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
+                power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
+            num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
+            "t<sub>K</sub>"});
+  put(out,
+      {"Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)",
+       mi("Δt") + mo("=") + sub("t", "сн") + kTimes +
+           paren(mn("1") + kMinus + frac(sub("h", "K"), sub("H", "к"))),
+       num(a.TCN) + kTimes + paren(mn("1") + kMinus + frac(num(HK), num(a.HC))), DTCN, "ч", "Δt"});
+  if (j <= K + 3) {
+    const int m = j - K;
+    put(out, {"Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
+              "спуска ниже h<sub>K</sub>, делится на 3 равные части",
+              mi("τ") + mo("=") + sub("t", "K") + kPlus +
+                  frac(paren(mi("m") + kMinus + mn("0.5")), mn("3")) + kTimes +
+                  paren(sub("t", "наб") + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
+                        sub("t", "кр")),
+              num(TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) + kTimes +
+                  paren(num(a.TNAB) + kMinus + num(TK) + kPlus + num(DTCN) + kPlus + num(a.TKR)),
+              TAU, "ч", "τ"});
+    note(out, "Здесь m = " + integer(m) + " — номер крейсерского режима.");
+    return;
+  }
+  const int i = j - K - 3;  // the descent's step, from the top
+  const double hi = s.HF[K - i + 1];
+  const double lo = K - i >= 1 ? s.HF[K - i] : 0;
+  put(out,
+      {"Середина режима снижения: снижение от h<sub>K</sub> линейно по времени, режим — "
+       "между высотами h<sub>в</sub> = " +
+           fixed(hi, 0) + " и h<sub>н</sub> = " + fixed(lo, 0) + " км",
+       mi("τ") + mo("=") + sub("t", "наб") + kPlus + sub("t", "кр") + kPlus + mi("Δt") + kPlus +
+           paren(sub("t", "сн") + kMinus + mi("Δt")) + kTimes +
+           paren(mn("1") + kMinus +
+                 frac(sub("h", "в") + kPlus + sub("h", "н"), mn("2") + kTimes + sub("h", "K"))),
+       num(a.TNAB) + kPlus + num(a.TKR) + kPlus + num(DTCN) + kPlus +
+           paren(num(a.TCN) + kMinus + num(DTCN)) + kTimes +
+           paren(mn("1") + kMinus + frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(HK))),
+       TAU, "ч", "τ"});
+}
+
+void profile_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
+  const gustlife::Answers& a = r.answers;
+  const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
+  const bool low = r.KJ == 12;
+  const int climb = low ? 4 : s.KNAB;
+  const int cruise = low ? 4 : 3;
+  out += "<p>Полет разрезан на <b>" + integer(r.KJ) + "</b> режимов: " + integer(climb) +
+         " набора, " + integer(cruise) + " крейсерских, " + integer(r.KJ - climb - cruise) +
+         " снижения. " +
+         (low ? "Крейсерская высота не выше " + fixed(s.HF[1], 0) + " км: каждая фаза делится на " +
+                    integer(s.KE) + " равных по времени режима."
+              : "Набор и снижение режутся на границах высотных зон " + boundaries(s) +
+                    " км (по режиму на зону), полет выше последней пересеченной границы — 3 "
+                    "крейсерских режима.") +
+         " Высота, скорость и вес режима берутся в середине его времени τ.</p>\n";
+  out += "<p>Наиболее повреждающий режим — <b>j = " + integer(j) + "</b> (" +
+         (j <= climb            ? "набор"
+          : j <= climb + cruise ? "крейсерский полет"
+                                : "снижение") +
+         ").</p>\n";
+  tau_steps(out, r, s, j);
+  const double TTP = static_cast<double>(X(a.TKR) + X(a.TNAB) + X(a.TCN));
+  put(out,
+      {"Вес в середине режима: линейно от взлетного до минимального за время полета",
+       sub("G", "j") + mo("=") + sub("G", "0") + kMinus +
+           frac(sub("G", "0") + kMinus + sub("G", "к"), sub("T", "п")) + kTimes + mi("τ"),
+       num(a.GO0) + kMinus + frac(num(a.GO0) + kMinus + num(a.GOK), num(TTP)) + kTimes + num(g.TAU),
+       g.GO, "т", "GO<sub>j</sub>", fixed(g.GO, 2)});
+  if (j <= climb) {
+    put(out, {"Высота на наборе: закон набора с показателем A = " + fixed(s.A, 2),
+              sub("H", "j") + mo("=") + sub("H", "к") + kTimes +
+                  power(paren(frac(mi("τ"), sub("t", "наб"))), mi("A")),
+              num(a.HC) + kTimes + power(paren(frac(num(g.TAU), num(a.TNAB))), num(s.A)), g.H, "км",
+              "H<sub>j</sub>", fixed(g.H, 1)});
+    const double top = low ? a.VC : s.VNABM;
+    put(out,
+        {"Скорость на наборе: от 0.63·Vк на взлете линейно до " +
+             std::string(low ? "Vк" : "0.9·Vк") + " в конце набора",
+         sub("V", "j") + mo("=") + sub("V", "взл") + kPlus +
+             frac(sub("V", "н") + kMinus + sub("V", "взл"), sub("t", "наб")) + kTimes + mi("τ"),
+         num(s.VNAB) + kPlus + frac(num(top) + kMinus + num(s.VNAB), num(a.TNAB)) + kTimes +
+             num(g.TAU),
+         g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
+  } else if (j > climb + cruise) {
+    put(out, {"Скорость на снижении: от Vк линейно до 0.6·Vк при посадке",
+              sub("V", "j") + mo("=") + sub("V", "к") + kMinus +
+                  frac(sub("V", "к") + kMinus + sub("V", "пос"), sub("t", "сн")) + kTimes +
+                  paren(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр")),
+              num(a.VC) + kMinus + frac(num(a.VC) + kMinus + num(s.VCN), num(a.TCN)) + kTimes +
+                  paren(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR)),
+              g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
+    note(out, "Высота режима снижения H<sub>j</sub> = " + fixed(g.H, 3) +
+                  " км — середина его зоны (снижение линейно по времени).");
+  } else {
+    note(out, "Крейсерский режим: высота H<sub>j</sub> = Hк = " + fixed(g.H, 1) +
+                  " км, скорость Vк = " + fixed(g.VO, 0) + " км/ч.");
+  }
+}
+
+void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int j) {
+  const gustlife::Answers& a = r.answers;
+  const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
+  const flight::DensityTable t = flight::density_table();
+  if (g.H >= t.HR[t.points]) {
+    note(out, "Плотность на высоте " + fixed(g.H, 3) +
+                  " км не ниже верхней точки таблицы: ρ = " + fixed(g.R, 4) + " кгс·с²/м⁴.");
+  } else {
+    int k = 1;
+    while (k < t.points - 1 && !(t.HR[k] <= g.H && g.H < t.HR[k + 1])) ++k;
+    put(out, {"Плотность воздуха: линейная интерполяция таблицы стандартной атмосферы между " +
+                  fixed(t.HR[k], 1) + " и " + fixed(t.HR[k + 1], 1) + " км",
+              mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
+                  frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
+                       sub("H", "k+1") + kMinus + sub("H", "k")) +
+                  kTimes + paren(sub("H", "j") + kMinus + sub("H", "k")),
+              num(t.ROH[k]) + kMinus +
+                  frac(num(t.ROH[k]) + kMinus + num(t.ROH[k + 1]),
+                       num(t.HR[k + 1]) + kMinus + num(t.HR[k])) +
+                  kTimes + paren(num(g.H) + kMinus + num(t.HR[k])),
+              g.R, "кгс·с²/м⁴", "ρ<sub>j</sub>"});
+  }
+  put(out, {"Истинная скорость в м/с", mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
+            frac(num(g.VO), mn("3.6")), c.V[j], "м/с", "V"});
+  put(out, {"Эквивалентная скорость: приведение к плотности у земли ρ₀ = " + fixed(c.RO0, 3),
+            sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
+            root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V[j]), g.VI, "м/с", "V<sub>i</sub>"});
+  put(out, {"Вес в кгс", mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
+            mn("1000") + kTimes + num(g.GO), c.G[j], "кгс", "G"});
+  put(out, {"Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
+            "на крыло",
+            mi("λ") + mo("=") +
+                frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
+                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+            frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
+                 mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+            c.LAM, "", "λ"});
+  put(out, {"Коэффициент ослабления порыва",
+            sub("K", "д") + mo("=") +
+                frac(paren(mn("1") + kMinus + fn("exp", mo("−") + mi("λ"))) + kTimes + mn("0.8"),
+                     mi("λ")),
+            frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
+                 num(c.LAM)),
+            c.KD, "", "K<sub>д</sub>"});
+  const int band = band_of(g.H);
+  note(out, "Режим в высотной зоне " + band_text(band) + ": порывов на км F<sub>0</sub> = " +
+                fixed(c.MFO[band], 5) + ", масштаб скорости порыва C = " + fixed(c.MC[band], 4) +
+                " м/с (доля порывов быстрее W равна exp(−W/C)).");
+  put(out, {"Приращение перегрузки от порыва скорости C (масштаб приращений режима)",
+            sub("c", "n") + mo("=") +
+                frac(sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
+                         sub("K", "д") + kTimes + mi("C"),
+                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+            frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) +
+                     kTimes + num(c.C),
+                 mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+            g.CNJ, "", "CN<sub>j</sub>"});
+}
+
+// The branch of the S-N curve for the stress `SE` (MPa) and the cycles it gives.
+void cycles_step(std::string& out, const gustlife::Result& r, double SE, double NFF,
+                 const std::string& what) {
+  const double S = SE / 10;
+  const bool above = S > r.SP;
+  note(out, "S = S<sub>э</sub>/10 = " + fixed(S, 4) + (above ? " &gt; " : " ≤ ") +
+                "S<sub>p</sub> = " + fixed(r.SP, 4) + " (10 МПа): " +
+                (above ? "выше излома, показатель кривой m = " + fixed(r.M, 2)
+                       : std::string("ниже излома, показатель 4")) +
+                ".");
+  const M exponent = above ? num(r.M) : mn("4");
+  out += "<div class=\"branch\" data-S=\"" + fixed(S, 10) + "\" data-SP=\"" + fixed(r.SP, 10) +
+         "\" data-branch=\"" + (above ? "above" : "below") + "\"></div>\n";
+  put(out,
+      {"Число циклов до разрушения " + what,
+       mi("N") + mo("=") + mn("500000") + kTimes +
+           power(paren(frac(sub("S", "p"), mi("S"))), above ? mi("m") : mn("4")),
+       mn("500000") + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
+       NFF, "циклов", "N"});
+}
+
+void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int i, int j) {
+  const gustlife::Answers& a = r.answers;
+  const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
+  const gustlife::Regime& g = r.regimes[J];
+  out += "<p>Наиболее повреждающая клетка — класс <b>i = " + integer(i) +
+         "</b> режима <b>j = " + integer(j) + "</b>" +
+         (r.DPR == g.MDC ? std::string(" (того же режима)")
+                         : ", его K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
+                               fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с") +
+         ".</p>\n";
+  const double NYT = r.MNY[I];
+  put(out, {"Центр класса приращений перегрузки (ширина класса 0.04)",
+            mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
+            mn("0.04") + kTimes + paren(mn(integer(i)) + kMinus + mn("0.5")), NYT, "", "Δn",
+            fixed(r.NYP, 2)});
+  put(out, {"Скорость порыва, дающая это приращение",
+            mi("W") + mo("=") +
+                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + mi("S"),
+                     sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
+                         sub("K", "д")),
+            frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
+                 num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD)),
+            c.MW[i], "м/с", "W"});
+  // The work fields of the cell, evaluated as the damage stage evaluates them.
+  const double DG = X(c.G[j]) / (1000 * X(a.GO0));
+  const double S2 = (1 + X(NYT)) * X(a.SN1) * X(DG);
+  const double S3 = (1 - X(NYT)) * X(a.SN1) * X(DG);
+  put(out, {"Доля взлетного веса",
+            mi("g") + mo("=") + frac(mi("G"), mn("1000") + kTimes + sub("G", "0")),
+            frac(num(c.G[j]), mn("1000") + kTimes + num(a.GO0)), DG, "", "DG"});
+  put(out, {"Наибольшее напряжение цикла",
+            sub("S", "max") + mo("=") + paren(mn("1") + kPlus + mi("Δn")) + kTimes + sub("S", "1") +
+                kTimes + mi("g"),
+            paren(mn("1") + kPlus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S2, "МПа",
+            "S2"});
+  put(out, {"Наименьшее напряжение цикла",
+            sub("S", "min") + mo("=") + paren(mn("1") + kMinus + mi("Δn")) + kTimes +
+                sub("S", "1") + kTimes + mi("g"),
+            paren(mn("1") + kMinus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S3, "МПа",
+            "S3"});
+  const double SE = r.SE[I][J];
+  if (S2 < 0) {
+    note(out, "Цикл целиком в сжатии: эквивалентное напряжение принято 0.01 МПа.");
+  } else {
+    put(out,
+        {"Эквивалентное напряжение (приведение к отнулевому циклу)",
+         sub("S", "э") + mo("=") +
+             root(paren(sub("S", "max") + kMinus + sub("S", "min")) + kTimes + sub("S", "max")),
+         root(paren(num(S2) + kMinus + num(S3)) + kTimes + num(S2)), SE, "МПа", "S<sub>э</sub>"});
+  }
+  put(out, {"Напряжение излома кривой элемента (10 МПа)",
+            sub("S", "p") + mo("=") +
+                frac(mn("3") + kTimes +
+                         power(paren(frac(mi("C"), mn("500000"))), mn("1") + mo("/") + mi("m")),
+                     sub("K", "эф")),
+            frac(mn("3") + kTimes +
+                     power(paren(frac(num(r.CFL), mn("500000"))), mn("1") + mo("/") + num(r.M)),
+                 num(a.KEF)),
+            r.SP, "10 МПа", "S<sub>p</sub>"});
+  cycles_step(out, r, SE, r.NFF[I][J], "для этого цикла");
+  put(out, {"Число циклов класса за полет: производная доли exp(−Δn/c<sub>n</sub>) на ширину "
+            "класса, умноженная на число порывов режима F<sub>0</sub>·L",
+            sub("n", "ij") + mo("=") + fn("exp", mo("−") + frac(mi("Δn"), sub("c", "n"))) + kTimes +
+                frac(sub("F", "0") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
+            fn("exp", mo("−") + frac(num(NYT), num(c.CN))) + kTimes +
+                frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn("0.04"),
+            r.DN[I][J], "циклов за полет", "DN"});
+  put(out, {"Повреждение клетки за полет (линейное суммирование)",
+            sub("d", "ij") + mo("=") + frac(sub("n", "ij"), mi("N")),
+            frac(num(r.DN[I][J]), num(r.NFF[I][J])), r.D[I][J], "", "d[i,j]",
+            fixed(report::cell_damage_shown(r.D[I][J]), 1), "1e8"});
+}
+
+void total_steps(std::string& out, const gustlife::Result& r) {
+  M sum;
+  std::vector<M> terms;
+  for (int j = 1; j <= r.KJ; ++j)
+    terms.push_back(num(r.regimes[static_cast<std::size_t>(j - 1)].MDC));
+  sum = mi("dc") + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" + sub("d", "j");
+  put(out, {"Повреждение за полет от порывов: сумма повреждений режимов d<sub>j</sub> (каждое — "
+            "сумма " +
+                integer(static_cast<long>(r.MNY.size())) + " клеток своего режима)",
+            sum, rows_of(terms, 4), r.DC, "", "dc", sci(r.DC, 12)});
+}
+
+void fit_steps(std::string& out, const gustlife::Result& r) {
+  out += "<p>Кривая превышений: все " + integer(static_cast<long>(r.curve.size())) +
+         " клеток (Δn, число циклов) по возрастанию Δn, для каждой точки — число циклов в ней и "
+         "выше (N<sub>k</sub>); " +
+         integer(r.KIJ) +
+         " точек до среза округления образуют прямую ln N = ln F<sub>o</sub> − Δn/c по методу "
+         "наименьших квадратов.</p>\n";
+  if (r.fit_undefined) {
+    note(out,
+         "Закон превышения не определен (меньше двух точек, нулевое число циклов или "
+         "одинаковые Δn).");
+    return;
+  }
+  // The sums of the fit, in the order of the curve, as the fit forms them.
+  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
+  for (int k = 0; k < r.KIJ; ++k) {
+    const gustlife::CurvePoint& p = r.curve[static_cast<std::size_t>(k)];
+    const double MFL = logl(X(p.MFN));
+    A1 = X(A1) + X(MFL) * X(p.VNY);
+    A2 = X(A2) + X(MFL);
+    A3 = X(A3) + X(p.VNY);
+    A4 = X(A4) + X(p.VNY) * X(p.VNY);
+  }
+  note(out, "Суммы по n = " + integer(r.KIJ) +
+                " точкам, x = Δn, y = ln N: Σxy, Σy, Σx, Σx² — в формуле ниже.");
+  const M n = mn(integer(r.KIJ));
+  put(out, {"Параметр c закона превышения: обратный наклон прямой",
+            mi("c") + mo("=") +
+                frac(frac(mi("Σx") + kTimes + mi("Σx"), mi("n")) + kMinus + mi("Σx²"),
+                     mi("Σxy") + kMinus + frac(mi("Σx") + kTimes + mi("Σy"), mi("n"))),
+            frac(frac(num(A3, kSumDigits) + kTimes + num(A3, kSumDigits), n) + kMinus +
+                     num(A4, kSumDigits),
+                 num(A1, kSumDigits) + kMinus +
+                     frac(num(A3, kSumDigits) + kTimes + num(A2, kSumDigits), n)),
+            r.C1, "", "c", fixed(r.C1, 3)});
+  put(out,
+      {"Число превышений нулевого уровня за полет",
+       sub("F", "o") + mo("=") +
+           fn("exp", frac(mi("Σy"), mi("n")) + kPlus + frac(mi("Σx"), mi("c") + kTimes + mi("n"))),
+       fn("exp", frac(num(A2, kSumDigits), n) + kPlus +
+                     frac(num(A3, kSumDigits), num(r.C1, kSumDigits) + kTimes + n)),
+       r.FO1, "циклов за полет", "F<sub>o</sub>", fixed(r.FO1, 2)});
+}
+
+void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) {
+  const gustlife::Answers& a = r.answers;
+  if (r.gag_undefined) {
+    note(out, "Уровень цикла ЗВЗ не найден: даже при Δn = " +
+                  fixed(fatigue::stored_level(kGagLevels - 1), 4) + " порывов за полет больше " +
+                  fixed(kGagThreshold, 3) +
+                  ". "
+                  "Цикл ЗВЗ, Dpol и ресурс не определены.");
+    return;
+  }
+  // The pass that ended the search: its load factor is one step above the level it tested.
+  int pass = 1;
+  while (pass < kGagLevels && static_cast<double>(1 + X(fatigue::stored_level(pass))) != r.NYZVZ)
+    ++pass;
+  const double level = fatigue::stored_level(pass - 1);
+  M formula = mi("F") + paren(mi("Δn")) + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" +
+              sub("F", "0j") + kTimes + sub("L", "j") + kTimes +
+              fn("exp", mo("−") + frac(mi("Δn"), sub("c", "nj")));
+  std::vector<M> terms;
+  for (int j = 1; j <= r.KJ; ++j) {
+    const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
+    terms.push_back(num(g.FOJ) + kTimes + num(g.L) + kTimes +
+                    fn("exp", mo("−") + frac(num(level), num(g.CNJ))));
+  }
+  put(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
+                ", первого уровня поиска (шаг " + fixed(kGagStep, 4) + "), где их не больше " +
+                fixed(kGagThreshold, 3),
+            formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
+  if (pass > 1) {
+    const double before = fatigue::stored_level(pass - 2);
+    note(out, "На уровень ниже, при Δn = " + fixed(before, 4) + ", порывов за полет " +
+                  fixed(gusts_above(r, before), 6) + " &gt; " + fixed(kGagThreshold, 3) +
+                  ": поиск шел дальше.");
+  }
+  put(out, {"Перегрузка цикла ЗВЗ: на шаг выше найденного уровня",
+            sub("n", "звз") + mo("=") + mn("1") + kPlus + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
+            mn("1") + kPlus + num(level) + kPlus + mn(fixed(kGagStep, 4)), r.NYZVZ, "",
+            "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
+  put(out, {"Наибольшее напряжение цикла ЗВЗ (в полете)",
+            sub("S", "max") + mo("=") + sub("n", "звз") + kTimes + sub("S", "1"),
+            num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, "МПа", "Szvzmax", fixed(r.SMAXZVZ, 1)});
+  put(out, {"Наименьшее напряжение цикла ЗВЗ (на земле)",
+            sub("S", "min") + mo("=") + mo("−") + mn("0.5") + kTimes + sub("S", "1"),
+            mo("−") + mn("0.5") + kTimes + num(a.SN1), r.SMINZVZ, "МПа", "Szvzmin",
+            fixed(r.SMINZVZ, 1)});
+  put(out, {"Эквивалентное напряжение цикла ЗВЗ",
+            sub("S", "э") + mo("=") +
+                root(paren(sub("S", "max") + kMinus + sub("S", "min")) + kTimes + sub("S", "max")),
+            root(paren(num(r.SMAXZVZ) + kMinus + num(r.SMINZVZ)) + kTimes + num(r.SMAXZVZ)), s.SEE,
+            "МПа", "S<sub>э</sub>"});
+  cycles_step(out, r, s.SEE, s.NFF, "для цикла ЗВЗ");
+  put(out,
+      {"Повреждение цикла ЗВЗ за полет (один цикл)", mi("dzvz") + mo("=") + frac(mn("1"), mi("N")),
+       frac(mn("1"), num(s.NFF)), r.DZVZ, "", "dzvz", sci(r.DZVZ, 12)});
+}
+
+void life_steps(std::string& out, const gustlife::Result& r) {
+  const gustlife::Answers& a = r.answers;
+  if (!r.gag_undefined) {
+    put(out,
+        {"Повреждение за полет суммарное", mi("Dpol") + mo("=") + mi("dc") + kPlus + mi("dzvz"),
+         num(r.DC) + kPlus + num(r.DZVZ), r.DPOL, "", "Dpol", sci(r.DPOL, 12)});
+    put(out, {"Ресурс элемента",
+              sub("T", "рес") + mo("=") + frac(mn("1"), mi("Dpol") + kTimes + sub("η", "")),
+              frac(mn("1"), num(r.DPOL) + kTimes + num(a.NNAD)), r.TRES, "полетов", "Tres",
+              fixed(r.TRES, 0)});
+  }
+  put(out, {"Директивное расчетное напряжение",
+            sub("S", "дир") + mo("=") + mn("1.5") + kTimes + sub("S", "1") + kTimes + sub("n", "y"),
+            mn("1.5") + kTimes + num(a.SN1) + kTimes + num(a.NYEXP), r.SDIR, "МПа", "Sдир",
+            fixed(r.SDIR, 1)});
+}
+
+}  // namespace
+
+std::string worked_section(const gustlife::Result& r) {
+  std::string out = "<section id=\"worked\">\n<h2>Ход расчета</h2>\n";
+  out +=
+      "<p>Каждый шаг — формула, та же формула с числами этого полета и результат. Числа "
+      "расчета взяты с " +
+      integer(kInputDigits) + " значащими цифрами (суммы закона превышения — с " +
+      integer(kSumDigits) + "), результаты — с " + integer(kResultDigits) +
+      "; число, записанное короче (ответы, постоянные расчета), точно такое. Рядом с результатом "
+      "— число, как его печатает отчет. Обозначения: G<sub>0</sub>, G<sub>к</sub> — "
+      "взлетный и минимальный вес, T<sub>п</sub> — время полета, S<sub>1</sub> — напряжение при "
+      "ny = 1, η — коэффициент надежности.</p>\n";
+  // The calculation once more, in a record of its own: the values a Result does not keep.
+  auto record = std::make_unique<CalcState>();
+  if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";
+  const CalcState& s = *record;
+  // The regime and the cell worth following: the most damaging regime and single cell.
+  int JR = 1;
+  for (int j = 1; j <= r.KJ; ++j) {
+    if (r.regimes[static_cast<std::size_t>(j - 1)].MDC == r.DPR) {
+      JR = j;
+      break;
+    }
+  }
+  const int IP = std::max(1, static_cast<int>(r.IP));
+  int JC = 1;
+  for (int j = 1; j <= r.KJ; ++j) {
+    if (r.D[static_cast<std::size_t>(IP - 1)][static_cast<std::size_t>(j - 1)] == r.DP) {
+      JC = j;
+      break;
+    }
+  }
+  // The stages of the regime's response and of the cell's damage run again on copies of the
+  // record, for the values that live only while a regime is processed.
+  auto regime = std::make_unique<CalcState>(s);
+  flight::regime_gust_response(*regime, JR);
+  auto cell = std::make_unique<CalcState>(s);
+  flight::regime_gust_response(*cell, JC);
+  fatigue::gust_damage_classes(*cell, JC);
+
+  out += "<h3>1. Режимы типового полета</h3>\n";
+  profile_steps(out, r, s, JR);
+  out += "<h3>2. Реакция самолета на порывы в режиме " + integer(JR) + "</h3>\n";
+  regime_steps(out, r, *regime, JR);
+  out += "<h3>3. Повреждение наиболее повреждающей клетки</h3>\n";
+  cell_steps(out, r, *cell, IP, JC);
+  out += "<h3>4. Повреждение за полет от порывов</h3>\n";
+  total_steps(out, r);
+  out += "<h3>5. Кривая превышений и ее закон</h3>\n";
+  fit_steps(out, r);
+  out += "<h3>6. Цикл земля-воздух-земля</h3>\n";
+  gag_steps(out, r, s);
+  out += "<h3>7. Ресурс и директивное напряжение</h3>\n";
+  life_steps(out, r);
+  sensitivity_section(out, r);
+  return out + "</section>\n";
+}
+
+}  // namespace gustlife::figures

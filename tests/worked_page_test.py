@@ -1,0 +1,184 @@
+#!/usr/bin/env python3
+"""The page's worked calculation ("Ход расчета") read back and every step recomputed.
+
+  worked_page_test.py GUSTLIFE EXAMPLES_DIR RANDOM_ANSWERS_TOOL [COUNT]
+
+For each example flight and COUNT random realistic flights, the page of `gustlife --html` is
+written; its worked section is read as XML and each step's substituted formula (MathML) is
+evaluated from the numbers it shows. The result shown must agree with it to its last digit: the
+difference may not exceed half a unit of the result's last digit plus what the inputs' own last
+digits allow (each input moved by half its last unit), and that allowance must itself stay within
+half a unit of the result's last digit, so that the digits shown are enough to check the step.
+Where the report prints the value, its form must be the rounding of the result. The branch of the
+S-N curve must be the one the stress and the knee shown select.
+"""
+import math
+import os
+import subprocess
+import sys
+import tempfile
+import xml.etree.ElementTree as ET
+
+OPS = {'+': '+', '−': '-', '·': '*', '/': '/', '(': '(', ')': ')', '\u2061': '', '=': None}
+
+
+def number_of(el):
+    """A number of the calculation: value and half the unit of its last digit (none for a number
+    marked exact, whose digits are all of it)."""
+    mns = [e for e in el.iter() if e.tag == 'mn']
+    mantissa = mns[0].text
+    exponent = 0
+    sup = el.find('msup')
+    if sup is not None:
+        exponent = int(sup.findall('mn')[1].text.replace('−', '-'))
+    negative = any(e.tag == 'mo' and e.text == '−' for e in el)
+    decimals = len(mantissa.split('.')[1]) if '.' in mantissa else 0
+    value = float(mantissa + 'e' + str(exponent))
+    half = 0.0 if el.get('data-exact') == '1' else 0.5 * 10.0 ** (exponent - decimals)
+    return (-value if negative else value), half
+
+
+def translate(el, numbers):
+    tag = el.tag
+    if el.get('class') == 'n':
+        numbers.append(number_of(el))
+        return f'x[{len(numbers) - 1}]'
+    if tag == 'mn':
+        return '(' + el.text.replace('−', '-') + ')'
+    if tag == 'mo':
+        op = OPS.get(el.text)
+        if op is None:
+            raise ValueError(f'operator {el.text!r} in a substitution')
+        return op
+    if tag == 'mi':
+        if el.text in ('exp',):
+            return 'exp'
+        raise ValueError(f'symbol {el.text!r} in a substitution')
+    inner = [translate(c, numbers) for c in el]
+    if tag in ('math', 'mrow', 'mtable'):
+        return '(' + ''.join(inner) + ')'
+    if tag in ('mtr', 'mtd'):  # the rows of a long sum, each after the first led by "+"
+        return ''.join(inner)
+    if tag == 'mfrac':
+        return f'(({inner[0]})/({inner[1]}))'
+    if tag == 'msqrt':
+        return 'sqrt(' + ''.join(inner) + ')'
+    if tag == 'msup':
+        return f'(({inner[0]})**({inner[1]}))'
+    raise ValueError(f'element {tag} in a substitution')
+
+
+def evaluate(expr, xs):
+    return eval(expr, {'exp': math.exp, 'sqrt': math.sqrt, '__builtins__': {}}, {'x': xs})
+
+
+def text_of(el):
+    return ''.join(el.itertext())
+
+
+def check_step(step, where):
+    """Problems of one step, as lines."""
+    problems = []
+    what = text_of(step.find('p'))
+    maths = {m.get('class'): m for m in step.iter('math')}
+    numbers = []
+    expr = translate(maths['sub'], numbers)
+    xs = [v for v, _ in numbers]
+    y = evaluate(expr, xs)
+    res_el = maths['res'].find('*')
+    if res_el.get('class') != 'n':
+        return [f'{where}: {what}: result not a number']
+    shown, half = number_of(res_el)
+    allowance = 0.0
+    for k, (v, h) in enumerate(numbers):
+        moved = []
+        for sign in (-1, 1):
+            zs = list(xs)
+            zs[k] = v + sign * h
+            moved.append(abs(evaluate(expr, zs) - y))
+        allowance += max(moved)
+    slack = 1e-12 * abs(y)
+    if abs(y - shown) > half + allowance + slack:
+        problems.append(f'{where}: {what}: recomputed {y!r}, shown {shown!r} (half unit {half}, '
+                        f'inputs allow {allowance})')
+    if allowance > half + slack:
+        problems.append(f'{where}: {what}: the inputs shown allow {allowance}, more than the '
+                        f'result\'s half unit {half}')
+    rep = step.find(".//b[@class='rep']")
+    if rep is not None and rep.text != 'н/о':
+        scale = float(rep.get('data-scale', '1'))
+        t = rep.text.replace('−', '-')
+        mant = t.split('E')[0]
+        exp10 = int(t.split('E')[1]) if 'E' in t else 0
+        dec = len(mant.split('.')[1]) if '.' in mant else 0
+        rep_half = 0.5 * 10.0 ** (exp10 - dec)
+        if abs(float(t) - shown * scale) > rep_half + half * scale + 1e-12 * abs(float(t)):
+            problems.append(f'{where}: {what}: report form {rep.text} is not {shown} rounded')
+    return problems
+
+
+def check_page(path, where):
+    text = open(path, encoding='utf-8').read()
+    start = text.find('<section id="worked">')
+    if start < 0:
+        return [f'{where}: no worked section']
+    end = text.index('</section>', start) + len('</section>')
+    section = ET.fromstring(text[start:end])
+    problems = []
+    steps = 0
+    branch = None
+    for el in section.iter():
+        if el.tag == 'div' and el.get('class') == 'branch':
+            branch = el
+        if el.tag == 'div' and el.get('class') == 'step':
+            steps += 1
+            problems += check_step(el, where)
+            if branch is not None:
+                S, SP = float(branch.get('data-S')), float(branch.get('data-SP'))
+                expected = 'above' if S > SP else 'below'
+                if branch.get('data-branch') != expected:
+                    problems.append(f'{where}: branch {branch.get("data-branch")} for S {S}, SP {SP}')
+                sub = [m for m in el.iter('math') if m.get('class') == 'sub'][0]
+                exponent = sub.findall('.//msup')[-1].findall('mrow')[1]
+                if expected == 'below' and text_of(exponent) != '4':
+                    problems.append(f'{where}: below the knee with exponent {text_of(exponent)}')
+                branch = None
+    if steps < 20:
+        problems.append(f'{where}: only {steps} steps')
+    if not any(e.tag.endswith('svg') for e in section.iter()) and \
+            'не определен' not in text_of(section):
+        problems.append(f'{where}: no sensitivity chart')
+    return problems
+
+
+def main():
+    gustlife, examples, tool = sys.argv[1:4]
+    count = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    problems = []
+    checked = 0
+    with tempfile.TemporaryDirectory() as tmp:
+        flights = [os.path.join(examples, f) for f in sorted(os.listdir(examples))
+                   if f.endswith('.txt')]
+        random_dir = os.path.join(tmp, 'random')
+        subprocess.run([sys.executable, tool, random_dir, '--kind', 'realistic', '--count',
+                        str(count), '--seed', '23'], check=True)
+        flights += [os.path.join(random_dir, f) for f in sorted(os.listdir(random_dir))]
+        for k, answers in enumerate(flights):
+            page = os.path.join(tmp, f'page{k}.html')
+            run = subprocess.run([gustlife, '--answers', answers, '--report',
+                                  os.path.join(tmp, 'kavrel.out'), '--html', page],
+                                 stdin=subprocess.DEVNULL, capture_output=True, cwd=tmp)
+            if run.returncode != 0 or not os.path.exists(page):
+                if os.path.dirname(answers) == examples:
+                    problems.append(f'{answers}: no page (exit {run.returncode})')
+                continue
+            checked += 1
+            problems += check_page(page, os.path.basename(answers))
+    for p in problems:
+        print(p)
+    print(f'{checked} pages checked, {len(problems)} problems')
+    return 1 if problems or checked < 7 else 0
+
+
+if __name__ == '__main__':
+    sys.exit(main())
