@@ -26,5 +26,7 @@ set(CPACK_DEBIAN_PACKAGE_DEPENDS "plplot-driver-cairo, fonts-dejavu-core")
 # The Python module gustlife (in /usr/lib/python3.11/dist-packages) imports NumPy and pandas, and
 # its recipe for a cluster Dask; the programs need none of them, so they are only suggested.
 set(CPACK_DEBIAN_PACKAGE_SUGGESTS "python3-numpy, python3-pandas, python3-distributed")
+# The page's formulas are set in its math font; a browser without it takes its own.
+set(CPACK_DEBIAN_PACKAGE_RECOMMENDS "fonts-dejavu-extra")
 set(CPACK_STRIP_FILES ON)
 include(CPack)
