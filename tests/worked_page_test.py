@@ -118,7 +118,12 @@ def check_step(step, where):
 
 
 def check_page(path, where):
-    text = open(path, encoding='utf-8').read()
+    with open(path, encoding='utf-8') as f:
+        return check_text(f.read(), where)
+
+
+def check_text(text, where):
+    """Problems of the worked section of a page's text, as lines; none for a good section."""
     start = text.find('<section id="worked">')
     if start < 0:
         return [f'{where}: no worked section']

@@ -6,6 +6,7 @@ import json
 import os
 import re
 import subprocess
+import sys
 import tempfile
 import threading
 import time
@@ -15,6 +16,9 @@ import urllib.parse
 import jsonschema
 
 from serving import Server, example, form_body, run_classic
+
+sys.path.insert(0, os.path.dirname(os.path.dirname(os.path.abspath(__file__))))
+import worked_page_test  # noqa: E402  (tests/, beside this folder)
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
 SCHEMA = os.environ["GUSTLIFE_SCHEMA"]
@@ -93,6 +97,8 @@ class ServerTest(unittest.TestCase):
         tres = result_value(page, "TRES")
         self.assertRegex(tres, r"^\d+$")
         self.assertIn(tres, console.decode("cp866"))
+        # The worked calculation is on the web page too, each step agreeing with its numbers.
+        self.assertEqual(worked_page_test.check_text(page, "the web page"), [])
         # The CSV row is the batch's row of the same answers file.
         with tempfile.TemporaryDirectory() as d:
             path = os.path.join(d, "Петров.txt")
