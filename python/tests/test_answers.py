@@ -135,3 +135,33 @@ def test_help_names_every_answer_in_russian():
     answers = pydoc.render_doc(gustlife.Answers, renderer=pydoc.plaintext)
     assert "SKR (question 4, площадь крыла), m2" in answers
     assert "TRES" in pydoc.render_doc(gustlife.Result, renderer=pydoc.plaintext)
+
+
+@pytest.mark.parametrize("module, stub", [("gustlife", "__init__.pyi"), ("gustlife.dask", "dask.pyi")])
+def test_the_type_hints_have_every_function_with_its_parameters(module, stub):
+    """A function added, removed or changed without its hint fails here: the stub names the
+    module's functions, each with its parameters by name and kind."""
+    import ast
+    import importlib
+    import inspect
+    m = importlib.import_module(module)
+    tree = ast.parse((SOURCE / "python" / "gustlife" / stub).read_text())
+    hinted = {}
+    for node in tree.body:
+        if isinstance(node, ast.FunctionDef):
+            a = node.args
+            hinted[node.name] = ([p.arg for p in a.posonlyargs], [p.arg for p in a.args],
+                                 [p.arg for p in a.kwonlyargs], bool(a.vararg), bool(a.kwarg))
+    public = [n for n, f in vars(m).items() if inspect.isfunction(f) and not n.startswith("_")
+              and f.__module__ == m.__name__]
+    assert public
+    assert sorted(n for n in hinted if not n.startswith("_")) == sorted(public)
+    for name in public:
+        kinds = inspect.Parameter
+        params = inspect.signature(getattr(m, name)).parameters.values()
+        by_kind = lambda k: [p.name for p in params if p.kind == k]
+        assert hinted.get(name) == (by_kind(kinds.POSITIONAL_ONLY),
+                                    by_kind(kinds.POSITIONAL_OR_KEYWORD),
+                                    by_kind(kinds.KEYWORD_ONLY),
+                                    bool(by_kind(kinds.VAR_POSITIONAL)),
+                                    bool(by_kind(kinds.VAR_KEYWORD))), name
