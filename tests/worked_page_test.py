@@ -1,10 +1,12 @@
 #!/usr/bin/env python3
 """The page's worked calculation ("Ход расчета") read back and every step recomputed.
 
-  worked_page_test.py GUSTLIFE EXAMPLES_DIR RANDOM_ANSWERS_TOOL [COUNT]
+  worked_page_test.py GUSTLIFE EXAMPLES_DIR RANDOM_ANSWERS_TOOL [COUNT [WORKED_REGIMES]]
 
 For each example flight and COUNT random realistic flights, the page of `gustlife --html` is
-written; its worked section is read as XML and each step's substituted formula (MathML) is
+written, and with WORKED_REGIMES (tests/worked_regimes.cpp) the section of every regime of every
+example too, so that the steps of every phase of both profiles and both branches of the S-N curve
+are checked (the page itself follows the most damaging regime only); its worked section is read as XML and each step's substituted formula (MathML) is
 evaluated from the numbers it shows. The result shown must agree with it to its last digit: the
 difference may not exceed half a unit of the result's last digit plus what the inputs' own last
 digits allow (each input moved by half its last unit), and that allowance must itself stay within
@@ -156,12 +158,35 @@ def check_text(text, where):
     return problems
 
 
+# What the sections of every regime must hold between them: the middle time of each phase of
+# both profiles and both branches of the S-N curve.
+EVERY_KIND = ['Середина режима набора', 'Середина крейсерского режима', 'Середина режима снижения',
+              'равных по времени режимов набора', 'равных по времени режимов крейсерского полета',
+              'равных по времени режимов снижения', 'data-branch="above"', 'data-branch="below"']
+
+
 def main():
     gustlife, examples, tool = sys.argv[1:4]
     count = int(sys.argv[4]) if len(sys.argv) > 4 else 30
+    regimes_tool = sys.argv[5] if len(sys.argv) > 5 else None
     problems = []
     checked = 0
     with tempfile.TemporaryDirectory() as tmp:
+        if regimes_tool:
+            regimes_dir = os.path.join(tmp, 'regimes')
+            os.mkdir(regimes_dir)
+            subprocess.run([regimes_tool, regimes_dir] +
+                           [os.path.join(examples, f) for f in sorted(os.listdir(examples))
+                            if f.endswith('.txt')], check=True)
+            seen = ''
+            for f in sorted(os.listdir(regimes_dir)):
+                path = os.path.join(regimes_dir, f)
+                problems += check_page(path, f)
+                with open(path, encoding='utf-8') as page:
+                    seen += page.read()
+                checked += 1
+            problems += [f'no section of all regimes holds {kind!r}' for kind in EVERY_KIND
+                         if kind not in seen]
         flights = [os.path.join(examples, f) for f in sorted(os.listdir(examples))
                    if f.endswith('.txt')]
         random_dir = os.path.join(tmp, 'random')

@@ -431,7 +431,8 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
        TAU, "ч", "τ"});
 }
 
-void profile_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
+void profile_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j,
+                   bool most) {
   const gustlife::Answers& a = r.answers;
   const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
   const bool low = r.KJ == 12;
@@ -446,7 +447,8 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
                     " км (по режиму на зону), полет выше последней пересеченной границы — 3 "
                     "крейсерских режима.") +
          " Высота, скорость и вес режима берутся в середине его времени τ.</p>\n";
-  out += "<p>Наиболее повреждающий режим — <b>j = " + integer(j) + "</b> (" +
+  out += std::string(most ? "<p>Наиболее повреждающий режим" : "<p>Режим") +
+         " — <b>j = " + integer(j) + "</b> (" +
          (j <= climb            ? "набор"
           : j <= climb + cruise ? "крейсерский полет"
                                 : "снижение") +
@@ -570,12 +572,13 @@ void cycles_step(std::string& out, const gustlife::Result& r, double SE, double 
        NFF, "циклов", "N"});
 }
 
-void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int i, int j) {
+void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int i, int j,
+                bool most) {
   const gustlife::Answers& a = r.answers;
   const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
   const gustlife::Regime& g = r.regimes[J];
-  out += "<p>Наиболее повреждающая клетка — класс <b>i = " + integer(i) +
-         "</b> режима <b>j = " + integer(j) + "</b>" +
+  out += std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
+         " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
          (r.DPR == g.MDC ? std::string(" (того же режима)")
                          : ", его K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
                                fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с") +
@@ -584,7 +587,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   put(out, {"Центр класса приращений перегрузки (ширина класса 0.04)",
             mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
             mn("0.04") + kTimes + paren(mn(integer(i)) + kMinus + mn("0.5")), NYT, "", "Δn",
-            fixed(r.NYP, 2)});
+            fixed(NYT, 2)});
   put(out, {"Скорость порыва, дающая это приращение",
             mi("W") + mo("=") +
                 frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + mi("S"),
@@ -774,7 +777,7 @@ void life_steps(std::string& out, const gustlife::Result& r) {
 
 }  // namespace
 
-std::string worked_section(const gustlife::Result& r) {
+std::string worked_section(const gustlife::Result& r, int follow) {
   std::string out = "<section id=\"worked\">\n<h2>Ход расчета</h2>\n";
   out +=
       "<p>Каждый шаг — формула, та же формула с числами этого полета и результат. Числа "
@@ -789,20 +792,31 @@ std::string worked_section(const gustlife::Result& r) {
   auto record = std::make_unique<CalcState>();
   if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";
   const CalcState& s = *record;
-  // The regime and the cell worth following: the most damaging regime and single cell.
+  // The regime and the cell worth following: the most damaging regime and single cell, or the
+  // regime asked for and its most damaging class.
   int JR = 1;
-  for (int j = 1; j <= r.KJ; ++j) {
-    if (r.regimes[static_cast<std::size_t>(j - 1)].MDC == r.DPR) {
-      JR = j;
-      break;
-    }
-  }
-  const int IP = std::max(1, static_cast<int>(r.IP));
+  int IP = std::max(1, static_cast<int>(r.IP));
   int JC = 1;
-  for (int j = 1; j <= r.KJ; ++j) {
-    if (r.D[static_cast<std::size_t>(IP - 1)][static_cast<std::size_t>(j - 1)] == r.DP) {
-      JC = j;
-      break;
+  const bool most = !(follow >= 1 && follow <= r.KJ);
+  if (!most) {
+    JR = JC = follow;
+    const auto J = static_cast<std::size_t>(follow - 1);
+    IP = 1;
+    for (int i = 2; i <= static_cast<int>(r.D.size()); ++i)
+      if (r.D[static_cast<std::size_t>(i - 1)][J] > r.D[static_cast<std::size_t>(IP - 1)][J])
+        IP = i;
+  } else {
+    for (int j = 1; j <= r.KJ; ++j) {
+      if (r.regimes[static_cast<std::size_t>(j - 1)].MDC == r.DPR) {
+        JR = j;
+        break;
+      }
+    }
+    for (int j = 1; j <= r.KJ; ++j) {
+      if (r.D[static_cast<std::size_t>(IP - 1)][static_cast<std::size_t>(j - 1)] == r.DP) {
+        JC = j;
+        break;
+      }
     }
   }
   // The stages of the regime's response and of the cell's damage run again on copies of the
@@ -814,11 +828,12 @@ std::string worked_section(const gustlife::Result& r) {
   fatigue::gust_damage_classes(*cell, JC);
 
   out += "<h3>1. Режимы типового полета</h3>\n";
-  profile_steps(out, r, s, JR);
+  profile_steps(out, r, s, JR, most);
   out += "<h3>2. Реакция самолета на порывы в режиме " + integer(JR) + "</h3>\n";
   regime_steps(out, r, *regime, JR);
-  out += "<h3>3. Повреждение наиболее повреждающей клетки</h3>\n";
-  cell_steps(out, r, *cell, IP, JC);
+  out += most ? "<h3>3. Повреждение наиболее повреждающей клетки</h3>\n"
+              : "<h3>3. Повреждение наиболее повреждающей клетки режима</h3>\n";
+  cell_steps(out, r, *cell, IP, JC, most);
   out += "<h3>4. Повреждение за полет от порывов</h3>\n";
   total_steps(out, r);
   out += "<h3>5. Кривая превышений и ее закон</h3>\n";

@@ -21,6 +21,8 @@
 
 namespace gustlife::figures {
 
-std::string worked_section(const gustlife::Result& r);
+// The section of a calculated flight, following its most damaging regime and cell; with `follow`
+// 1..KJ, that regime and its most damaging class instead (for a check of every regime's steps).
+std::string worked_section(const gustlife::Result& r, int follow = 0);
 
 }  // namespace gustlife::figures
