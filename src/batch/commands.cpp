@@ -2,6 +2,8 @@
 // standard error, the exit code.
 #include "batch/commands.h"
 
+#include <unistd.h>
+
 #include <algorithm>
 #include <cmath>
 #include <iterator>
@@ -42,14 +44,29 @@ std::string file_line(std::string_view what, const std::string& path, std::strin
 }
 
 // From here on a signal that ends the run removes the tables and reports not yet in place and
-// says so.
+// says so; a CSV table on standard output, which stays as far as it got, ends with a line that
+// says it is unfinished (the tables are UTF-8).
 void say_interruption(const Common& c) {
-  constexpr std::string_view before = "gustlife: прервано сигналом "_866;
-  constexpr std::string_view after =
+  constexpr std::string_view kBefore = "gustlife: прервано сигналом "_866;
+  constexpr std::string_view kAfterFiles =
       ": незаконченные таблицы и отчеты не записаны, прежние файлы остались как были.\n"_866;
+  constexpr std::string_view kAfterOutput =
+      ": таблица на стандартном выводе не закончена, незаконченные файлы не записаны, прежние "
+      "остались как были.\n"_866;
+  constexpr std::string_view kUnfinished = " - таблица не закончена\n"_866;
+  const std::string_view after = c.csv.empty() ? kAfterOutput : kAfterFiles;
   const bool utf8 = c.diagnostics && c.diagnostics->utf8();
-  io::remove_temporaries_on_signals(utf8 ? cp866::to_utf8(before) : std::string(before),
+  // At a terminal the line starts on a line of its own, after a progress line or the ^C.
+  const std::string start = ::isatty(2) == 1 ? "\n" : "";
+  io::remove_temporaries_on_signals(start + (utf8 ? cp866::to_utf8(kBefore) : std::string(kBefore)),
                                     utf8 ? cp866::to_utf8(after) : std::string(after));
+  if (c.csv.empty())
+    io::mark_standard_output_on_signals(cp866::to_utf8(kBefore), cp866::to_utf8(kUnfinished));
+}
+
+// A table on standard output that is complete, or failed with a line of its own, is left as it is.
+void table_ended() {
+  io::mark_standard_output_on_signals({}, {});
 }
 
 // Opens the tables' files; 0, or the exit code of the failure (said). A table that is also one of
@@ -174,6 +191,7 @@ int run_batch(const BatchSettings& s) {
     return f;
   };
   const Tally o = run_flights(s.files.size(), flight, flight_names(s.files), t, c.jobs);
+  table_ended();
   const bool figures_failed = !o.stopped && s.figures && s.figures(o.computed) != 0;
   return ending(c, csv, json, o, s.files.size(), figures_failed);
 }
@@ -248,6 +266,7 @@ int run_sweep(const SweepSettings& s) {
     return f;
   };
   const Tally o = run_flights(rows, flight, {}, tables_of(c, csv, json), c.jobs);
+  table_ended();
   return ending(c, csv, json, o, rows, false);
 }
 

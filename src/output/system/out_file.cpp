@@ -3,6 +3,7 @@
 
 #include <fcntl.h>
 #include <linux/magic.h>
+#include <poll.h>
 #include <sys/random.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -72,9 +73,42 @@ struct Slot {
 
 Slot g_slots[kSlots];
 constexpr std::size_t kLineMax = 512;
-char g_before[kLineMax];
-char g_after[kLineMax];
-std::size_t g_before_len = 0, g_after_len = 0;
+// A line around the signal's number: on standard error, and on standard output while marked.
+struct SignalLine {
+  char before[kLineMax] = {};
+  char after[kLineMax] = {};
+  std::size_t before_len = 0, after_len = 0;
+
+  void set(std::string_view b, std::string_view a) {
+    // An empty view may hold no pointer at all, which memcpy must not be given even for 0 bytes.
+    before_len = std::min(b.size(), kLineMax);
+    std::copy_n(b.begin(), before_len, before);
+    after_len = std::min(a.size(), kLineMax);
+    std::copy_n(a.begin(), after_len, after);
+  }
+  bool empty() const { return before_len + after_len == 0; }
+  // Async-signal-safe: no allocation, one write, and none to a pipe that is full (a reader that
+  // has stopped reading must not keep the process from ending).
+  void write(int fd, int sig) const {
+    struct pollfd ready = {fd, POLLOUT, 0};
+    if (::poll(&ready, 1, 0) != 1 || (ready.revents & POLLOUT) == 0) return;
+    char number[12];
+    int n = 0;
+    for (int v = sig; v > 0 && n < 11; v /= 10) number[n++] = static_cast<char>('0' + v % 10);
+    char line[2 * kLineMax + 12];
+    std::size_t len = 0;
+    std::memcpy(line, before, before_len);
+    len += before_len;
+    while (n > 0) line[len++] = number[--n];
+    std::memcpy(line + len, after, after_len);
+    len += after_len;
+    (void)!::write(fd, line, len);
+  }
+};
+
+SignalLine g_error_line;
+SignalLine g_output_line;
+std::atomic<bool> g_output_marked{false};
 
 int take_slot(int dir, const std::string& name) {
   if (name.size() >= kNameMax) return -1;
@@ -99,19 +133,8 @@ void on_ending_signal(int sig) {
   for (Slot& s : g_slots) {
     if (s.state.load() == 2) ::unlinkat(s.dir, s.name, 0);
   }
-  if (g_before_len + g_after_len > 0) {
-    char number[12];
-    int n = 0;
-    for (int v = sig; v > 0 && n < 11; v /= 10) number[n++] = static_cast<char>('0' + v % 10);
-    char line[2 * kLineMax + 12];
-    std::size_t len = 0;
-    std::memcpy(line, g_before, g_before_len);
-    len += g_before_len;
-    while (n > 0) line[len++] = number[--n];
-    std::memcpy(line + len, g_after, g_after_len);
-    len += g_after_len;
-    (void)!::write(2, line, len);
-  }
+  if (g_output_marked.load()) g_output_line.write(1, sig);
+  if (!g_error_line.empty()) g_error_line.write(2, sig);
   errno = saved;
   // The handler was reset on entry: the signal, pending until it returns, ends the process.
   ::raise(sig);
@@ -133,7 +156,9 @@ std::string random_name() {
   for (std::size_t i = 0; i < kTempRandom; ++i) {
     // Without the system's random bytes, the clock and the address space still differ per run;
     // O_EXCL keeps even a guessed name safe, this only keeps it from being taken.
-    unsigned v = i < got ? bytes[i] : static_cast<unsigned>(::getpid() * 31 + i * 7 + clock());
+    const unsigned v = i < got ? bytes[i]
+                               : static_cast<unsigned>(static_cast<std::size_t>(::getpid()) * 31 +
+                                                       i * 7 + static_cast<std::size_t>(clock()));
     name += kLetters[v % (sizeof kLetters - 1)];
   }
   return name;
@@ -259,7 +284,7 @@ int make_folders(const std::string& path, FileRefusal* why) {
       if (::mkdirat(p.dir, p.base.c_str(), 0777) != 0 && errno != EEXIST) return errno;
       if (::fstatat(p.dir, p.base.c_str(), &p.st, AT_SYMLINK_NOFOLLOW) != 0) return errno;
     }
-    if (!S_ISDIR(p.st.st_mode)) return S_ISLNK(p.st.st_mode) ? EEXIST : ENOTDIR;
+    if (!S_ISDIR(p.st.st_mode)) return ENOTDIR;
   }
   return 0;
 }
@@ -384,18 +409,27 @@ int write_whole_file(const std::string& name, std::string_view bytes, FileRefusa
 }
 
 void remove_temporaries_on_signals(std::string_view before, std::string_view after) {
-  // An empty view may hold no pointer at all, which memcpy must not be given even for 0 bytes.
-  g_before_len = std::min(before.size(), kLineMax);
-  std::copy_n(before.begin(), g_before_len, g_before);
-  g_after_len = std::min(after.size(), kLineMax);
-  std::copy_n(after.begin(), g_after_len, g_after);
+  g_error_line.set(before, after);
   struct sigaction sa;
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_ending_signal;
   sa.sa_flags = SA_RESETHAND;
   sigemptyset(&sa.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) ::sigaction(sig, &sa, nullptr);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
+    // A signal the program was started to ignore (a background job of a script) stays ignored.
+    struct sigaction old;
+    if (::sigaction(sig, nullptr, &old) == 0 && old.sa_handler == SIG_IGN) continue;
+    ::sigaction(sig, &sa, nullptr);
+  }
+}
+
+void mark_standard_output_on_signals(std::string_view before, std::string_view after) {
+  // Set while unmarked, so that the handler never reads a line half copied.
+  g_output_marked.store(false);
+  if (before.empty() && after.empty()) return;
+  g_output_line.set(before, after);
+  g_output_marked.store(true);
 }
 
 }  // namespace gustlife::io

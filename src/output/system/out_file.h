@@ -62,7 +62,7 @@ int find_place(const std::string& name, bool follow_last, Place* place, FileRefu
 bool foreign_link(const struct stat& dir, const struct stat& link);
 
 // Creates the folder `path` and the missing folders above it, each under the link rule (mkdir -p).
-// Returns 0 or the errno (EEXIST: a file or a dangling link of that name), with *why.
+// Returns 0 or the errno (ENOTDIR: a file of that name), with *why.
 int make_folders(const std::string& path, FileRefusal* why);
 
 // True when `a` and `b` name one existing file (the same device and inode, links followed).
@@ -109,5 +109,11 @@ int write_whole_file(const std::string& name, std::string_view bytes, FileRefusa
 // `before`, the signal's number and `after` on standard error (unless both are empty), and end
 // the process by that signal (exit status 128 + the number in a shell).
 void remove_temporaries_on_signals(std::string_view before = {}, std::string_view after = {});
+
+// While a table streams to standard output, which cannot be taken back, the signals above also end
+// it with the line `before`, the signal's number and `after` (written after the last bytes that
+// reached it), so that a table cut short never looks complete. Empty texts end that.
+//   mark_standard_output_on_signals("gustlife: прервано сигналом ", " - таблица не закончена\n");
+void mark_standard_output_on_signals(std::string_view before, std::string_view after);
 
 }  // namespace gustlife::io
