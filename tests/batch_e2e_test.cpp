@@ -3,8 +3,10 @@
 // sweep, the stress for a required life, and their command lines.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <charconv>
 #include <cmath>
+#include <cstdint>
 #include <map>
 #include <nlohmann/json.hpp>
 
@@ -101,7 +103,8 @@ std::string answer_line(const std::string& answers, int k) {
 }
 
 bool same_double(double a, double b) {
-  return (std::isnan(a) && std::isnan(b)) || std::memcmp(&a, &b, sizeof a) == 0;
+  return (std::isnan(a) && std::isnan(b)) ||
+         std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -681,7 +684,7 @@ TEST(Subcommands, ParseErrorsSpeakRussianWithTheirOwnUsage) {
   const std::string a = example_path("band_split_10km");
   const std::string solve =
       "gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [--csv ФАЙЛ] [--json ФАЙЛ] [-u]";
-  const std::string batch = "gustlife batch [параметры] ФАЙЛ...";
+  const std::string batch = "gustlife batch [параметры] [--] ФАЙЛ...";
   const std::string sweep = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
   const struct {
     std::vector<std::string> args;
@@ -804,7 +807,7 @@ struct CommandCase {
 TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
   const std::string a = example_path("band_split_10km");
   const CommandCase cases[] = {
-      {"batch help", {"batch", "--help"}, 0, "gustlife batch [параметры] ФАЙЛ...", ""},
+      {"batch help", {"batch", "--help"}, 0, "gustlife batch [параметры] [--] ФАЙЛ...", ""},
       {"sweep help", {"sweep", "-h"}, 0, "ШАГОВ+1 значений", ""},
       {"solve help", {"solve", "-h"}, 0, "наибольшее из двух", ""},
       {"no files", {"batch"}, 64, "", "не названо ни одного файла ответов"},

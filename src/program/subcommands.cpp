@@ -23,7 +23,7 @@ namespace {
 
 constexpr int kJobsMax = 4096;
 
-constexpr std::string_view kBatchUsage = "gustlife batch [параметры] ФАЙЛ...";
+constexpr std::string_view kBatchUsage = "gustlife batch [параметры] [--] ФАЙЛ...";
 constexpr std::string_view kSweepUsage = "gustlife sweep ФАЙЛ --vary ИМЯ=ОТ:ДО:ШАГОВ [параметры]";
 constexpr std::string_view kCheckUsage =
     "gustlife check --answers ВАРИАНТ.txt ОТЧЕТ ... | --variants ПАПКА ОТЧЕТ... | ОТЧЕТ...";
@@ -35,7 +35,11 @@ constexpr std::string_view kBatchHelp =
     "gustlife batch: расчет многих файлов ответов без диалога, по строке таблицы на файл.\n"
     "\n"
     "Использование:\n"
-    "  gustlife batch [параметры] ФАЙЛ...\n"
+    "  gustlife batch [параметры] [--] ФАЙЛ...\n"
+    "  gustlife batch --csv класс.csv --reports отчеты -- работы/*.txt\n"
+    "\n"
+    "После -- все слова - файлы ответов, даже похожие на параметры: сданный файл с именем\n"
+    "--csv=оценки.txt иначе стал бы параметром.\n"
     "\n"
     "Каждый файл читается по правилам ответов, поданных на вход программы (gustlife < ФАЙЛ).\n"
     "Строки таблицы идут в порядке файлов, как бы ни шел расчет по потокам. Файл, который не\n"
@@ -62,7 +66,8 @@ constexpr std::string_view kBatchHelp =
     "  1    хотя бы один файл не рассчитан, или отчет или рисунки не записаны\n"
     "  64   непонятная командная строка\n"
     "  3, 4, 5, 101, 109, 150, 152, 199\n"
-    "       таблицу или папку отчетов записать не удалось\n";
+    "       таблицу или папку отчетов записать не удалось\n"
+    "  128+N прервано сигналом N (Ctrl+C - 130): таблицы в файлах остались прежними\n";
 
 constexpr std::string_view kSweepHelp =
     "gustlife sweep: серия расчетов одного файла ответов с изменением одного или двух ответов.\n"
@@ -93,7 +98,8 @@ constexpr std::string_view kSweepHelp =
     "       файл ответов не прочитан (тот же код, что у gustlife -i ФАЙЛ)\n"
     "  64   непонятная командная строка или документ JSON больше 1 ГБ без --force\n"
     "  3, 4, 5, 101, 109, 150, 152, 199\n"
-    "       таблицу записать не удалось\n";
+    "       таблицу записать не удалось\n"
+    "  128+N прервано сигналом N (Ctrl+C - 130): таблицы в файлах остались прежними\n";
 
 constexpr std::string_view kSolveHelp =
     "gustlife solve: напряжение при единичной перегрузке (ответ 17, SN1), при котором ресурс\n"
