@@ -316,6 +316,40 @@ class AnswersFile(unittest.TestCase):
         self.assertEqual(run.console, data("band_split_10km.console"))
 
 
+class Ending(unittest.TestCase):
+    """Where someone watches, the end of a run says where the report went and what it waits for."""
+
+    WAITS = "gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.\n"
+
+    def test_typed_dialogue_names_the_report_and_the_enter_it_waits_for(self):
+        typed = example("band_split_10km") + b"\n"
+        for locale, encode in ((UTF8_LOCALE, str.encode), (PLAIN_LOCALE, cp866)):
+            with self.subTest(locale=locale):
+                run = run_on_terminal([], typed, locale, stderr_terminal=True)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.errors, encode(self.WAITS))
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+
+    def test_answers_file_names_the_report_and_the_figures(self):
+        with tempfile.TemporaryDirectory() as folder:
+            run = run_on_terminal(
+                ["-i", os.path.join(EXAMPLES, "band_split_10km.txt"), "-o", "ivanov.out",
+                 "--figures", "figs"], b"", UTF8_LOCALE, stderr_terminal=True, folder=folder)
+            self.assertEqual(run.code, 0, run.errors)
+            self.assertTrue(os.path.isfile(os.path.join(folder, "figs", "profile.svg")))
+        self.assertEqual(run.errors.decode(),
+                         "gustlife: рисунки (profile, exceedance, damage, sn-curve, gag-search; "
+                         "SVG и PNG) записаны в папку figs.\n"
+                         "gustlife: полный отчет записан в файл ivanov.out.\n")
+
+    def test_no_line_where_standard_error_is_a_file_or_output_a_pipe(self):
+        typed = example("band_split_10km") + b"\n"
+        self.assertEqual(run_on_terminal([], typed, UTF8_LOCALE).errors, b"")
+        run = run_on_terminal([], typed, UTF8_LOCALE, stdout_terminal=False, stderr_terminal=True)
+        self.assertEqual(run.errors, b"")
+        self.assertEqual(run.console, data("band_split_10km.console"))
+
+
 class ManyFlights(unittest.TestCase):
     """A long sweep or batch shows its progress on a terminal, and nowhere else."""
 

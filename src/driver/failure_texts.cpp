@@ -119,4 +119,12 @@ std::string refused_line(std::size_t broken_rules) {
       .str();
 }
 
+std::string report_written_line(std::string_view name, bool enter_awaited) {
+  return text::Line()
+      .text("gustlife: полный отчет записан в файл "_866)
+      .text(name)
+      .text(enter_awaited ? "; нажмите Enter, чтобы закончить."_866 : "."_866)
+      .str();
+}
+
 }  // namespace gustlife::driver

@@ -63,6 +63,10 @@ std::string answers_line(const io::AnswerReader& in, int question);
 std::string error_line(int code);
 //   gustlife: расчет не выполнен, ответы вне области расчета: 2 (см. вывод программы).
 std::string refused_line(std::size_t broken_rules);
+// The line of a completed run at a terminal, after the summary: where the report went and, when
+// the final Enter is read from the keyboard, that the program waits for it.
+//   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.
+std::string report_written_line(std::string_view name, bool enter_awaited);
 // Without allocating, for a run that ran out of memory.
 inline constexpr std::string_view kOutOfMemoryLine = "gustlife: не хватило памяти."_866;
 

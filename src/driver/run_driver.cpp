@@ -55,6 +55,9 @@ class Ending {
   void say(std::string_view line) const {
     if (settings_.diagnostics) settings_.diagnostics->line(line);
   }
+  void report_written(bool enter_awaited) const {
+    say(report_written_line(shown_name(settings_.report), enter_awaited));
+  }
 
  private:
   // A file name as the line's CP866 holds it. When the lines go out in UTF-8, the name was typed
@@ -186,6 +189,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       out.close();
     }
     if (settings.after_report) settings.after_report(answers_of(*s));
+    if (settings.tell_report) ending.report_written(in == &console_in);
     ending.phase = Phase::kWait;
     {
       run_error::Frame f(site::kRunWait);

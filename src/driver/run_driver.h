@@ -29,7 +29,10 @@ struct RunSettings {
   // The console input is a terminal: a malformed answer is named and asked again, and answers
   // outside the domain may be answered again, instead of ending the run.
   bool again = false;
-  bool echo = false;                       // each answer of the answers file shown after its prompt
+  bool echo = false;  // each answer of the answers file shown after its prompt
+  // Standard error is a terminal that a person reads: after the report, a line names its file and
+  // says that the program waits for Enter.
+  bool tell_report = false;
   io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
   // Called after the report is closed and before the final wait, with the flight's answers.
   std::function<void(const gustlife::Answers&)> after_report;

@@ -76,6 +76,9 @@ int run_program(int argc, char** argv) {
   settings.utf8 = enc.files;
   settings.again = stdin_terminal && !options.strict;
   settings.echo = stdout_terminal;
+  // Only where someone watches the dialogue: the console and its lines of standard error on a
+  // terminal. Runs whose standard error goes to a file or a pipe keep their lines as they were.
+  settings.tell_report = stdin_terminal && stdout_terminal && ::isatty(2) == 1;
   settings.diagnostics = &diagnostics;
   // The dialogue's record, in which the run also calculates, in static storage initialised at
   // compile time: the run touches only the pages that it writes, where a record made at run time
