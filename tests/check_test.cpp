@@ -196,5 +196,47 @@ TEST(Check, ClassTableAndExitCode) {
   EXPECT_EQ(missing.exit_code, 1);
 }
 
+// An answer file read in the other encoding than its own gives a warning, either way round, and
+// one in its own encoding none.
+TEST(Check, AnswerFileInTheOtherEncodingIsNamed) {
+  TempDir t;
+  for (const char* dir : {"u", "c"}) {
+    std::vector<std::string> args = {"variants", "--count", "1", "--seed", "3", "--dir", dir};
+    if (dir[0] == 'u') args.push_back("-u");
+    ASSERT_EQ(run_program(t.path(), "", with_args(args)).exit_code, 0);
+  }
+  const auto b = gustlife::read_answer_file((t.path() / "u" / "variant-01.txt").string(), true);
+  write_file(t.path() / "r.out", gustlife::classic_report(gustlife::calculate(b.answers)));
+  // the warning in whichever encoding the run writes its lines
+  auto said = [](const std::string& errors, const std::string& text) {
+    return errors.find(text) != std::string::npos ||
+           errors.find(cp866::from_utf8(text)) != std::string::npos;
+  };
+  const struct {
+    const char* answers;
+    bool utf8;
+    const char* warning;  // "" for none
+  } cases[] = {
+      {"u/variant-01.txt", true, ""},
+      {"c/variant-01.txt", false, ""},
+      {"u/variant-01.txt", false,
+       "файл ответов \"u/variant-01.txt\": похоже на UTF-8: запустите с -u."},
+      {"c/variant-01.txt", true,
+       "файл ответов \"c/variant-01.txt\": это не UTF-8 (похоже на CP866): запустите без -u."},
+  };
+  for (const auto& c : cases) {
+    std::vector<std::string> args = {"check", "--answers", c.answers, "r.out"};
+    if (c.utf8) args.push_back("-u");
+    const auto run = run_program(t.path(), "", with_args(args));
+    SCOPED_TRACE(std::string(c.answers) + (c.utf8 ? " -u" : ""));
+    if (*c.warning != 0) {
+      EXPECT_TRUE(said(run.errors, c.warning)) << run.errors;
+    } else {
+      EXPECT_FALSE(said(run.errors, "предупреждение")) << run.errors;
+      EXPECT_EQ(run.exit_code, 0) << run.console;
+    }
+  }
+}
+
 }  // namespace
 }  // namespace gustlife

@@ -423,6 +423,31 @@ CheckCase case_in(const std::string& dir, const std::string& report) {
   return c;
 }
 
+namespace {
+
+// A line on standard error when an answer file seems to be in the other encoding than the one it
+// is read in: its texts would then be expected wrong in every report (a CP866 file read with -u
+// expects "?????" for "Вариант").
+void warn_encoding(const CheckSettings& s, const std::string& file,
+                   const gustlife::AnswerReading& r) {
+  if (!s.diagnostics) return;
+  std::string why;
+  if (r.looks_utf8) {
+    why = "похоже на UTF-8: запустите с -u.";
+  } else if (s.utf8) {
+    std::ifstream f(file, std::ios::binary);
+    std::string bytes(std::size_t{1} << 20, '\0');
+    f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+    bytes.resize(static_cast<std::size_t>(f.gcount()));
+    if (!cp866::valid_utf8(bytes, true)) why = "это не UTF-8 (похоже на CP866): запустите без -u.";
+  }
+  if (!why.empty())
+    s.diagnostics->line(
+        cp866::from_utf8("gustlife check: предупреждение: файл ответов \"" + file + "\": " + why));
+}
+
+}  // namespace
+
 int run_check(const CheckSettings& s) {
   std::string table = "report,variant,name,verdict,first_difference\n";
   bool all = true;
@@ -441,6 +466,7 @@ int run_check(const CheckSettings& s) {
         v = check_report(bytes, nullptr);
       } else {
         const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
+        warn_encoding(s, c.answers, r);
         if (r.read) {
           v = check_report(bytes, &r.answers);
         } else {
