@@ -405,11 +405,11 @@ CheckCase case_in(const std::string& dir, const std::string& report) {
     std::ifstream f(report, std::ios::binary);
     std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
     const std::vector<std::string> lines = lines_of(bytes.substr(0, 4096));
-    constexpr std::string_view word = "Вариант "_866;
+    constexpr std::string_view kWord = "Вариант "_866;
     if (lines.size() > kNameLine) {
-      const std::size_t w = lines[kNameLine].find(word);
+      const std::size_t w = lines[kNameLine].find(kWord);
       if (w != std::string::npos) {
-        for (std::size_t k = w + word.size();
+        for (std::size_t k = w + kWord.size();
              k < lines[kNameLine].size() && lines[kNameLine][k] >= '0' &&
              lines[kNameLine][k] <= '9';
              ++k)
