@@ -111,6 +111,30 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
   }
 }
 
+// The web front end's command line speaks as the others do.
+TEST(Options, ServeMistakesSayWhatIsWrong) {
+  const struct {
+    std::vector<std::string> args;
+    const char* reason;
+  } cases[] = {
+      {{"-u"}, "неизвестный параметр -u"},
+      {{"--threads", "abc"}, "неверное значение параметра --threads: abc"},
+      {{"--listen"}, "у параметра --listen нет значения"},
+      {{"--threads", "4", "--threads", "8"}, "параметр --threads задан больше одного раза"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.reason);
+    TempDir dir;
+    RunOptions o = with_args(c.args);
+    o.args.insert(o.args.begin(), "serve");
+    ProgramRun r = run_program(dir.path(), "", o);
+    EXPECT_EQ(r.exit_code, 64);
+    EXPECT_EQ(r.errors, "gustlife serve: " + std::string(c.reason) +
+                            "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
+                            "\nСправка: gustlife serve --help\n");
+  }
+}
+
 // The help names every subcommand, and each has a help of its own that starts with its name (the
 // names are ASCII, the same in either encoding).
 TEST(Options, HelpNamesEverySubcommand) {

@@ -14,6 +14,7 @@
 #include <thread>
 
 #include "gustlife/gustlife.h"
+#include "program/options.h"
 #include "server/app.h"
 #include "server/drawing.h"
 #include "server/listener.h"
@@ -51,7 +52,8 @@ constexpr std::string_view kHelp =
 
 int usage(const std::string& why) {
   std::string line = "gustlife serve: " + why +
-                     "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]\n";
+                     "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
+                     "\nСправка: gustlife serve --help\n";
   (void)!::write(2, line.data(), line.size());
   return kUsageCode;
 }
@@ -99,7 +101,7 @@ int run(int argc, char** argv) {
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
-    return usage(e.what());
+    return usage(cli::parse_error_reason(e));
   }
   if (help) {
     (void)!::write(1, kHelp.data(), kHelp.size());
