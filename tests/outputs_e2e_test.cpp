@@ -14,6 +14,7 @@
 #include <sys/wait.h>
 #include <unistd.h>
 
+#include <cctype>
 #include <chrono>
 #include <cstdlib>
 #include <filesystem>
@@ -600,6 +601,45 @@ TEST(Outputs, HostileRequestsToTheFiguresProgramAreRefused) {
     EXPECT_NE(o.out.find("запрос не"), std::string::npos) << o.out;
     EXPECT_FALSE(fs::exists(dir.path() / "out"));
     EXPECT_FALSE(fs::exists(dir.path() / "x"));
+  }
+}
+
+// Answers far outside the usual, accepted with a warning, leave some regimes without a number
+// (a cruise at 1e300 km has no descent altitudes) or stretch an axis over 1e300 hours. Drawing
+// one NaN, or a text's direction too short to square, stopped cairo drawing the rest of the
+// figure: every text of the profile must be drawn (at least one glyph per character of the texts
+// it lists in <desc>), and the regimes not shown named in a note.
+TEST(Outputs, AnswersFarOutsideTheUsualStillDrawTheWholeProfile) {
+  const struct {
+    int question;
+    const char* note;  // "" when every regime is shown
+  } cases[] = {
+      {8, "Не показаны режимы без числового значения: 9, 10, 11, 12, 13"},  // HC
+      {11, ""},                                                             // TKR
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.question);
+    TempDir dir;
+    write_file(dir.path() / "ex.txt",
+               with_answer(example_answers("cruise_12km"), c.question, "1e300"));
+    const Outcome o = run_in(dir.path(), {"-i", "ex.txt", "--figures", "figs"});
+    ASSERT_EQ(o.code, 0) << o.err;
+    const std::string svg = read_file(dir.path() / "figs/profile.svg");
+    const std::size_t from = svg.find("<desc>"), to = svg.find("</desc>");
+    ASSERT_NE(from, std::string::npos);
+    const std::string desc = svg.substr(from, to - from);
+    std::size_t characters = 0, glyphs = 0;
+    for (std::size_t i = 0; i < desc.size(); ++i) {
+      const auto b = static_cast<unsigned char>(desc[i]);
+      characters += (b & 0xC0) != 0x80 && !std::isspace(b);  // UTF-8 lead bytes
+    }
+    for (std::size_t at = svg.find("<use"); at != std::string::npos; at = svg.find("<use", at + 1))
+      ++glyphs;
+    EXPECT_GE(glyphs, characters);
+    EXPECT_EQ(svg.find("nan"), std::string::npos);
+    if (*c.note) {
+      EXPECT_NE(desc.find(c.note), std::string::npos) << desc;
+    }
   }
 }
 

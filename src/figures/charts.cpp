@@ -113,13 +113,25 @@ void log_x_labels(double lo, double hi) {
 // -----------------------------------------------------------------------------------------------
 // profile
 
+// The steps of one quantity and the numbers of the regimes above them. A regime whose value or
+// time is not a finite number (a cruise altitude of 1e300 km, accepted with a warning, leaves the
+// descent's altitudes undefined) is not drawn, since a NaN coordinate stops cairo drawing the rest
+// of the figure; the note names those regimes instead.
 void regime_steps(const Result& r, const std::vector<double>& t0, const std::vector<double>& t1,
                   double gustlife::Regime::*value, bool numbers, double y_span) {
   const std::size_t n = r.regimes.size();
+  const auto shown = [&](std::size_t j) {
+    return std::isfinite(r.regimes[j].*value) && std::isfinite(t0[j]) && std::isfinite(t1[j]);
+  };
+  std::string missing;
   for (std::size_t j = 0; j < n; ++j) {
+    if (!shown(j)) {
+      missing += (missing.empty() ? "" : ", ") + integer(static_cast<long>(j + 1));
+      continue;
+    }
     const double v = r.regimes[j].*value;
     line({t0[j], t1[j]}, {v, v}, kBlue, 4);
-    if (j + 1 < n) {
+    if (j + 1 < n && shown(j + 1)) {
       const double next = r.regimes[j + 1].*value;
       line({t1[j], t0[j + 1]}, {v, next}, kBlue, 1.5);
     }
@@ -131,6 +143,13 @@ void regime_steps(const Result& r, const std::vector<double>& t0, const std::vec
       text_size(1.0);
     }
   }
+  if (!missing.empty()) note({"Не показаны режимы без числового значения: " + missing});
+}
+
+// The largest finite value of the axis, times the margin unless that overflows.
+double axis_top(double floor, double largest, double margin) {
+  const double top = margin * largest;
+  return std::max(floor, std::isfinite(top) ? top : largest);
 }
 
 void draw_profile(const Result& r) {
@@ -142,17 +161,17 @@ void draw_profile(const Result& r) {
     const double half = g.L / g.VO / 2;  // a regime spans TAU +- its time L / VO / 2
     t0[j] = g.TAU - half;
     t1[j] = g.TAU + half;
-    t_lo = std::min(t_lo, t0[j]);
-    t_hi = std::max(t_hi, t1[j]);
-    h_hi = std::max(h_hi, g.H);
-    v_hi = std::max(v_hi, g.VO);
+    if (std::isfinite(t0[j])) t_lo = std::min(t_lo, t0[j]);
+    if (std::isfinite(t1[j])) t_hi = std::max(t_hi, t1[j]);
+    if (std::isfinite(g.H)) h_hi = std::max(h_hi, g.H);
+    if (std::isfinite(g.VO)) v_hi = std::max(v_hi, g.VO);
   }
-  if (!(t_hi > t_lo)) t_lo = 0, t_hi = 1;
+  if (!(t_hi > t_lo) || !std::isfinite(t_hi - t_lo)) t_lo = 0, t_hi = 1;
   const double pad = 0.02 * (t_hi - t_lo);
   t_lo = std::min(0.0, t_lo - pad);
   t_hi += pad;
-  const double h_top = std::max(13.5, 1.12 * h_hi);
-  const double v_top = 1.18 * std::max(v_hi, 1.0);
+  const double h_top = axis_top(13.5, h_hi, 1.12);
+  const double v_top = axis_top(0, std::max(v_hi, 1.0), 1.18);
 
   plvpor(0.10, 0.93, 0.50, 0.87);
   plwind(t_lo, t_hi, 0, h_top);

@@ -255,6 +255,15 @@ void mtex(const char* side, double disp, double pos, double just, const std::str
 
 void ptex(double x, double y, double dx, double dy, double just, const std::string& text) {
   g_texts.push_back(text);
+  // PLplot squares the direction's length in millimetres: over a window of 1e300 hours (answers
+  // far outside the usual, accepted with a warning) a step of 1 is 1e-298 mm, whose square is 0,
+  // and the text's matrix becomes NaN, which stops cairo drawing anything more of the figure. The
+  // same direction 1 mm long is the same text (PLplot keeps only the direction).
+  const double len = std::hypot(dx * mm_per_world_x(), dy * mm_per_world_y());
+  if (len > 0 && std::isfinite(len)) {
+    dx /= len;
+    dy /= len;
+  }
   plptex(x, y, dx, dy, just, text.c_str());
 }
 
