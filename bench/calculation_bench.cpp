@@ -8,7 +8,7 @@
 //
 // BM_CalculationDirect times the same calculation the direct way, with the same results: the knee
 // of the material curve evaluated in every call of DOL and every ground-air-ground level tested
-// in turn (the record's knee_per_call and linear_level_search), as the calculation first did.
+// in turn (CalcOptions' knee_per_call and linear_level_search), as the calculation first did.
 #include <benchmark/benchmark.h>
 
 #include <memory>
@@ -44,12 +44,11 @@ void calculation(benchmark::State& state, const char* file, int regimes, bool di
     state.SkipWithError("answer file not found");
     return;
   }
-  answers->knee_per_call = direct;
-  answers->linear_level_search = direct;
+  const CalcOptions how{.knee_per_call = direct, .linear_level_search = direct};
   auto s = std::make_unique<CalcState>();
   for (auto _ : state) {
     *s = *answers;
-    driver::calculate(*s);
+    driver::calculate(*s, how);
     benchmark::DoNotOptimize(s->TRES);
     benchmark::ClobberMemory();
   }

@@ -18,7 +18,7 @@
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
-#include "fatigue/ground_air_ground.h"
+#include "fatigue/level_search.h"
 #include "output/answers/answer_reader.h"
 #include "output/report/report_writer.h"
 #include "output/system/console.h"
@@ -72,10 +72,8 @@ struct FastWay {
 FastWay expect_same_both_ways(const CalcState& answers) {
   auto fast = std::make_unique<CalcState>(answers);
   auto direct = std::make_unique<CalcState>(answers);
-  direct->knee_per_call = true;
-  direct->linear_level_search = true;
   driver::calculate(*fast);
-  driver::calculate(*direct);
+  driver::calculate(*direct, {.knee_per_call = true, .linear_level_search = true});
   EXPECT_EQ(result_bits(*fast), result_bits(*direct));
   EXPECT_EQ(texts(*fast), texts(*direct));
   return {fatigue::counts_never_increase(*fast), fast->ZVZUNDEF};

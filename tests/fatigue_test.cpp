@@ -16,6 +16,7 @@
 #include "fatigue/exceedance_fit.h"
 #include "fatigue/ground_air_ground.h"
 #include "fatigue/gust_damage.h"
+#include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "fatigue/worst_cases.h"
 #include "support.h"
@@ -570,9 +571,8 @@ std::vector<std::uint64_t> cycle_bits(const CalcState& s) {
 std::unique_ptr<CalcState> both_ways(const CalcState& s) {
   auto chosen = std::make_unique<CalcState>(s);
   auto in_turn = std::make_unique<CalcState>(s);
-  in_turn->linear_level_search = true;
   fatigue::ground_air_ground(*chosen);
-  fatigue::ground_air_ground(*in_turn);
+  fatigue::ground_air_ground(*in_turn, {.linear_level_search = true});
   EXPECT_EQ(cycle_bits(*chosen), cycle_bits(*in_turn));
   return chosen;
 }

@@ -11,7 +11,7 @@
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
 #include "driver/domain_check.h"
-#include "fatigue/ground_air_ground.h"
+#include "fatigue/level_search.h"
 #include "output/encoding/code_page.h"
 #include "output/report/report_writer.h"
 #include "output/system/console.h"

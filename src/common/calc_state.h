@@ -122,9 +122,12 @@ struct CalcState {
   double SDIR = 0;                  // directive design stress, MPa
   double SEKV = 0;                  // equivalent stress of the plain curve for TRES, 10 MPa
   bool ZVZUNDEF = false;            // no load factor found: the cycle and the life hold NaN
+};
 
-  // How the results are found, not what they are: either way gives the same bits. Off in every
-  // run; the calculation benchmark and the tests set them to time and check the direct ways.
+// How the calculation finds its results, not what they are: either way gives the same bits. The
+// defaults are those of every run; the calculation benchmark and the tests ask for the direct
+// ways, to time and check the fast ones against them.
+struct CalcOptions {
   bool knee_per_call = false;        // DOL evaluates the knee SP on each call (see material.cpp)
   bool linear_level_search = false;  // the ground-air-ground search tests every level in turn
 };

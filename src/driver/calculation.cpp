@@ -12,7 +12,7 @@
 
 namespace gustlife::driver {
 
-void calculate(CalcState& s) {
+void calculate(CalcState& s, const CalcOptions& how) {
   flight::set_atmosphere(s);
   fatigue::select_material(s);
   fatigue::knee_stress(s);
@@ -22,12 +22,12 @@ void calculate(CalcState& s) {
   // statistics are set and at once its classes are counted.
   for (int j = 1; j <= s.KJ; ++j) {
     flight::regime_gust_response(s, j);
-    fatigue::gust_damage_classes(s, j);
+    fatigue::gust_damage_classes(s, j, how);
   }
   fatigue::gust_damage_total(s);
   fatigue::worst_cases(s);
   fatigue::exceedance_fit(s);
-  fatigue::ground_air_ground(s);
+  fatigue::ground_air_ground(s, how);
 }
 
 }  // namespace gustlife::driver

@@ -9,7 +9,8 @@ namespace gustlife::driver {
 // (value-initialised) to the record with every result: the atmosphere constants, the material,
 // the flight profile, the regime gust response with the gust damage of each regime, the total gust
 // damage, the worst cases, the exceedance fit, the ground-air-ground cycle and the life. The
-// answers must lie in the calculation's domain (driver::broken_rules is empty).
-void calculate(CalcState& s);
+// answers must lie in the calculation's domain (driver::broken_rules is empty). `how` chooses the
+// ways the results are found (the defaults are those of every run), never the results.
+void calculate(CalcState& s, const CalcOptions& how = {});
 
 }  // namespace gustlife::driver

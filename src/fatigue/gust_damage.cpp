@@ -21,7 +21,7 @@
 
 namespace gustlife::fatigue {
 
-void gust_damage_classes(CalcState& s, int j) {
+void gust_damage_classes(CalcState& s, int j, const CalcOptions& how) {
   // The parts of the formulas that do not depend on the class are evaluated once for the regime,
   // the same operations on the same operands, and kept in extended precision as within a formula:
   // the denominator of W, the weight ratio DG (a stored double) and FO * L[j] / CN of DN.
@@ -38,7 +38,7 @@ void gust_damage_classes(CalcState& s, int j) {
     // it on the curve, far below the knee.
     const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
     s.SEE = SE;
-    cycles_to_failure(s);
+    cycles_to_failure(s, how);
     s.MSE[i][j] = SE;
     s.MNF[i][j] = s.NFF;
     s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * DNSCALE * X(s.DNY);

@@ -8,7 +8,8 @@ namespace gustlife::fatigue {
 // Class loop of regime j, entered with the regime's FO, KD, CN, DNY and NYT as the regime's gust
 // response leaves them: MW[I], MNY[I][j], the equivalent stress MSE[I][j] of each class's stress
 // cycle and its cycles to failure MNF[I][j], DN[I][j] and D[I][j] for I = 1..KI.
-void gust_damage_classes(CalcState& s, int j);
+// `how` says how each class's cycles to failure are found.
+void gust_damage_classes(CalcState& s, int j, const CalcOptions& how = {});
 
 // DC = sum of D[I][J], I outer and J inner.
 void gust_damage_total(CalcState& s);

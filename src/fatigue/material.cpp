@@ -23,8 +23,8 @@
 // it is evaluated once per calculation (knee_stress) and DOL reads the stored double: the same
 // expression on the same operands gives the same bits as evaluating it in every call, and every
 // calculation calls DOL (for each class of each regime), so SP holds the same value at the end
-// as well. With `knee_per_call` set, DOL evaluates it on every call,
-// as the calculation first did, for the benchmark and the tests to compare.
+// as well. Asked for with CalcOptions::knee_per_call, DOL evaluates it on every call, as the
+// calculation first did, for the benchmark and the tests to compare.
 #include "fatigue/material.h"
 
 #include "common/ext.h"
@@ -69,9 +69,9 @@ void knee_stress(CalcState& s) {  // SP
   s.SP = 3 * power(X(s.CFL) / X(NP), 1 / X(s.M)) / X(s.KEF);
 }
 
-void cycles_to_failure(CalcState& s) {  // DOL
+void cycles_to_failure(CalcState& s, const CalcOptions& how) {  // DOL
   const double NP = kKneeCycles;
-  if (s.knee_per_call) knee_stress(s);
+  if (how.knee_per_call) knee_stress(s);
   // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
   const double S = X(s.SEE) / 10;
   if (S > s.SP) {

@@ -16,7 +16,7 @@ void knee_stress(CalcState& s);
 // the stress concentration factor KEF and the knee SP at 500000 cycles (exponent 4 below it).
 // Examples (material 2, KEF 3, SP = 8.757852): SEE 50 -> 4.706308e6, 87 -> 513432.5,
 // 200 -> 21154.75. Defined for SEE > 0, KEF > 0 and a selected material, after knee_stress
-// (or with knee_per_call set).
-void cycles_to_failure(CalcState& s);
+// (or with how.knee_per_call).
+void cycles_to_failure(CalcState& s, const CalcOptions& how = {});
 
 }  // namespace gustlife::fatigue

@@ -9,8 +9,8 @@
 
 #include "api/record.h"
 #include "common/ext.h"
-#include "fatigue/ground_air_ground.h"
 #include "fatigue/gust_damage.h"
+#include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "figures/forms.h"
 #include "flight/atmosphere.h"
