@@ -23,9 +23,10 @@ namespace {
 constexpr int kInputDigits = 9;   // significant digits of a number put into a formula
 constexpr int kSumDigits = 12;    // ... of the fit's sums, whose differences lose digits
 constexpr int kResultDigits = 6;  // ... and of a step's result
-constexpr double kGagThreshold = 0.694;
-constexpr double kGagStep = 0.0005;
-constexpr int kGagLevels = 5000;
+// The level search's own constants, as doubles for the texts.
+constexpr double kGagThreshold = static_cast<double>(fatigue::kGustsMax);
+constexpr double kGagStep = static_cast<double>(fatigue::kLevelStep);
+constexpr int kGagLevels = fatigue::kLevels;
 
 // ---- MathML pieces -------------------------------------------------------------------------
 
