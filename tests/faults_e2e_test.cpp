@@ -6,6 +6,7 @@
 #include <sys/types.h>
 
 #include <chrono>
+#include <csignal>
 #include <iostream>
 #include <regex>
 #include <thread>
@@ -114,36 +115,44 @@ TEST(Faults, ForeignLinkInAStickyFolderIsNotFollowed) {
 // Memory that runs out ends the run with the run-time error 203, never with a signal, and keeps
 // the earlier report. Where exactly memory runs out depends on the build, so a range of limits
 // on the data segment is tried: every run must end in 203 or complete, and some must end in 203.
+// With an option the command line's parser and its static objects take part as well.
 TEST(Faults, MemoryRunningOutIs203) {
 #if defined(__SANITIZE_ADDRESS__)
   GTEST_SKIP() << "the address sanitizer's own memory needs no limit on the data segment";
 #endif
-  // A run's heap fits in the first piece that malloc asks of the system, which it pads by
-  // 128 KiB: a limit on the data segment would then stop the start or nothing. Without the pad
-  // each growth of the heap is asked for, so some limits fall within the run.
-  int out_of_memory = 0;
-  for (int kib = 100; kib <= 1000; kib += 2) {
-    SCOPED_TRACE(kib);
-    TempDir dir;
-    write_file(dir.path() / "kavrel.out", kEarlier);
-    ProgramRun r = run_program(dir.path(), kAnswers,
-                               through_shell("ulimit -d " + std::to_string(kib) +
-                                             "; export GLIBC_TUNABLES=glibc.malloc.top_pad=0"));
-    // Too little even to start: the loader fails (127), or a static C library's start-up dies
-    // before the program's first instruction. Neither wrote anything.
-    if (r.console.empty() && (r.exit_code == 127 || r.exit_code >= 1000)) continue;
-    ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 203) << r.exit_code << r.console;
-    if (r.exit_code == 203) {
-      ++out_of_memory;
-      EXPECT_NE(r.console.find("Runtime error 203 at $"), std::string::npos);
-      // Before the report began, the earlier one is kept; a report begun is emptied, as on any
-      // failure while writing it. Never a part of one.
-      EXPECT_TRUE(r.report == kEarlier || r.report == std::string()) << r.report.value_or("(none)");
-    } else {
-      EXPECT_EQ(r.report, kComplete);
+  for (const std::vector<std::string>& args :
+       {std::vector<std::string>{}, std::vector<std::string>{"--cp866"}}) {
+    SCOPED_TRACE(args.empty() ? "the classic start" : args[0]);
+    // A run's heap fits in the first piece that malloc asks of the system, which it pads by
+    // 128 KiB: a limit on the data segment would then stop the start or nothing. Without the pad
+    // each growth of the heap is asked for, so some limits fall within the run.
+    int out_of_memory = 0;
+    for (int kib = 100; kib <= 1000; kib += 2) {
+      SCOPED_TRACE(kib);
+      TempDir dir;
+      write_file(dir.path() / "kavrel.out", kEarlier);
+      RunOptions o = through_shell("ulimit -d " + std::to_string(kib) +
+                                   "; export GLIBC_TUNABLES=glibc.malloc.top_pad=0");
+      o.args = args;
+      ProgramRun r = run_program(dir.path(), kAnswers, o);
+      // Too little even to start: the loader fails (127), or the kernel cannot map a static
+      // program and ends it by SIGSEGV before its first instruction. Neither wrote anything. An
+      // abort (SIGABRT) is a failure of the program's own start-up and is not skipped.
+      if (r.console.empty() && (r.exit_code == 127 || r.exit_code == 1000 + SIGSEGV)) continue;
+      ASSERT_TRUE(r.exit_code == 0 || r.exit_code == 203) << r.exit_code << r.console;
+      if (r.exit_code == 203) {
+        ++out_of_memory;
+        EXPECT_NE(r.console.find("Runtime error 203 at $"), std::string::npos);
+        // Before the report began, the earlier one is kept; a report begun is emptied, as on any
+        // failure while writing it. Never a part of one.
+        EXPECT_TRUE(r.report == kEarlier || r.report == std::string())
+            << r.report.value_or("(none)");
+      } else {
+        EXPECT_EQ(r.report, kComplete);
+      }
     }
+    EXPECT_GT(out_of_memory, 0);
   }
-  EXPECT_GT(out_of_memory, 0);
 }
 
 // ---------------------------------------------------------------------------------------------
