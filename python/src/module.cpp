@@ -25,6 +25,7 @@
 #include "batch/solve.h"
 #include "batch/sweep.h"
 #include "batch/table.h"
+#include "common/answer_fields.h"
 #include "driver/dialogue.h"
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
@@ -88,7 +89,7 @@ constexpr TextAnswer kTextAnswers[] = {
 std::vector<std::string> answer_symbols() {
   std::vector<std::string> out;
   for (const TextAnswer& t : kTextAnswers) out.emplace_back(t.symbol);
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) out.emplace_back("PRM");
     out.emplace_back(q.symbol);
   }
@@ -98,7 +99,7 @@ std::vector<std::string> answer_symbols() {
 py::tuple answers_tuple(const Answers& a) {
   py::list l;
   for (const TextAnswer& t : kTextAnswers) l.append(py::str(a.*t.field));
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) l.append(a.PRM);
     l.append(a.*q.field);
   }
@@ -110,7 +111,7 @@ Answers answers_from_tuple(const py::tuple& t) {
   Answers a;
   std::size_t k = 0;
   for (const TextAnswer& x : kTextAnswers) a.*x.field = t[k++].cast<std::string>();
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) a.PRM = t[k++].cast<int>();
     a.*q.field = t[k++].cast<double>();
   }
@@ -129,7 +130,7 @@ bool same_answers(const Answers& a, const Answers& b) {
   for (const TextAnswer& t : kTextAnswers) {
     if (a.*t.field != b.*t.field) return false;
   }
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (a.*q.field != b.*q.field) return false;
   }
   return a.PRM == b.PRM;
@@ -177,7 +178,7 @@ void bind_answers(py::module_& m) {
     c.def_readwrite(t.symbol, t.field,
                     kept(std::string(t.symbol) + " (question " + std::to_string(t.question) + ", " +
                          subject(t.question) + "): str"));
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17)
       c.def_readwrite("PRM", &Answers::PRM,
                       kept("PRM (question 16, " + subject(16) +
@@ -513,7 +514,7 @@ Layout layout() {
   };
   add("file", true);
   for (const TextAnswer& t : kTextAnswers) add(t.symbol, true);
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) add("PRM", false);
     add(with_unit(q.symbol, q.unit), false);
   }
@@ -538,7 +539,7 @@ void fill_row(const batch::Flight& f, std::size_t i, Sinks& s) {
   std::size_t t = 0, n = 0;
   (*s.text[t++])[i] = f.label;
   for (const TextAnswer& x : kTextAnswers) (*s.text[t++])[i] = read ? r.answers.*x.field : "";
-  for (const batch::RealAnswer& q : batch::kRealAnswers) {
+  for (const RealAnswer& q : kRealAnswers) {
     if (q.question == 17) s.number[n++][i] = read ? r.answers.PRM : kNaN;
     s.number[n++][i] = read ? r.answers.*q.field : kNaN;
   }
@@ -629,7 +630,7 @@ py::dict table_of_answers(
     const py::array_t<double, py::array::c_style | py::array::forcecast>& reals,
     const py::array_t<long long, py::array::c_style | py::array::forcecast>& PRM,
     const py::object& jobs) {
-  constexpr std::size_t kReals = std::size(batch::kRealAnswers);
+  constexpr std::size_t kReals = std::size(kRealAnswers);
   if (reals.ndim() != 2 || static_cast<std::size_t>(reals.shape(1)) != kReals)
     throw py::value_error("the real answers must be an array of shape (n, 13)");
   const auto n = static_cast<std::size_t>(reals.shape(0));
@@ -678,18 +679,17 @@ py::dict table_of_answers(
         a.NAME = pick(names, i);
         a.DATE = pick(dates, i);
         a.TPS = pick(types, i);
-        for (std::size_t k = 0; k < kReals; ++k)
-          a.*batch::kRealAnswers[k].field = x[i * kReals + k];
+        for (std::size_t k = 0; k < kReals; ++k) a.*kRealAnswers[k].field = x[i * kReals + k];
         a.PRM = static_cast<int>(materials[i]);
         if (one_label) {
           f.label = prefix;
           for (int q : questions) {
             if (!f.label.empty()) f.label += ' ';
             f.label.append(batch::symbol_of(q)).append("=");
-            if (q == batch::kMaterialQuestion)
+            if (q == kMaterialQuestion)
               f.label += std::to_string(a.PRM);
             else
-              for (const batch::RealAnswer& r : batch::kRealAnswers) {
+              for (const RealAnswer& r : kRealAnswers) {
                 if (r.question == q) batch::put_shortest(f.label, a.*r.field);
               }
           }
@@ -820,7 +820,7 @@ void bind(py::module_& m) {
   m.def("_columns", [] { return layout().names; });
   m.def("_real_answers", [] {
     py::list l;
-    for (const batch::RealAnswer& q : batch::kRealAnswers)
+    for (const RealAnswer& q : kRealAnswers)
       l.append(py::make_tuple(std::string(q.symbol), q.question, std::string(q.unit),
                               subject(q.question)));
     return l;

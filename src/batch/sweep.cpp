@@ -7,6 +7,7 @@
 
 #include "batch/fields.h"
 #include "batch/table.h"
+#include "common/answer_fields.h"
 #include "common/ext.h"
 
 namespace gustlife::batch {

@@ -7,6 +7,7 @@
 #include <string_view>
 
 #include "batch/fields.h"
+#include "common/answer_fields.h"
 #include "output/forms/text_forms.h"
 
 namespace gustlife::batch {

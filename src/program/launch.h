@@ -5,21 +5,9 @@
 #include <string>
 #include <vector>
 
-#include "gustlife/gustlife.h"
+#include "request/request.h"
 
 namespace gustlife::figures {
-
-struct Flight {
-  std::string name;  // the flight's subfolder of the figures folder; "" for a single run
-  gustlife::Answers answers;
-};
-
-struct Request {
-  std::string figures_dir;  // the five figures as SVG and PNG; "" for none
-  std::string html_file;    // the page; "" for none (single flights only)
-  bool utf8 = false;        // diagnostics in UTF-8
-  int jobs = 1;             // programs drawing at once, each a share of the flights
-};
 
 // Replaces this process by the program `name` installed beside it (gustlife serve ... runs
 // gustlife-serve ...), with the arguments after the first; returns only when it cannot, with a line

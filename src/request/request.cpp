@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "batch/fields.h"
+#include "common/answer_fields.h"
 
 namespace gustlife::figures {
 namespace {
@@ -92,20 +92,20 @@ int integer_of(const json& j, const char* key) {
 
 json answers_json(const gustlife::Answers& a) {
   json j = {{"NAME", a.NAME}, {"DATE", a.DATE}, {"TPS", a.TPS}, {"PRM", a.PRM}};
-  for (const batch::RealAnswer& f : batch::kRealAnswers) j[std::string(f.symbol)] = a.*f.field;
+  for (const RealAnswer& f : kRealAnswers) j[std::string(f.symbol)] = a.*f.field;
   return j;
 }
 
 gustlife::Answers answers_of(const json& j) {
   if (!j.is_object()) throw Refused{"answers: нужен объект JSON"};
-  std::size_t expected = 4 + std::size(batch::kRealAnswers);
+  std::size_t expected = 4 + std::size(kRealAnswers);
   if (j.size() != expected)
     throw Refused{"answers: нужно ровно " + std::to_string(expected) + " ответов"};
   gustlife::Answers a;
   a.NAME = text_of(member(j, "NAME"), "NAME", kTextMax);
   a.DATE = text_of(member(j, "DATE"), "DATE", kTextMax);
   a.TPS = text_of(member(j, "TPS"), "TPS", kTextMax);
-  for (const batch::RealAnswer& f : batch::kRealAnswers) {
+  for (const RealAnswer& f : kRealAnswers) {
     const std::string key(f.symbol);
     a.*f.field = real_of(member(j, key.c_str()), key);
   }

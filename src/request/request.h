@@ -13,9 +13,23 @@
 #include <string_view>
 #include <vector>
 
-#include "program/launch.h"
+#include "gustlife/gustlife.h"
 
 namespace gustlife::figures {
+
+// A flight to draw.
+struct Flight {
+  std::string name;  // the flight's subfolder of the figures folder; "" for a single run
+  gustlife::Answers answers;
+};
+
+// What to draw, and where.
+struct Request {
+  std::string figures_dir;  // the five figures as SVG and PNG; "" for none
+  std::string html_file;    // the page; "" for none (single flights only)
+  bool utf8 = false;        // diagnostics in UTF-8
+  int jobs = 1;             // programs drawing at once, each a share of the flights
+};
 
 // The JSON text of a request. Throws std::invalid_argument when a text or a path is not UTF-8.
 std::string encode_request(const std::vector<Flight>& flights, const Request& request);

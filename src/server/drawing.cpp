@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "batch/fields.h"
+#include "common/answer_fields.h"
 #include "output/system/console.h"
 #include "request/request.h"
 
@@ -37,7 +37,7 @@ std::string key_of(const gustlife::Answers& a, const std::string& what) {
     k += ':';
     k += *t;
   }
-  for (const batch::RealAnswer& f : batch::kRealAnswers) {
+  for (const RealAnswer& f : kRealAnswers) {
     const double v = a.*f.field;
     char bits[sizeof v];
     std::memcpy(bits, &v, sizeof v);
