@@ -58,10 +58,10 @@ std::string token(const Item& item, const std::string& s, std::size_t& at) {
     while (p < s.size() && n < max && s[p] >= '0' && s[p] <= '9') ++p, ++n;
     return n >= min;
   };
-  constexpr std::string_view undefined = "н/о"_866;
-  if (s.compare(p, undefined.size(), undefined) == 0) {
-    at = p + undefined.size();
-    return std::string(undefined);
+  constexpr std::string_view kUndefined = "н/о"_866;
+  if (s.compare(p, kUndefined.size(), kUndefined) == 0) {
+    at = p + kUndefined.size();
+    return std::string(kUndefined);
   }
   for (const char* inf : {"+Inf", "-Inf"}) {
     if (s.compare(p, 4, inf) == 0) {
