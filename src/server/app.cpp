@@ -189,7 +189,7 @@ void download(const Request& req, Response& res, Drawings& drawings) {
     const std::string figure = file.substr(0, dot),
                       ext = dot == std::string::npos ? "" : file.substr(dot);
     bool known = false;
-    for (const char* n : kFigureNames) known = known || figure == n;
+    for (const Figure& f : kFigures) known = known || figure == f.name;
     if (!known || (ext != ".png" && ext != ".svg")) {
       fail(req, res, 404, "Нет такого файла", "Такого файла у расчета нет.");
       return;

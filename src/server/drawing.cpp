@@ -20,7 +20,11 @@ extern char** environ;
 
 namespace gustlife::server {
 
-const char* const kFigureNames[5] = {"profile", "exceedance", "damage", "sn-curve", "gag-search"};
+const Figure kFigures[5] = {{"profile", "профиль полета"},
+                            {"exceedance", "повторяемость перегрузок"},
+                            {"damage", "повреждение по классам и режимам"},
+                            {"sn-curve", "кривая усталости"},
+                            {"gag-search", "поиск цикла ЗВЗ"}};
 
 namespace {
 

@@ -57,7 +57,12 @@ class Drawings {
   std::list<std::string> order_;  // most recently used first
 };
 
-// The figures of a flight, in the page's order: "profile", "exceedance", ...
-extern const char* const kFigureNames[5];
+// The figures of a flight, in the page's order: their file names ("profile") and what the page
+// calls them in its links ("профиль полета").
+struct Figure {
+  const char* name;
+  const char* label;
+};
+extern const Figure kFigures[5];
 
 }  // namespace gustlife::server

@@ -1,6 +1,8 @@
 // The server's HTML, written top to bottom as the reader sees it.
 #include "server/pages.h"
 
+#include <iterator>
+
 #include "server/drawing.h"
 #include "server/texts.h"
 
@@ -30,7 +32,8 @@ a.example { font-weight: 600; }
 
 constexpr std::string_view kNavStyle =
     "nav.serve { background: #f0f4f8; border: 1px solid #c8d4e0; padding: 0.5em 0.8em; "
-    "margin-bottom: 1em; line-height: 1.8; }\nnav.serve a { margin-right: 0.8em; }\n";
+    "margin-bottom: 1em; line-height: 1.8; }\nnav.serve a { margin-right: 0.8em; }\n"
+    "nav.serve span.figure { margin-right: 0.8em; white-space: nowrap; }\n";
 
 struct Group {
   int first, last;
@@ -101,8 +104,8 @@ std::string form_page(const Typed& typed, const Checked* checked, std::string_vi
   if (!general.empty()) out += "<p class=\"general\" id=\"e-form\">" + html(general) + "</p>\n";
   if (checked && !checked->ok && general.empty())
     out +=
-        "<p class=\"general\" id=\"e-form\">Есть ответы, которые нужно исправить: сообщения "
-        "стоят у этих ответов, остальные ответы сохранены.</p>\n";
+        "<p class=\"general\" id=\"e-form\">Исправьте отмеченные ответы: сообщение стоит под "
+        "каждым из них. Остальные ответы сохранены.</p>\n";
   out += "<form method=\"post\" action=\"/flight\" accept-charset=\"UTF-8\">\n";
   for (const Group& g : kGroups) {
     out += "<fieldset><legend>" + html(g.title) + "</legend>\n";
@@ -111,8 +114,8 @@ std::string form_page(const Typed& typed, const Checked* checked, std::string_vi
   }
   out +=
       "<p><button type=\"submit\" id=\"calculate\">Рассчитать</button></p>\n</form>\n"
-      "<p class=\"hint\">Сервер ничего не записывает и не хранит: ответы нужны только для "
-      "ответа на этот запрос.</p>\n</body>\n</html>\n";
+      "<p class=\"hint\">Сервер ничего не записывает и не хранит: ответы используются только "
+      "для этого расчета.</p>\n</body>\n</html>\n";
   return out;
 }
 
@@ -137,10 +140,11 @@ std::string result_page(const std::string& drawn_page, const Typed& typed) {
                     link("kavrel-utf8.out", "отчет в UTF-8", "d-kavrel-utf8") +
                     link("answers.txt", "файл ответов (gustlife -i)", "d-answers") +
                     link("flight.csv", "строка CSV", "d-csv") + "<br>Рисунки: ";
-  for (const char* name : kFigureNames) {
-    const std::string n(name);
-    nav += n + " " + link(n + ".png", "PNG", "d-" + n + "-png") +
-           link(n + ".svg", "SVG", "d-" + n + "-svg");
+  for (std::size_t k = 0; k < std::size(kFigures); ++k) {
+    const std::string n(kFigures[k].name);
+    nav += "<span class=\"figure\">" + std::to_string(k + 1) + ". " + kFigures[k].label + ": " +
+           link(n + ".png", "PNG", "d-" + n + "-png") + link(n + ".svg", "SVG", "d-" + n + "-svg") +
+           "</span> ";
   }
   nav += "</nav>\n";
   std::string page = drawn_page;
