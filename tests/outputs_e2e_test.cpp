@@ -129,7 +129,7 @@ fs::file_type type_of(const fs::path& p) {
 // ---------------------------------------------------------------------------------------------
 // Output files: one row per writer and hostile target.
 
-enum class Writer { kPage, kFigures, kCsv, kJson, kReports, kReport };
+enum class Writer { kPage, kFigures, kCsv, kJson, kReports, kReport, kVariants };
 
 struct OutputCase {
   const char* name;
@@ -157,6 +157,8 @@ std::vector<std::string> command(Writer w, const std::string& target) {
       return {"batch", "--reports", target, "--", "ex.txt"};
     case Writer::kReport:
       return {"-i", "ex.txt", "-o", target};
+    case Writer::kVariants:
+      return {"variants", "--count", "2", "--seed", "1", "--dir", target};
   }
   return {};
 }
@@ -310,6 +312,23 @@ std::vector<OutputCase> output_cases() {
        [](const fs::path& d) { EXPECT_TRUE(fs::is_regular_file(d / "nowhere/ex.kavrel.out")); }},
       {"a reports folder that is a file", Writer::kReports, false, reports_file, 3,
        "часть пути не является папкой", kVictimHeld},
+      {"variants through another's folder link mid-path", Writer::kVariants, true,
+       [](const fs::path& d) {
+         make_shared_folder(d / "share");
+         fs::create_directory(d / "victims");
+         plant_foreign_link(d / "victims", d / "share" / "sub");
+         return std::string("share/sub/class");
+       },
+       5, "чужого пользователя",
+       [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "victims")); }},
+      {"variants over a read-only key", Writer::kVariants, false,
+       [](const fs::path& d) {
+         fs::create_directory(d / "class");
+         make_victim(d / "class/key.csv");
+         ::chmod((d / "class/key.csv").c_str(), 0444);
+         return std::string("class");
+       },
+       5, "только для чтения", [](const fs::path& d) { victim_unchanged(d / "class/key.csv"); }},
   };
 }
 

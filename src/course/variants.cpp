@@ -20,6 +20,7 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/system/out_file.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::course {
@@ -354,12 +355,13 @@ std::vector<Variant> make_variants(int count, std::uint64_t seed) {
 
 namespace {
 
-std::string file_line(const std::string& path, int err) {
+std::string file_line(const std::string& path, int err,
+                      io::FileRefusal why = io::FileRefusal::kNone) {
   return text::Line()
       .text("gustlife variants: файл \""_866)
       .text(cp866::from_utf8(path))
       .text("\": ")
-      .text(io::system_reason(err))
+      .text(io::file_reason(why, err))
       .text(".")
       .str();
 }
@@ -368,9 +370,10 @@ std::string file_line(const std::string& path, int err) {
 int store(const VariantsSettings& s, const std::string& path, const std::string& bytes) {
   batch::Output out;
   int err = out.open(path);
+  const io::FileRefusal why = out.refusal();
   if (err == 0 && !(out.put(bytes) && out.finish())) err = out.failed_errno();
   if (err == 0) return 0;
-  if (s.diagnostics) s.diagnostics->line(file_line(path, err));
+  if (s.diagnostics) s.diagnostics->line(file_line(path, err, why));
   return run_error::io_code(err, run_error::IoOp::kWrite);
 }
 
@@ -378,11 +381,12 @@ int store(const VariantsSettings& s, const std::string& path, const std::string&
 
 int run_variants(const VariantsSettings& s) {
   const std::vector<Variant> variants = make_variants(s.count, s.seed);
-  std::error_code ec;
-  std::filesystem::create_directories(s.dir, ec);
-  if (ec) {
-    if (s.diagnostics) s.diagnostics->line(file_line(s.dir, ec.value()));
-    return run_error::io_code(ec.value(), run_error::IoOp::kCreate);
+  // The folder is made under the link rule of every output (another user's link in a shared
+  // folder is not followed), as a batch's reports folder is.
+  io::FileRefusal why = io::FileRefusal::kNone;
+  if (const int err = io::make_folders(s.dir, &why)) {
+    if (s.diagnostics) s.diagnostics->line(file_line(s.dir, err, why));
+    return run_error::io_code(err, run_error::IoOp::kCreate);
   }
   const std::filesystem::path dir(s.dir);
   for (const Variant& v : variants) {
@@ -394,7 +398,7 @@ int run_variants(const VariantsSettings& s) {
   batch::Output csv;
   const std::string key = (dir / "key.csv").string();
   if (const int err = csv.open(key)) {
-    if (s.diagnostics) s.diagnostics->line(file_line(key, err));
+    if (s.diagnostics) s.diagnostics->line(file_line(key, err, csv.refusal()));
     return run_error::io_code(err, run_error::IoOp::kCreate);
   }
   batch::Tables t;
