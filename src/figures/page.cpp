@@ -44,6 +44,8 @@ section#worked span.sym { color: #555; }
 section#worked span.report { color: #666; margin-left: 0.6em; font-size: 0.92em; }
 section#worked p.worked-note { color: #444; padding-left: 1.2em; }
 section#worked math { font-family: "DejaVu Math TeX Gyre", math; font-size: 1.1em; math-style: normal; }
+section#worked mtable.sum { font-size: 0.85em; }
+section#worked mtable.sum mtd { text-align: left; }
 section#worked ul.sens { padding-left: 1.2em; }
 section#worked svg.sens-chart { width: 100%; max-width: 48em; height: auto; display: block; }
 footer { color: #777; font-size: 0.85em; margin-top: 3em; }

@@ -64,7 +64,7 @@ M fn(const std::string& name, const M& a) {
 }
 // A long sum as a column of rows, `per_row` terms each, the rows after the first led by "+".
 M rows_of(const std::vector<M>& terms, std::size_t per_row) {
-  M out = "<mtable columnalign=\"left\">";
+  M out = "<mtable class=\"sum\" columnalign=\"left\">";
   for (std::size_t k = 0; k < terms.size(); k += per_row) {
     out += "<mtr><mtd>";
     for (std::size_t q = k; q < terms.size() && q < k + per_row; ++q)
