@@ -4,8 +4,6 @@
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
-#include <sstream>
-#include <vector>
 
 namespace gustlife::cli {
 namespace {
@@ -144,48 +142,6 @@ bool texts_in_utf8(int argc, const char* const* argv) {
 
 std::string_view help_text() {
   return kHelp;
-}
-
-std::string parse_error_reason(const CLI::ParseError& e) {
-  const std::string what = e.what();
-  // What follows `mark` in the library's message, "" when the mark is not there.
-  const auto after = [&what](std::string_view mark) {
-    const std::size_t at = what.find(mark);
-    return at == std::string::npos ? std::string() : what.substr(at + mark.size());
-  };
-  // The messages about one option begin with its name and a colon.
-  const std::string option = what.substr(0, what.find(':'));
-  if (dynamic_cast<const CLI::ExtrasError*>(&e)) {
-    // The library lists them last first.
-    std::vector<std::string> words;
-    std::istringstream list(after("expected: "));
-    for (std::string w; list >> w;) words.insert(words.begin(), w);
-    if (words.size() == 1)
-      return (words[0].rfind('-', 0) == 0 ? "неизвестный параметр " : "лишний аргумент ") +
-             words[0];
-    std::string all;
-    for (const std::string& w : words) all += (all.empty() ? "" : " ") + w;
-    return "лишние аргументы или неизвестные параметры: " + all;
-  }
-  if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
-    // An option of one value given twice: "--report: At Most 1 required but received 2".
-    if (what.find(": At Most ") != std::string::npos)
-      return "параметр " + option + " задан больше одного раза";
-    std::string name = after("arguments to ");
-    name = name.empty() ? option : name.substr(0, name.find(','));
-    return "у параметра " + name + " нет значения";
-  }
-  if (dynamic_cast<const CLI::ValidationError*>(&e))  // the checks' own messages are Russian
-    return "параметр " + option + ": " + after(": ");
-  if (dynamic_cast<const CLI::ConversionError*>(&e)) {
-    if (what.find("for a flag") != std::string::npos)
-      return "параметр " + option + " не принимает значения";
-    const std::string given = after("Could not convert: ");
-    const std::size_t eq = given.find(" = ");
-    if (eq != std::string::npos)
-      return "неверное значение параметра " + given.substr(0, eq) + ": " + given.substr(eq + 3);
-  }
-  return "непонятная командная строка";
 }
 
 std::string usage_message(const CLI::ParseError& e) {

@@ -6,6 +6,8 @@
 #include <string>
 #include <string_view>
 
+#include "cli/parse_error.h"
+
 namespace gustlife::cli {
 
 // Exit code of a command line that cannot be understood (as sysexits' EX_USAGE).
@@ -55,13 +57,6 @@ bool texts_in_utf8(int argc, const char* const* argv);
 
 // The help text, in UTF-8.
 std::string_view help_text();
-
-// Why the command line failed to parse, in Russian (UTF-8), naming the option or the argument:
-//   неизвестный параметр --bogus
-//   лишний аргумент now
-//   у параметра --report нет значения
-//   параметр --jobs: число потоков - целое число от 1 до 4096
-std::string parse_error_reason(const CLI::ParseError& e);
 
 // The short usage message for a command line that failed to parse, in UTF-8.
 std::string usage_message(const CLI::ParseError& e);

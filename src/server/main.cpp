@@ -13,8 +13,8 @@
 #include <string>
 #include <thread>
 
+#include "cli/parse_error.h"
 #include "gustlife/gustlife.h"
-#include "program/options.h"
 #include "server/app.h"
 #include "server/drawing.h"
 #include "server/listener.h"
