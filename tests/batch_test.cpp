@@ -143,8 +143,8 @@ TEST(CsvRow, QuotesWhereNeededAndLeavesUndefinedEmpty) {
 
 // ---------------------------------------------------------------------------------------------
 
-// Items come out in order whatever the threads finish first, and no item is worked on more than
-// `ahead` items in front of the taker.
+// Items come out in order whatever the threads finish first, no item is worked on more than
+// `ahead` items in front of the taker, and each worker number is one thread's, one item at a time.
 TEST(OrderedPool, TakesInOrderWithinTheWindow) {
   for (int threads : {1, 2, 8, 32}) {
     SCOPED_TRACE(threads);
@@ -153,14 +153,17 @@ TEST(OrderedPool, TakesInOrderWithinTheWindow) {
     std::atomic<std::size_t> count{0}, furthest{0};
     std::atomic<bool> outside{false};
     std::atomic<int> taking{0};
-    const auto work = [&](std::size_t i) {
+    std::vector<std::atomic<int>> busy(static_cast<std::size_t>(threads));
+    const auto work = [&](std::size_t i, int w) {
       if (i >= count.load() + kAhead) outside = true;
+      if (w < 0 || w >= threads || busy[static_cast<std::size_t>(w)]++ != 0) outside = true;
       std::mt19937 rng(static_cast<unsigned>(i));
       std::this_thread::sleep_for(std::chrono::microseconds(rng() % 300));
       ring[i % kAhead] = i * i;
       std::size_t f = furthest.load();
       while (i > f && !furthest.compare_exchange_weak(f, i)) {
       }
+      if (w >= 0 && w < threads) --busy[static_cast<std::size_t>(w)];
     };
     const auto take = [&](std::size_t i) {
       if (taking++ != 0) outside = true;  // two takes at once
@@ -182,7 +185,7 @@ TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
     SCOPED_TRACE(threads);
     std::atomic<std::size_t> worked{0};
     std::vector<std::size_t> taken;
-    const auto work = [&](std::size_t) { ++worked; };
+    const auto work = [&](std::size_t, int) { ++worked; };
     EXPECT_FALSE(batch::ordered_for(1000, threads, 20, work, [&](std::size_t i) {
       taken.push_back(i);
       return i < 99;
@@ -190,7 +193,7 @@ TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
     EXPECT_EQ(taken.size(), 100u);
     EXPECT_LT(worked.load(), 100u + 20u + static_cast<std::size_t>(threads));
 
-    const auto failing = [](std::size_t i) {
+    const auto failing = [](std::size_t i, int) {
       if (i == 37) throw std::runtime_error("item 37");
     };
     std::size_t last = 0;

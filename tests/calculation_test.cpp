@@ -1,7 +1,9 @@
 // The whole calculation the fast way against the direct way: the knee of the material curve once
 // per calculation against once per DOL call, and the ground-air-ground level by bisection against
 // the search in turn. On the example flights and on random flights in everyday ranges, every
-// result of the record, the summary and the report must come out the same bits.
+// result of the record, the summary and the report must come out the same bits. And a record that
+// calculates one flight after another, forming again only what the changed answers reach, against
+// a new record for every flight.
 #include "driver/calculation.h"
 
 #include <gtest/gtest.h>
@@ -14,6 +16,7 @@
 #include <string>
 #include <vector>
 
+#include "api/recalculation.h"
 #include "common/calc_state.h"
 #include "driver/console_texts.h"
 #include "driver/dialogue.h"
@@ -138,5 +141,130 @@ TEST(Calculation, RandomFlightsTheSameBothWays) {
 }
 
 }  // namespace
+
+namespace {
+
+// The numeric answers, each with a range of new values that may leave the domain, for the walks
+// below; the material code PRM, an integer, has no field of type double.
+struct Knob {
+  double gustlife::Answers::*field;  // nullptr for PRM
+  double lo, hi;
+  void set(gustlife::Answers& a, double v) const {
+    if (field)
+      a.*field = v;
+    else
+      a.PRM = static_cast<int>(v);
+  }
+};
+const Knob kKnobs[] = {
+    {&gustlife::Answers::SKR, 5, 600},
+    {&gustlife::Answers::CYA, 1, 8},
+    {&gustlife::Answers::GO0, 1, 400},
+    {&gustlife::Answers::GOK, 0.5, 300},
+    {&gustlife::Answers::HC, -1, 20},
+    {&gustlife::Answers::VC, 50, 2500},
+    {&gustlife::Answers::TNAB, 0, 2},
+    {&gustlife::Answers::TKR, -0.5, 12},
+    {&gustlife::Answers::TCN, 0, 2},
+    {&gustlife::Answers::NNAD, 0, 6},
+    {&gustlife::Answers::NYEXP, -1, 5},
+    {&gustlife::Answers::KEF, 0, 6},
+    {nullptr, 0, 6},
+    {&gustlife::Answers::SN1, -50, 400},
+};
+
+gustlife::Answers example_flight() {
+  gustlife::Answers a;
+  a.NAME = "Ivanov";
+  a.DATE = "22.12.2026";
+  a.TPS = "Tu-154";
+  a.SKR = 200;
+  a.CYA = 5;
+  a.GO0 = 100;
+  a.GOK = 70;
+  a.HC = 10;
+  a.VC = 800;
+  a.TNAB = 0.5;
+  a.TKR = 3;
+  a.TCN = 0.5;
+  a.NNAD = 4;
+  a.NYEXP = 2.5;
+  a.KEF = 3;
+  a.PRM = 2;
+  a.SN1 = 80;
+  return a;
+}
+
+}  // namespace
+
+// Walks over grids of every answer: each step changes one or two answers (sometimes to a value
+// outside the domain, sometimes back to the value before, or to 0 and -0 where those differ),
+// and the record that calculates on must hold what a new record gets, bit for bit, every text
+// included.
+TEST(Recalculation, EveryFlightAsFromANewRecord) {
+  std::mt19937_64 rng(2412);
+  auto uniform = [&rng](double lo, double hi) {
+    return std::uniform_real_distribution<double>(lo, hi)(rng);
+  };
+  int flights = 0, reused = 0;
+  std::vector<int> changed(std::size(kKnobs));
+  for (int walk = 0; walk < 40; ++walk) {
+    gustlife::Recalculation record;
+    gustlife::Answers a = example_flight();
+    long full_before = 0;
+    for (int step = 0; step < 40; ++step) {
+      SCOPED_TRACE(testing::Message() << "walk " << walk << " step " << step);
+      // A row of a grid: most steps change one answer, often the last one changed (SN1 in a
+      // sweep over the stress), some two.
+      const int changes = uniform(0, 1) < 0.25 ? 2 : 1;
+      for (int c = 0; c < changes; ++c) {
+        const std::size_t k = uniform(0, 1) < 0.3
+                                  ? std::size(kKnobs) - 1
+                                  : static_cast<std::size_t>(rng() % std::size(kKnobs));
+        const Knob& knob = kKnobs[k];
+        const double r = uniform(0, 1);
+        const double v = r < 0.05 ? 0.0 : r < 0.1 ? -0.0 : uniform(knob.lo, knob.hi);
+        knob.set(a, v);
+        ++changed[k];
+      }
+      const std::vector<gustlife::Refusal> refusals = record.calculate(a);
+      // A new record calculates from the start, as calculate() does; the library's Result of
+      // the same answers (through a path of its own) gives the same report.
+      gustlife::Recalculation fresh;
+      const std::vector<gustlife::Refusal> expected = fresh.calculate(a);
+      ASSERT_EQ(refusals.size(), expected.size());
+      if (!refusals.empty()) continue;
+      ++flights;
+      reused += record.full_calculations() == full_before;
+      full_before = record.full_calculations();
+      EXPECT_EQ(result_bits(record.record()), result_bits(fresh.record()));
+      EXPECT_EQ(texts(record.record()), texts(fresh.record()));
+      EXPECT_EQ(gustlife::report_text(record.record(), gustlife::Encoding::kCp866),
+                gustlife::classic_report(gustlife::calculate(a)));
+    }
+  }
+  EXPECT_GT(flights, 500);
+  EXPECT_GT(reused, 200);  // the walks reach the partial ways, not only whole calculations
+  for (int n : changed) EXPECT_GT(n, 50);
+}
+
+// The answers that only the later stages read leave the flight's profile, counts, exceedance law
+// and cycle level as they were: a sweep over any of them forms those once.
+TEST(Recalculation, StressMaterialAndLifeAnswersReuseTheFlight) {
+  const auto set_sn1 = [](gustlife::Answers& a, double v) { a.SN1 = v; };
+  const auto set_kef = [](gustlife::Answers& a, double v) { a.KEF = v; };
+  const auto set_nnad = [](gustlife::Answers& a, double v) { a.NNAD = v; };
+  const auto set_nyexp = [](gustlife::Answers& a, double v) { a.NYEXP = v; };
+  const auto set_prm = [](gustlife::Answers& a, double v) { a.PRM = static_cast<int>(v); };
+  for (auto set : {+set_sn1, +set_kef, +set_nnad, +set_nyexp, +set_prm}) {
+    gustlife::Recalculation record;
+    gustlife::Answers a = example_flight();
+    for (int k = 1; k <= 5; ++k) {
+      set(a, k);
+      EXPECT_TRUE(record.calculate(a).empty());
+    }
+    EXPECT_EQ(record.full_calculations(), 1);
+  }
+}
 
 }  // namespace gustlife

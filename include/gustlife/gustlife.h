@@ -203,7 +203,7 @@ struct Result {
 
  private:
   bool computed_ = false;
-  friend Result calculate(const Answers& answers);
+  friend struct RecordResults;  // the library's own, which fills a Result from its calculation
 };
 
 // The expected number of gusts per flight, all regimes together, whose load-factor increment

@@ -577,7 +577,7 @@ py::dict table(std::size_t n, const std::function<batch::Flight(std::size_t)>& f
   }
   {
     py::gil_scoped_release unlocked;
-    const auto work = [&](std::size_t i) { fill_row(flight(i), i, sinks); };
+    const auto work = [&](std::size_t i, int) { fill_row(flight(i), i, sinks); };
     const auto take = [](std::size_t) { return true; };
     batch::ordered_for(n, batch::threads_for(jobs), n, work, take);
   }
@@ -734,7 +734,7 @@ py::dict solve_lives(const Answers& a,
     py::gil_scoped_release unlocked;
     batch::ordered_for(
         n, batch::threads_for(jobs_of(jobs)), n,
-        [&](std::size_t i) { found[i] = batch::solve_stress(a, life[i]); },
+        [&](std::size_t i, int) { found[i] = batch::solve_stress(a, life[i]); },
         [](std::size_t) { return true; });
   }
   auto column = [n](auto get) {

@@ -6,6 +6,7 @@
 #include <string>
 #include <utility>
 
+#include "api/recalculation.h"
 #include "api/record.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
@@ -128,9 +129,8 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
   return p;
 }
 
-}  // namespace
-
-std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
+// The seventeen answers into the record, as the dialogue stores them.
+void store_answers(const Answers& a, CalcState& s) {
   s.NAME = stored_text(a.NAME, 20);
   s.DATE = stored_text(a.DATE, 10);
   s.TPS = stored_text(a.TPS, 10);
@@ -149,10 +149,21 @@ std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   // A code beyond the 16-bit field is no material either; it must not wrap into one.
   s.PRM = static_cast<int16>(a.PRM >= 1 && a.PRM <= 5 ? a.PRM : 0);
   s.SN1 = a.SN1;
+}
 
+// The broken rules of the answers in the record, in question order.
+std::vector<Refusal> refusals_of(const CalcState& s) {
   std::vector<Refusal> refusals;
   for (const driver::BrokenRule& b : driver::broken_rules(s))
     refusals.push_back({b.question, cp866::to_utf8(b.text)});
+  return refusals;
+}
+
+}  // namespace
+
+std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
+  store_answers(a, s);
+  std::vector<Refusal> refusals = refusals_of(s);
   if (refusals.empty()) driver::calculate(s);
   return refusals;
 }
@@ -163,68 +174,82 @@ std::string_view version() noexcept {
   return GUSTLIFE_VERSION_STRING;
 }
 
-Result calculate(const Answers& a) {
-  Result r;
-  r.answers = a;
-  auto record = std::make_unique<CalcState>();
-  const CalcState& s = *record;
-  r.refusals = calculate_into(a, *record);
-  if (!r.refusals.empty()) return r;
-  r.computed_ = true;
-  r.NAME = cp866::to_utf8(s.NAME);
-  r.DATE = cp866::to_utf8(s.DATE);
-  r.TPS = cp866::to_utf8(s.TPS);
+// The one filler of a Result, from a calculated record: calculate() and the record that
+// calculates on (Recalculation) give their Results through it. A friend of Result.
+struct RecordResults {
+  static Result of(const Answers& a, const CalcState& s, bool tables) {
+    Result r;
+    r.answers = a;
+    r.computed_ = true;
+    r.NAME = cp866::to_utf8(s.NAME);
+    r.DATE = cp866::to_utf8(s.DATE);
+    r.TPS = cp866::to_utf8(s.TPS);
 
-  r.M = s.M;
-  r.CFL = s.CFL;
-  r.SP = s.SP;
-  r.KJ = s.KJ;
-  for (int j = 1; j <= s.KJ; ++j)
-    r.regimes.push_back({s.H[j], s.VO[j], s.GO[j], s.L[j], s.TAU[j], s.R[j], s.VI[j], s.FOJ[j],
-                         s.CNJ[j], s.MDC[j]});
-  r.LCUM = s.LCUM;
-  r.LNAB = s.LNAB;
-  r.LGP = s.LGP;
-  r.LCN = s.LCN;
+    r.M = s.M;
+    r.CFL = s.CFL;
+    r.SP = s.SP;
+    r.KJ = s.KJ;
+    r.LCUM = s.LCUM;
+    r.LNAB = s.LNAB;
+    r.LGP = s.LGP;
+    r.LCN = s.LCN;
 
-  for (int i = 1; i <= s.KI; ++i) {
-    r.MNY.push_back(s.MNY[i][1]);
-    r.MW.push_back(s.MW[i]);
+    r.DC = s.DC;
+
+    r.DP = s.DP;
+    r.NYP = s.NYP;
+    r.WP = s.WP;
+    r.IP = s.IP;
+    r.IPN = s.IPN;
+    r.IPK = s.IPK;
+    r.DPR = s.DPR;
+    r.VP = s.VP;
+    r.HP = s.HP;
+    r.GP = s.GP;
+
+    r.KIJ = s.KIJ;
+    r.C1 = s.C1;
+    r.FO1 = s.FO1;
+    r.fit_undefined = s.FITUNDEF;
+
+    r.NYZVZ = s.NYZVZ;
+    r.SMAXZVZ = s.SMAXZVZ;
+    r.SMINZVZ = s.SMINZVZ;
+    r.DZVZ = s.DZVZ;
+    r.DPOL = s.DPOL;
+    r.TRES = s.TRES;
+    r.SDIR = s.SDIR;
+    r.SEKV = s.SEKV;
+    r.gag_undefined = s.ZVZUNDEF;
+    if (!tables) return r;
+
+    for (int j = 1; j <= s.KJ; ++j)
+      r.regimes.push_back({s.H[j], s.VO[j], s.GO[j], s.L[j], s.TAU[j], s.R[j], s.VI[j], s.FOJ[j],
+                           s.CNJ[j], s.MDC[j]});
+    for (int i = 1; i <= s.KI; ++i) {
+      r.MNY.push_back(s.MNY[i][1]);
+      r.MW.push_back(s.MW[i]);
+    }
+    r.DN = matrix(s.DN, s);
+    r.SE = matrix(s.MSE, s);
+    r.NFF = matrix(s.MNF, s);
+    r.D = matrix(s.D, s);
+    const int points = s.KI * s.KJ;
+    for (int k = 1; k <= points; ++k) r.curve.push_back({s.VNY[k], s.MDN[k], s.MFN[k], k <= s.KIJ});
+    return r;
   }
-  r.DN = matrix(s.DN, s);
-  r.SE = matrix(s.MSE, s);
-  r.NFF = matrix(s.MNF, s);
-  r.D = matrix(s.D, s);
-  r.DC = s.DC;
+};
 
-  r.DP = s.DP;
-  r.NYP = s.NYP;
-  r.WP = s.WP;
-  r.IP = s.IP;
-  r.IPN = s.IPN;
-  r.IPK = s.IPK;
-  r.DPR = s.DPR;
-  r.VP = s.VP;
-  r.HP = s.HP;
-  r.GP = s.GP;
-
-  const int points = s.KI * s.KJ;
-  for (int k = 1; k <= points; ++k) r.curve.push_back({s.VNY[k], s.MDN[k], s.MFN[k], k <= s.KIJ});
-  r.KIJ = s.KIJ;
-  r.C1 = s.C1;
-  r.FO1 = s.FO1;
-  r.fit_undefined = s.FITUNDEF;
-
-  r.NYZVZ = s.NYZVZ;
-  r.SMAXZVZ = s.SMAXZVZ;
-  r.SMINZVZ = s.SMINZVZ;
-  r.DZVZ = s.DZVZ;
-  r.DPOL = s.DPOL;
-  r.TRES = s.TRES;
-  r.SDIR = s.SDIR;
-  r.SEKV = s.SEKV;
-  r.gag_undefined = s.ZVZUNDEF;
-  return r;
+Result calculate(const Answers& a) {
+  auto record = std::make_unique<CalcState>();
+  std::vector<Refusal> refusals = calculate_into(a, *record);
+  if (!refusals.empty()) {
+    Result r;
+    r.answers = a;
+    r.refusals = std::move(refusals);
+    return r;
+  }
+  return RecordResults::of(a, *record, true);
 }
 
 double gusts_above(const Result& result, double level) noexcept {
@@ -237,9 +262,7 @@ double gusts_above(const Result& result, double level) noexcept {
 
 std::string classic_report(const Result& result, Encoding encoding) {
   if (!result.computed()) return {};
-  io::StringSink sink;
-  report::write(*record_of(result), sink);
-  return encoded(sink.text(), encoding);
+  return report_text(*record_of(result), encoding);
 }
 
 std::string classic_summary(const Result& result, Encoding encoding) {
@@ -251,4 +274,41 @@ std::string classic_summary(const Result& result, Encoding encoding) {
 }
 
 }  // namespace v1
+
+Result result_of(const Answers& a, const CalcState& record, bool tables) {
+  return RecordResults::of(a, record, tables);
+}
+
+std::string report_text(const CalcState& record, Encoding encoding) {
+  io::StringSink sink;
+  report::write(record, sink);
+  return encoded(sink.text(), encoding);
+}
+
+Recalculation::Recalculation() : record_(std::make_unique<CalcState>()) {}
+Recalculation::~Recalculation() = default;
+
+std::vector<Refusal> Recalculation::calculate(const Answers& a) {
+  CalcState& s = *record_;
+  const driver::AnswerBits before = driver::answer_bits(s);
+  store_answers(a, s);
+  std::vector<Refusal> refusals = refusals_of(s);
+  if (!refusals.empty()) {
+    calculated_ = false;
+    return refusals;
+  }
+  const driver::Stages first =
+      calculated_ ? driver::first_changed(before, driver::answer_bits(s)) : driver::Stages::kFlight;
+  if (first == driver::Stages::kFlight) {
+    // A new flight: from the start state, as a new record would be (its tables may be shorter
+    // than the last flight's), with the answers.
+    record_ = std::make_unique<CalcState>();
+    store_answers(a, *record_);
+    ++full_;
+  }
+  driver::calculate_from(*record_, first);
+  calculated_ = true;
+  return refusals;
+}
+
 }  // namespace gustlife

@@ -177,20 +177,20 @@ int run_batch(const BatchSettings& s) {
     t.reports_dir = s.reports_dir;
   }
   t.keep_answers = static_cast<bool>(s.figures);
-  const auto flight = [&](std::size_t i) {
-    Flight f;
-    f.label = s.files[i];
+  const auto input = [&](std::size_t i) {
+    Input in;
+    in.label = s.files[i];
     gustlife::AnswerReading r = gustlife::read_answer_file(s.files[i], c.utf8);
-    if (r.looks_utf8) f.warning = utf8_warning(s.files[i]);
+    if (r.looks_utf8) in.warning = utf8_warning(s.files[i]);
     if (r.read) {
-      f.result = gustlife::calculate(r.answers);
+      in.answers = std::move(r.answers);
     } else {
-      f.code = r.code;
-      f.cause = std::move(r.cause);
+      in.code = r.code;
+      in.cause = std::move(r.cause);
     }
-    return f;
+    return in;
   };
-  const Tally o = run_flights(s.files.size(), flight, flight_names(s.files), t, c.jobs);
+  const Tally o = run_flights(s.files.size(), input, flight_names(s.files), t, c.jobs);
   table_ended();
   const bool figures_failed = !o.stopped && s.figures && s.figures(o.computed) != 0;
   return ending(c, csv, json, o, s.files.size(), figures_failed);
@@ -258,14 +258,14 @@ int run_sweep(const SweepSettings& s) {
   Output csv, json;
   if (const int code = open_tables(c, csv, json, {s.file})) return code;
   const auto rows = static_cast<std::size_t>(grid_size(s.ranges));
-  const auto flight = [&](std::size_t i) {
+  const auto input = [&](std::size_t i) {
     Point p = grid_point(r.answers, s.file, s.ranges, static_cast<long>(i));
-    Flight f;
-    f.label = std::move(p.label);
-    f.result = gustlife::calculate(p.answers);
-    return f;
+    Input in;
+    in.label = std::move(p.label);
+    in.answers = std::move(p.answers);
+    return in;
   };
-  const Tally o = run_flights(rows, flight, {}, tables_of(c, csv, json), c.jobs);
+  const Tally o = run_flights(rows, input, {}, tables_of(c, csv, json), c.jobs);
   table_ended();
   return ending(c, csv, json, o, rows, false);
 }

@@ -3,10 +3,12 @@
 #include "batch/flights.h"
 
 #include <filesystem>
+#include <memory>
 #include <optional>
 #include <set>
 #include <thread>
 
+#include "api/recalculation.h"
 #include "batch/ordered_pool.h"
 #include "batch/output.h"
 #include "batch/progress.h"
@@ -35,37 +37,55 @@ int threads_for(int jobs) {
   return cores == 0 ? 1 : static_cast<int>(cores);
 }
 
-Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& flight,
+Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
                   const std::vector<std::string>& names, const Tables& tables, int jobs) {
   const int threads = threads_for(jobs);
   // Enough slots that no worker waits for a slow row, few enough that the JSON of a batch of
   // thousands of flights is never all in memory.
   const std::size_t ahead = 4 * static_cast<std::size_t>(threads) + 16;
   std::vector<Slot> ring(ahead);
+  // The record of each worker, made when it starts its first flight.
+  std::vector<std::unique_ptr<gustlife::Recalculation>> records(static_cast<std::size_t>(threads));
   const auto encoding =
       tables.reports_utf8 ? gustlife::Encoding::kUtf8 : gustlife::Encoding::kCp866;
+  const bool with_tables = tables.json != nullptr;
 
-  auto work = [&](std::size_t i) {
+  auto work = [&](std::size_t i, int w) {
     Slot& s = ring[i % ahead];
-    const Flight f = flight(i);
-    s.computed = computed(f);
-    s.warning = f.warning;
+    Input in = input(i);
+    Flight f;
+    f.label = std::move(in.label);
+    f.code = in.code;
+    f.cause = std::move(in.cause);
+    s.warning = std::move(in.warning);
     std::string report;
-    if (s.computed && !tables.reports_dir.empty()) {
-      report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
-      io::FileRefusal why = io::FileRefusal::kNone;
-      if (const int err =
-              io::write_whole_file(report, gustlife::classic_report(f.result, encoding), &why)) {
-        s.report_failure = text::Line()
-                               .text("gustlife: файл отчета \""_866)
-                               .text(cp866::from_utf8(report))
-                               .text("\": ")
-                               .text(io::file_reason(why, err))
-                               .text(".")
-                               .str();
-        report.clear();
+    if (f.code == 0) {
+      auto& record = records[static_cast<std::size_t>(w)];
+      if (!record) record = std::make_unique<gustlife::Recalculation>();
+      std::vector<gustlife::Refusal> refusals = record->calculate(in.answers);
+      if (refusals.empty()) {
+        f.result = gustlife::result_of(in.answers, record->record(), with_tables);
+        if (!tables.reports_dir.empty()) {
+          report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
+          io::FileRefusal why = io::FileRefusal::kNone;
+          if (const int err = io::write_whole_file(
+                  report, gustlife::report_text(record->record(), encoding), &why)) {
+            s.report_failure = text::Line()
+                                   .text("gustlife: файл отчета \""_866)
+                                   .text(cp866::from_utf8(report))
+                                   .text("\": ")
+                                   .text(io::file_reason(why, err))
+                                   .text(".")
+                                   .str();
+            report.clear();
+          }
+        }
+      } else {
+        f.result.answers = std::move(in.answers);
+        f.result.refusals = std::move(refusals);
       }
     }
+    s.computed = computed(f);
     if (tables.csv) append_csv_row(s.csv, f);
     if (tables.json) append_json_flight(s.json, f, report);
     if (s.computed && tables.keep_answers) s.answers = f.result.answers;

@@ -14,6 +14,15 @@
 
 namespace gustlife::batch {
 
+// A flight of the table before it is calculated: its answers, or why they could not be read.
+struct Input {
+  std::string label;    // the answer file; for a sweep the file and the values it varies
+  int code = 0;         // nonzero: the answers could not be read, with this run-time error
+  std::string cause;    // ...and why, UTF-8
+  std::string warning;  // a line for standard error about the file, CP866; "" for none
+  gustlife::Answers answers;
+};
+
 struct Tables {
   Output* csv = nullptr;   // the CSV table, header first; none when null
   Output* json = nullptr;  // the JSON document; none when null
@@ -37,9 +46,12 @@ struct Tally {
   std::vector<Named> computed;     // with keep_answers: the computed flights, in order
 };
 
-// Computes flight(i) for every i in [0, n) on `jobs` threads (0: one per core) and writes the
-// rows in the order of i, whatever order they were computed in.
-Tally run_flights(std::size_t n, const std::function<Flight(std::size_t)>& flight,
+// Calculates the flight of input(i) for every i in [0, n) on `jobs` threads (0: one per core) and
+// writes the rows in the order of i, whatever order they were computed in. Each thread calculates
+// in a record of its own and forms again only what the answers that changed since its last
+// flight reach (gustlife::Recalculation), so a sweep's rows share what their varied answers do
+// not reach. A flight's tables are formed only for the JSON document.
+Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
                   const std::vector<std::string>& names, const Tables& tables, int jobs);
 
 // The names of the flights of `files` for their reports and figures: each file's base name without

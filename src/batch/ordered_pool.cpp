@@ -17,11 +17,11 @@ namespace {
 
 class Pool {
  public:
-  Pool(std::size_t n, std::size_t ahead, const std::function<void(std::size_t)>& work,
+  Pool(std::size_t n, std::size_t ahead, const std::function<void(std::size_t, int)>& work,
        const std::function<bool(std::size_t)>& take)
-      : n_(n), ahead_(ahead), work_(work), take_(take), done_(n, 0) {}
+      : n_(n), ahead_(ahead), work_(work), take_(take), done_(ahead, 0) {}
 
-  void worker() {
+  void worker(int w) {
     std::unique_lock<std::mutex> l(m_);
     for (;;) {
       if (next_ >= n_ || stop_) return;
@@ -34,14 +34,14 @@ class Pool {
       const std::size_t i = next_++;
       l.unlock();
       try {
-        work_(i);
+        work_(i, w);
       } catch (...) {
         l.lock();
         halt(std::current_exception());
         return;
       }
       l.lock();
-      done_[i] = 1;
+      done_[i % ahead_] = 1;
       if (!taking_) take_in_order(l);
     }
   }
@@ -54,8 +54,10 @@ class Pool {
   // taking.
   void take_in_order(std::unique_lock<std::mutex>& l) {
     taking_ = true;
-    while (!stop_ && taken_ < n_ && done_[taken_] != 0) {
+    while (!stop_ && taken_ < n_ && done_[taken_ % ahead_] != 0) {
       const std::size_t i = taken_;
+      // Item i + ahead, the next to use this flag, starts only once i is taken.
+      done_[i % ahead_] = 0;
       l.unlock();
       bool more = false;
       std::exception_ptr error;
@@ -82,20 +84,20 @@ class Pool {
   }
 
   const std::size_t n_, ahead_;
-  const std::function<void(std::size_t)>& work_;
+  const std::function<void(std::size_t, int)>& work_;
   const std::function<bool(std::size_t)>& take_;
   std::mutex m_;
   std::condition_variable may_work_;
   std::size_t next_ = 0, taken_ = 0, waiting_ = 0;
-  std::vector<char> done_;
+  std::vector<char> done_;  // by item modulo ahead: worked on and not yet taken
   bool taking_ = false, stop_ = false;
   std::exception_ptr error_;
 };
 
-bool in_turn(std::size_t n, const std::function<void(std::size_t)>& work,
+bool in_turn(std::size_t n, const std::function<void(std::size_t, int)>& work,
              const std::function<bool(std::size_t)>& take) {
   for (std::size_t i = 0; i < n; ++i) {
-    work(i);
+    work(i, 0);
     if (!take(i)) return false;
   }
   return true;
@@ -104,7 +106,7 @@ bool in_turn(std::size_t n, const std::function<void(std::size_t)>& work,
 }  // namespace
 
 bool ordered_for(std::size_t n, int threads, std::size_t ahead,
-                 const std::function<void(std::size_t)>& work,
+                 const std::function<void(std::size_t, int)>& work,
                  const std::function<bool(std::size_t)>& take) {
   const std::size_t count =
       std::min<std::size_t>(n, static_cast<std::size_t>(std::max(threads, 1)));
@@ -112,11 +114,12 @@ bool ordered_for(std::size_t n, int threads, std::size_t ahead,
   Pool pool(n, ahead, work, take);
   std::vector<std::thread> helpers;
   try {
-    for (std::size_t k = 1; k < count; ++k) helpers.emplace_back([&pool] { pool.worker(); });
+    for (std::size_t k = 1; k < count; ++k)
+      helpers.emplace_back([&pool, k] { pool.worker(static_cast<int>(k)); });
   } catch (const std::system_error&) {
     // The threads that did start, and this one, do the work.
   }
-  pool.worker();
+  pool.worker(0);
   for (std::thread& t : helpers) t.join();
   if (std::exception_ptr e = pool.error()) std::rethrow_exception(e);
   return pool.completed();

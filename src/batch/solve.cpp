@@ -7,22 +7,28 @@
 #include <cstdint>
 #include <limits>
 
+#include "api/recalculation.h"
+#include "common/calc_state.h"
+
 namespace gustlife::batch {
 namespace {
 
+// The flights of the search differ only in the stress: each forms again only the stages that read
+// it (the damage of the cells and the life), in one record.
 class Life {
  public:
   Life(const gustlife::Answers& a, double flights) : a_(a), flights_(flights) {}
-  // The flight at stress s.
-  gustlife::Result flight(double s) {
+  // Calculates the flight at stress s: the broken rules, or none and record() holds the flight.
+  std::vector<gustlife::Refusal> flight(double s) {
     a_.SN1 = s;
     ++calculations;
-    return gustlife::calculate(a_);
+    return recalculation_.calculate(a_);
   }
-  // What stress s gives.
+  const CalcState& record() const { return recalculation_.record(); }
+  // What stress s gives; a refused stress lasts no flight.
   Stress at(double s) {
-    const gustlife::Result r = flight(s);
-    return {s, r.TRES, r.SDIR};
+    if (!flight(s).empty()) return {s, 0, 0};
+    return {s, record().TRES, record().SDIR};
   }
   // True when the stress gives at least the required life (a NaN life does not).
   bool lasts(const Stress& x) const { return x.TRES >= flights_; }
@@ -31,6 +37,7 @@ class Life {
  private:
   gustlife::Answers a_;
   double flights_;
+  gustlife::Recalculation recalculation_;
 };
 
 double from_bits(std::uint64_t b) {
@@ -50,20 +57,20 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
   if (!(flights > 0) || !std::isfinite(flights)) return out;
   Life life(answers, flights);
   const double start = answers.SN1 > 0 && answers.SN1 <= kMax ? answers.SN1 : 1;
-  const gustlife::Result first = life.flight(start);
-  if (!first.computed()) {
+  std::vector<gustlife::Refusal> refused = life.flight(start);
+  if (!refused.empty()) {
     out.outcome = Outcome::kRefused;
-    out.refusals = first.refusals;
+    out.refusals = std::move(refused);
     return out;
   }
-  if (first.gag_undefined) {
+  if (life.record().ZVZUNDEF) {
     out.outcome = Outcome::kNoLevel;
     return out;
   }
   // The bracket lo < hi: lo lasts, hi does not, each kept with what it gives so that no stress
   // is computed twice. The factor squares at every step, so that even the ends of the double
   // range are reached in a few steps.
-  Stress lo{start, first.TRES, first.SDIR}, hi = lo;
+  Stress lo{start, life.record().TRES, life.record().SDIR}, hi = lo;
   double factor = 2;
   const auto grow = [&factor] { factor = factor > std::sqrt(kMax) ? kMax : factor * factor; };
   if (life.lasts(lo)) {

@@ -403,20 +403,20 @@ int run_variants(const VariantsSettings& s) {
   }
   batch::Tables t;
   t.csv = &csv;
-  const auto flight = [&](std::size_t i) {
-    batch::Flight f;
-    f.label = variants[i].file;
+  const auto input = [&](std::size_t i) {
+    batch::Input in;
+    in.label = variants[i].file;
     gustlife::AnswerReading r =
         gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8);
     if (r.read) {
-      f.result = gustlife::calculate(r.answers);
+      in.answers = std::move(r.answers);
     } else {
-      f.code = r.code;
-      f.cause = std::move(r.cause);
+      in.code = r.code;
+      in.cause = std::move(r.cause);
     }
-    return f;
+    return in;
   };
-  batch::run_flights(variants.size(), flight, {}, t, 0);
+  batch::run_flights(variants.size(), input, {}, t, 0);
   if (csv.failed_errno() != 0) {
     if (s.diagnostics) s.diagnostics->line(file_line(key, csv.failed_errno()));
     return run_error::io_code(csv.failed_errno(), run_error::IoOp::kWrite);

@@ -25,16 +25,20 @@
 
 namespace gustlife::fatigue {
 
-void ground_air_ground(CalcState& s, const CalcOptions& how) {
+void gag_level(CalcState& s, const CalcOptions& how) {
   const bool found = search_level(s, how.linear_level_search);
   s.ZVZUNDEF = !found;
+  // No load factor, so no in-flight stress.
+  if (!found) s.NYZVZ = std::numeric_limits<double>::quiet_NaN();
+}
 
+void gag_life(CalcState& s, const CalcOptions& how) {
   // The ground stress and the design stress do not depend on the cycle's load factor.
   const double A2 = X(s.SN1) * (-0.5L);
   s.SMINZVZ = A2;
   s.SDIR = 1.5L * X(s.SN1) * X(s.NYEXP);
 
-  if (found) {
+  if (!s.ZVZUNDEF) {
     const double A1 = X(s.NYZVZ) * X(s.SN1);
     s.SEE = sqrtl((X(A1) - X(A2)) * X(A1));
     cycles_to_failure(s, how);
@@ -44,15 +48,19 @@ void ground_air_ground(CalcState& s, const CalcOptions& how) {
     s.TRES = (1 / X(s.DPOL)) / X(s.NNAD);
     s.SEKV = expl(logl(X(s.CFL) / X(s.TRES)) / X(s.M));
   } else {
-    // No load factor, so no in-flight stress: the curve is not defined there and is not used.
+    // The curve is not defined without an in-flight stress and is not used.
     constexpr double kNan = std::numeric_limits<double>::quiet_NaN();
-    s.NYZVZ = kNan;
     s.SMAXZVZ = kNan;
     s.DZVZ = kNan;
     s.DPOL = kNan;
     s.TRES = kNan;
     s.SEKV = kNan;
   }
+}
+
+void ground_air_ground(CalcState& s, const CalcOptions& how) {
+  gag_level(s, how);
+  gag_life(s, how);
 }
 
 }  // namespace gustlife::fatigue

@@ -12,4 +12,10 @@ namespace gustlife::fatigue {
 // TRES 27039.5, SEKV 18.7586.
 void ground_air_ground(CalcState& s, const CalcOptions& how = {});
 
+// Its two parts. The level: NYZVZ and ZVZUNDEF from the regimes' FOJ, CNJ and L alone (NYZVZ NaN
+// and ZVZUNDEF set when no level is found), whatever the stress and the material.
+void gag_level(CalcState& s, const CalcOptions& how = {});
+// The rest, from that level, the stress, the material's curve, DC, NNAD and NYEXP.
+void gag_life(CalcState& s, const CalcOptions& how = {});
+
 }  // namespace gustlife::fatigue

@@ -11,6 +11,11 @@
 //   D[I,j]   = DN[I,j] / NFF                                        damage per flight
 //   NYT      = NYT + DNY                                            next class centre
 // W, DG, S2, S3 and SE are the work fields of one cell: stored doubles, read by nothing else.
+// The counts (W, MNY, MW, DN) do not depend on the stress, the weight ratio or the material; the
+// cells' stresses and damage (MSE, MNF, D) do, and they are formed in a loop of their own, so that
+// a calculation that changes only those answers forms only these again. Each cell's formulas are
+// the same operations on the same operands in either loop: the class centre NYT of a cell is the
+// stored double MNY[I,j] that the counts' loop kept.
 // Example (SKR 100, CYA 5, GO0 50, SN1 80, material 2, KEF 3; regime G 48000, VI 116.5,
 // KD 0.79, CN 0.06, FO 0.51, L 60): class 4 gives W 2.33650, SE 43.3903, NFF 8.29831e6,
 // DN 1.97823, D 2.38389e-7.
@@ -21,19 +26,28 @@
 
 namespace gustlife::fatigue {
 
-void gust_damage_classes(CalcState& s, int j, const CalcOptions& how) {
+void gust_cycle_counts(CalcState& s, int j) {
   // The parts of the formulas that do not depend on the class are evaluated once for the regime,
   // the same operations on the same operands, and kept in extended precision as within a formula:
-  // the denominator of W, the weight ratio DG (a stored double) and FO * L[j] / CN of DN.
+  // the denominator of W and FO * L[j] / CN of DN.
   const ext WDEN = X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD);
-  const double DG = X(s.G[j]) / (1000 * X(s.GO0));
   const ext DNSCALE = X(s.FO) * X(s.L[j]) / X(s.CN);
   for (int i = 1; i <= s.KI; ++i) {
     const double W = (2 * X(s.NYT) * X(s.G[j]) / X(s.SKR)) / WDEN;
     s.MNY[i][j] = s.NYT;
     s.MW[i] = W;
-    const double S2 = (1 + X(s.NYT)) * X(s.SN1) * X(DG);
-    const double S3 = (1 - X(s.NYT)) * X(s.SN1) * X(DG);
+    s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * DNSCALE * X(s.DNY);
+    s.NYT = X(s.NYT) + X(s.DNY);
+  }
+}
+
+void gust_damage_cells(CalcState& s, int j, const CalcOptions& how) {
+  // The weight ratio DG is a stored double, evaluated once for the regime.
+  const double DG = X(s.G[j]) / (1000 * X(s.GO0));
+  for (int i = 1; i <= s.KI; ++i) {
+    const double NYT = s.MNY[i][j];
+    const double S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
+    const double S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
     // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
     // it on the curve, far below the knee.
     const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
@@ -41,10 +55,13 @@ void gust_damage_classes(CalcState& s, int j, const CalcOptions& how) {
     cycles_to_failure(s, how);
     s.MSE[i][j] = SE;
     s.MNF[i][j] = s.NFF;
-    s.DN[i][j] = expl(-X(s.NYT) / X(s.CN)) * DNSCALE * X(s.DNY);
     s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
-    s.NYT = X(s.NYT) + X(s.DNY);
   }
+}
+
+void gust_damage_classes(CalcState& s, int j, const CalcOptions& how) {
+  gust_cycle_counts(s, j);
+  gust_damage_cells(s, j, how);
 }
 
 void gust_damage_total(CalcState& s) {

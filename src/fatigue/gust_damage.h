@@ -5,10 +5,17 @@
 
 namespace gustlife::fatigue {
 
-// Class loop of regime j, entered with the regime's FO, KD, CN, DNY and NYT as the regime's gust
-// response leaves them: MW[I], MNY[I][j], the equivalent stress MSE[I][j] of each class's stress
-// cycle and its cycles to failure MNF[I][j], DN[I][j] and D[I][j] for I = 1..KI.
-// `how` says how each class's cycles to failure are found.
+// The cycle counts of regime j, entered with the regime's FO, KD, CN, DNY and NYT as the regime's
+// gust response leaves them: MW[I], MNY[I][j] and DN[I][j] for I = 1..KI; NYT advances.
+void gust_cycle_counts(CalcState& s, int j);
+
+// The damage of the cells of regime j from their counts: the equivalent stress MSE[I][j], the
+// cycles to failure MNF[I][j] and D[I][j] for I = 1..KI; SEE and NFF are left as the last cell's.
+// `how` says how each cell's cycles to failure are found.
+void gust_damage_cells(CalcState& s, int j, const CalcOptions& how = {});
+
+// Both of them for regime j: MW[I], MNY[I][j], the equivalent stress MSE[I][j] of each class's
+// stress cycle and its cycles to failure MNF[I][j], DN[I][j] and D[I][j] for I = 1..KI.
 void gust_damage_classes(CalcState& s, int j, const CalcOptions& how = {});
 
 // DC = sum of D[I][J], I outer and J inner.

@@ -26,7 +26,10 @@ void worst_cases(CalcState& s) {
     for (int j = 1; j <= s.KJ; ++j) s.MDC[j] = X(s.MDC[j]) + X(s.D[i][j]);
   }
 
+  // Every result starts from 0, so that a record whose damage changed is searched as a new one.
   s.DP = 0;
+  s.NYP = 0;
+  s.IP = 0;
   for (int i = 1; i <= s.KI; ++i) {
     for (int j = 1; j <= s.KJ; ++j) {
       if (s.D[i][j] > s.DP) {
@@ -53,6 +56,7 @@ void worst_cases(CalcState& s) {
     for (int i = 1; i <= s.KI; ++i) class_sum[i] = X(class_sum[i]) + X(s.D[i][j]);
   }
   double top = 0;
+  s.WP = 0;
   for (int i = 1; i <= s.KI; ++i) {
     if (class_sum[i] > top) {
       top = class_sum[i];
@@ -62,6 +66,9 @@ void worst_cases(CalcState& s) {
 
   // The sum of a regime over its classes is MDC, formed above in the same order.
   s.DPR = 0;
+  s.VP = 0;
+  s.HP = 0;
+  s.GP = 0;
   for (int j = 1; j <= s.KJ; ++j) {
     if (s.MDC[j] > s.DPR) {
       s.DPR = s.MDC[j];
