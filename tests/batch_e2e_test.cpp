@@ -414,6 +414,43 @@ TEST(Batch, JsonValidatesAgainstTheSchema) {
             1);
 }
 
+// --json-tables: all is what the document holds without it, summary keeps the regimes' table
+// only, none no table; every one validates against the schema, and the CSV stays as it is.
+TEST(Batch, JsonTablesChooseWhatTheFlightsHold) {
+  const bool schema = run_command({"/usr/bin/python3", "-c", "import jsonschema"}) == 0;
+  const std::string file = example_path("band_split_10km");
+  TempDir dir;
+  ProgramRun plain =
+      run_program(dir.path(), "", with_args({"batch", "--json", "plain.json", file}));
+  ASSERT_EQ(plain.exit_code, 0);
+  const struct {
+    const char* tables;
+    std::vector<std::string> present, absent;
+  } cases[] = {
+      {"all", {"regimes", "classes", "DN", "D", "curve"}, {}},
+      {"summary", {"regimes"}, {"classes", "DN", "D", "curve"}},
+      {"none", {}, {"regimes", "classes", "DN", "D", "curve"}},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.tables);
+    const std::string json = (dir.path() / (std::string(c.tables) + ".json")).string();
+    ProgramRun r = run_program(
+        dir.path(), "", with_args({"batch", "--json", json, "--json-tables", c.tables, file}));
+    ASSERT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(r.console, plain.console);
+    if (std::string(c.tables) == "all") {
+      EXPECT_EQ(read_file(json), read_file(dir.path() / "plain.json"));
+    }
+    const nlohmann::json f = nlohmann::json::parse(read_file(json))["flights"][0];
+    EXPECT_TRUE(f.contains("results"));
+    for (const std::string& key : c.present) EXPECT_TRUE(f.contains(key)) << key;
+    for (const std::string& key : c.absent) EXPECT_FALSE(f.contains(key)) << key;
+    if (schema) {
+      EXPECT_EQ(run_command({"/usr/bin/python3", kSchemaCheck, kSchema, json}), 0);
+    }
+  }
+}
+
 // Every number of the JSON tables and of the CSV row is the library's double, to the last bit.
 TEST(Batch, JsonAndCsvHoldTheComputedDoubles) {
   for (const char* name : {"band_split_10km", "light_aircraft_no_gag_level"}) {
@@ -838,6 +875,11 @@ TEST(Subcommands, HelpUsageErrorsAndFailingTables) {
        64,
        "",
        "запрошено строк: 2000002 (1000001 × 2 значений), а можно не больше 1000000"},
+      {"tables not known",
+       {"batch", a, "--json", "t.json", "--json-tables", "some"},
+       64,
+       "",
+       "none, summary или all"},
       {"no life", {"solve", a}, 64, "", "--life"},
       {"life not a number", {"solve", a, "--life", "abc"}, 64, "", "--life"},
       {"a subcommand's name is a file after it", {"batch", "sweep"}, 1, "\"error 2: ", ""},

@@ -353,9 +353,9 @@ TEST(SweepJson, SizesReadAsAPersonReadsThem) {
   for (const auto& c : cases) EXPECT_EQ(batch::approximate_size(c.bytes), c.text) << c.bytes;
 }
 
-// The size estimated before a row is computed is that of the document written, within 5%: a
-// range over the stress, over a material (tables of other sizes), a grid that changes the regimes,
-// and a grid with refused rows among computed ones.
+// The size estimated before a row is computed is that of the document written, within 5%, for
+// each choice of tables: a range over the stress, over a material (tables of other sizes), a grid
+// that changes the regimes, and a grid with refused rows among computed ones.
 TEST(SweepJson, EstimateIsTheSizeOfTheDocument) {
   const std::string file = example_path("band_split_10km");
   const gustlife::Answers base = answers_of("band_split_10km");
@@ -374,19 +374,26 @@ TEST(SweepJson, EstimateIsTheSizeOfTheDocument) {
       ASSERT_EQ(batch::parse_range(text, r), "");
       ranges.push_back(r);
     }
-    TempDir dir;
-    std::string lines;
-    io::Diagnostics diagnostics(&lines);
-    batch::SweepSettings s;
-    s.common.json = (dir.path() / "t.json").string();
-    s.common.csv = (dir.path() / "t.csv").string();
-    s.common.diagnostics = &diagnostics;
-    s.file = file;
-    s.ranges = ranges;
-    batch::run_sweep(s);
-    const auto written = static_cast<double>(std::filesystem::file_size(dir.path() / "t.json"));
-    const auto estimated = static_cast<double>(batch::json_size_estimate(base, file, ranges));
-    EXPECT_LE(std::fabs(estimated - written), written / 20) << estimated << " for " << written;
+    // With every choice of --json-tables, whose rows differ in size by a factor of 100.
+    for (const batch::JsonTables tables :
+         {batch::JsonTables::kAll, batch::JsonTables::kSummary, batch::JsonTables::kNone}) {
+      SCOPED_TRACE(static_cast<int>(tables));
+      TempDir dir;
+      std::string lines;
+      io::Diagnostics diagnostics(&lines);
+      batch::SweepSettings s;
+      s.common.json = (dir.path() / "t.json").string();
+      s.common.csv = (dir.path() / "t.csv").string();
+      s.common.json_tables = tables;
+      s.common.diagnostics = &diagnostics;
+      s.file = file;
+      s.ranges = ranges;
+      batch::run_sweep(s);
+      const auto written = static_cast<double>(std::filesystem::file_size(dir.path() / "t.json"));
+      const auto estimated =
+          static_cast<double>(batch::json_size_estimate(base, file, ranges, tables));
+      EXPECT_LE(std::fabs(estimated - written), written / 20) << estimated << " for " << written;
+    }
   }
 }
 

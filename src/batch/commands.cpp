@@ -129,6 +129,7 @@ Tables tables_of(const Common& c, Output& csv, Output& json) {
   Tables t;
   t.csv = &csv;
   t.json = c.json.empty() ? nullptr : &json;
+  t.json_tables = c.json_tables;
   t.reports_utf8 = c.utf8;
   t.diagnostics = c.diagnostics;
   t.progress = true;
@@ -210,7 +211,7 @@ std::string approximate_size(double bytes) {
 }
 
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
-                                 const std::vector<Range>& ranges) {
+                                 const std::vector<Range>& ranges, JsonTables tables) {
   const long rows = grid_size(ranges);
   const long samples = std::min(rows, 9L);
   std::uint64_t sampled = 0;
@@ -221,7 +222,7 @@ std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::strin
     f.label = std::move(p.label);
     f.result = gustlife::calculate(p.answers);
     std::string row;
-    append_json_flight(row, f, "");
+    append_json_flight(row, f, "", tables);
     sampled += row.size() + 2;  // and the ",\n" between rows
   }
   const double per_row = static_cast<double>(sampled) / static_cast<double>(samples);
@@ -234,7 +235,7 @@ int run_sweep(const SweepSettings& s) {
   gustlife::AnswerReading r;
   if (!read_one(s.file, c.utf8, c.diagnostics, r)) return r.code;
   if (!c.json.empty() && !s.force) {
-    const std::uint64_t size = json_size_estimate(r.answers, s.file, s.ranges);
+    const std::uint64_t size = json_size_estimate(r.answers, s.file, s.ranges, c.json_tables);
     if (size > s.json_size_max) {
       const long rows = grid_size(s.ranges);
       say(c.diagnostics,

@@ -28,11 +28,12 @@ constexpr int kNotAllComputedCode = 1;
 constexpr int kSameFileCode = 64;
 
 struct Common {
-  std::string csv;                         // the CSV table's file; "" for standard output
-  std::string json;                        // the JSON document's file; "" for none
-  int jobs = 0;                            // threads; 0 for one per core
-  bool utf8 = false;                       // answer files read as UTF-8, reports in UTF-8
-  io::Diagnostics* diagnostics = nullptr;  // the lines on standard error
+  std::string csv;                            // the CSV table's file; "" for standard output
+  std::string json;                           // the JSON document's file; "" for none
+  JsonTables json_tables = JsonTables::kAll;  // the flights' tables in the JSON document
+  int jobs = 0;                               // threads; 0 for one per core
+  bool utf8 = false;                          // answer files read as UTF-8, reports in UTF-8
+  io::Diagnostics* diagnostics = nullptr;     // the lines on standard error
 };
 
 struct BatchSettings {
@@ -66,10 +67,12 @@ int run_sweep(const SweepSettings& settings);
 
 // The size in bytes of the JSON document of the sweep of `ranges` over `base`: its frame and, for
 // each row, the mean size of up to nine rows spread evenly over the grid (the first and the last
-// among them), computed and written as the sweep would write them. Rows differ only in the digits
-// of their numbers and labels, so the estimate is within a few percent of the document.
+// among them), computed and written as the sweep would write them, with the tables `tables` says.
+// Rows differ only in the digits of their numbers and labels, so the estimate is within a few
+// percent of the document.
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
-                                 const std::vector<Range>& ranges);
+                                 const std::vector<Range>& ranges,
+                                 JsonTables tables = JsonTables::kAll);
 
 // A size in bytes as a reader takes it in: two significant digits and a decimal unit,
 // "720 байт", "55 кБ", "1.2 ГБ", "55 ГБ" (UTF-8).

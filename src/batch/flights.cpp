@@ -48,7 +48,7 @@ Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
   std::vector<std::unique_ptr<gustlife::Recalculation>> records(static_cast<std::size_t>(threads));
   const auto encoding =
       tables.reports_utf8 ? gustlife::Encoding::kUtf8 : gustlife::Encoding::kCp866;
-  const bool with_tables = tables.json != nullptr;
+  const bool with_tables = tables.json && tables.json_tables != JsonTables::kNone;
 
   auto work = [&](std::size_t i, int w) {
     Slot& s = ring[i % ahead];
@@ -87,7 +87,7 @@ Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
     }
     s.computed = computed(f);
     if (tables.csv) append_csv_row(s.csv, f);
-    if (tables.json) append_json_flight(s.json, f, report);
+    if (tables.json) append_json_flight(s.json, f, report, tables.json_tables);
     if (s.computed && tables.keep_answers) s.answers = f.result.answers;
   };
 

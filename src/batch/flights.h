@@ -24,8 +24,9 @@ struct Input {
 };
 
 struct Tables {
-  Output* csv = nullptr;   // the CSV table, header first; none when null
-  Output* json = nullptr;  // the JSON document; none when null
+  Output* csv = nullptr;                      // the CSV table, header first; none when null
+  Output* json = nullptr;                     // the JSON document; none when null
+  JsonTables json_tables = JsonTables::kAll;  // the tables of each computed flight in the JSON
   // Each computed flight's report as DIR/NAME.kavrel.out, NAME from `names`; none when "".
   std::string reports_dir;
   bool reports_utf8 = false;               // the reports in UTF-8 instead of CP866

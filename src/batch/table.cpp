@@ -102,88 +102,142 @@ std::string header_of(std::string_view symbol, std::string_view unit) {
   return h;
 }
 
-// nlohmann's own dump writes doubles in its Grisu2 form, which reads back exactly but is not
-// always the shortest; the numbers here are written with std::to_chars, the rest by the library.
-void dump(std::string& out, const Json& j) {
-  switch (j.type()) {
-    case Json::value_t::object: {
-      out += '{';
-      bool first = true;
-      for (const auto& [key, value] : j.items()) {
-        if (!first) out += ',';
-        first = false;
-        out += Json(key).dump(-1, ' ', false, Json::error_handler_t::replace);
-        out += ':';
-        dump(out, value);
-      }
-      out += '}';
+// The JSON is written as it goes, value by value. Strings go through nlohmann's serializer (its
+// escapes, and U+FFFD for invalid UTF-8 in a file name) unless they are printable ASCII without a
+// quote or a backslash, which it writes as they are; numbers are written with std::to_chars.
+void put_string(std::string& out, std::string_view s) {
+  bool plain = true;
+  for (char c : s) {
+    const auto u = static_cast<unsigned char>(c);
+    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
+      plain = false;
       break;
     }
-    case Json::value_t::array: {
-      out += '[';
-      bool first = true;
-      for (const Json& value : j) {
-        if (!first) out += ',';
-        first = false;
-        dump(out, value);
-      }
-      out += ']';
-      break;
-    }
-    case Json::value_t::number_float: {
-      const double v = j.get<double>();
-      if (std::isnan(v))
-        out += "null";
-      else if (std::isinf(v))
-        out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
-      else
-        put_shortest(out, v);
-      break;
-    }
-    default:
-      // Strings (invalid UTF-8 in a file name becomes U+FFFD), integers, booleans, null.
-      out += j.dump(-1, ' ', false, Json::error_handler_t::replace);
   }
+  if (plain) {
+    out += '"';
+    out.append(s);
+    out += '"';
+    return;
+  }
+  out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
 }
 
-Json answers_json(const gustlife::Answers& a) {
-  Json j = Json::object();
-  j["NAME"] = a.NAME;
-  j["DATE"] = a.DATE;
-  j["TPS"] = a.TPS;
+void put_real(std::string& out, double v) {
+  if (std::isnan(v))
+    out += "null";
+  else if (std::isinf(v))
+    out += v > 0 ? "\"Infinity\"" : "\"-Infinity\"";
+  else
+    put_shortest(out, v);
+}
+
+void put_integer(std::string& out, long v) {
+  char buf[24];
+  out.append(buf, std::to_chars(buf, buf + sizeof buf, v).ptr);
+}
+
+// `"key":`, after a comma unless it is the first member.
+void put_key(std::string& out, std::string_view key, bool first = false) {
+  if (!first) out += ',';
+  put_string(out, key);
+  out += ':';
+}
+
+template <typename Values, typename Put>
+void put_array(std::string& out, const Values& values, Put put) {
+  out += '[';
+  bool first = true;
+  for (const auto& v : values) {
+    if (!first) out += ',';
+    first = false;
+    put(out, v);
+  }
+  out += ']';
+}
+
+void put_reals(std::string& out, const std::vector<double>& values) {
+  put_array(out, values, put_real);
+}
+
+void put_answers(std::string& out, const gustlife::Answers& a) {
+  out += '{';
+  put_key(out, "NAME", true);
+  put_string(out, a.NAME);
+  put_key(out, "DATE");
+  put_string(out, a.DATE);
+  put_key(out, "TPS");
+  put_string(out, a.TPS);
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) j["PRM"] = a.PRM;
-    j[std::string(q.symbol)] = a.*q.field;
+    if (q.question == 17) {
+      put_key(out, "PRM");
+      put_integer(out, a.PRM);
+    }
+    put_key(out, q.symbol);
+    put_real(out, a.*q.field);
   }
-  return j;
+  out += '}';
 }
 
-Json results_json(const gustlife::Result& r) {
-  Json j = Json::object();
-  j["KJ"] = r.KJ;
-  for (const RealResult& q : kRealResults) j[std::string(q.symbol)] = r.*q.field;
-  j["gag_undefined"] = r.gag_undefined;
-  j["fit_undefined"] = r.fit_undefined;
-  return j;
+void put_results(std::string& out, const gustlife::Result& r) {
+  out += '{';
+  put_key(out, "KJ", true);
+  put_integer(out, r.KJ);
+  for (const RealResult& q : kRealResults) {
+    put_key(out, q.symbol);
+    put_real(out, r.*q.field);
+  }
+  put_key(out, "gag_undefined");
+  out += r.gag_undefined ? "true" : "false";
+  put_key(out, "fit_undefined");
+  out += r.fit_undefined ? "true" : "false";
+  out += '}';
 }
 
-// The tables of a computed flight, into its object.
-void add_tables(const gustlife::Result& r, Json& j) {
-  Json regimes = Json::array();
-  for (const gustlife::Regime& g : r.regimes)
-    regimes.push_back(
-        Json{{"H", g.H}, {"VO", g.VO}, {"GO", g.GO}, {"L", g.L}, {"TAU", g.TAU}, {"MDC", g.MDC}});
-  j["regimes"] = std::move(regimes);
-  j["classes"] = Json{{"MNY", r.MNY}, {"MW", r.MW}};
-  j["DN"] = r.DN;
-  j["D"] = r.D;
-  Json VNY = Json::array(), MDN = Json::array(), MFN = Json::array();
-  for (const gustlife::CurvePoint& p : r.curve) {
-    VNY.push_back(p.VNY);
-    MDN.push_back(p.MDN);
-    MFN.push_back(p.MFN);
+// The tables of a computed flight, as members of its object.
+void put_tables(std::string& out, const gustlife::Result& r, JsonTables tables) {
+  put_key(out, "regimes");
+  put_array(out, r.regimes, [](std::string& o, const gustlife::Regime& g) {
+    o += '{';
+    put_key(o, "H", true);
+    put_real(o, g.H);
+    put_key(o, "VO");
+    put_real(o, g.VO);
+    put_key(o, "GO");
+    put_real(o, g.GO);
+    put_key(o, "L");
+    put_real(o, g.L);
+    put_key(o, "TAU");
+    put_real(o, g.TAU);
+    put_key(o, "MDC");
+    put_real(o, g.MDC);
+    o += '}';
+  });
+  if (tables != JsonTables::kAll) return;
+  put_key(out, "classes");
+  out += '{';
+  put_key(out, "MNY", true);
+  put_reals(out, r.MNY);
+  put_key(out, "MW");
+  put_reals(out, r.MW);
+  out += '}';
+  put_key(out, "DN");
+  put_array(out, r.DN, put_reals);
+  put_key(out, "D");
+  put_array(out, r.D, put_reals);
+  put_key(out, "curve");
+  out += '{';
+  put_key(out, "KIJ", true);
+  put_integer(out, r.KIJ);
+  for (const auto& column :
+       {std::pair{"VNY", &gustlife::CurvePoint::VNY}, std::pair{"MDN", &gustlife::CurvePoint::MDN},
+        std::pair{"MFN", &gustlife::CurvePoint::MFN}}) {
+    put_key(out, column.first);
+    const double gustlife::CurvePoint::*field = column.second;
+    put_array(out, r.curve,
+              [field](std::string& o, const gustlife::CurvePoint& p) { put_real(o, p.*field); });
   }
-  j["curve"] = Json{{"KIJ", r.KIJ}, {"VNY", VNY}, {"MDN", MDN}, {"MFN", MFN}};
+  out += '}';
 }
 
 }  // namespace
@@ -249,44 +303,83 @@ void append_csv_row(std::string& out, const Flight& f) {
   out += '\n';
 }
 
+bool parse_json_tables(std::string_view text, JsonTables& tables) {
+  for (auto [name, value] :
+       {std::pair{"none", JsonTables::kNone}, std::pair{"summary", JsonTables::kSummary},
+        std::pair{"all", JsonTables::kAll}}) {
+    if (text == name) {
+      tables = value;
+      return true;
+    }
+  }
+  return false;
+}
+
 std::string json_begin() {
-  Json units = Json::object();
-  for (const RealAnswer& q : kRealAnswers) units[std::string(q.symbol)] = q.unit;
-  for (const RealResult& q : kRealResults) units[std::string(q.symbol)] = q.unit;
   std::string out = "{\"program\":\"gustlife\",\"version\":";
-  dump(out, Json(std::string(gustlife::version())));
-  out += ",\"units\":";
-  dump(out, units);
-  return out + ",\"flights\":[\n";
+  put_string(out, gustlife::version());
+  out += ",\"units\":{";
+  bool first = true;
+  for (const RealAnswer& q : kRealAnswers) {
+    put_key(out, q.symbol, first);
+    put_string(out, q.unit);
+    first = false;
+  }
+  for (const RealResult& q : kRealResults) {
+    put_key(out, q.symbol);
+    put_string(out, q.unit);
+  }
+  return out + "},\"flights\":[\n";
 }
 
 std::string json_end() {
   return "\n]}\n";
 }
 
-void append_json_flight(std::string& out, const Flight& f, const std::string& report, bool tables) {
-  Json j = Json::object();
-  j["file"] = f.label;
+void append_json_flight(std::string& out, const Flight& f, const std::string& report,
+                        JsonTables tables) {
   const gustlife::Result& r = f.result;
+  out += '{';
+  put_key(out, "file", true);
+  put_string(out, f.label);
+  put_key(out, "status");
   if (f.code != 0) {
-    j["status"] = "error";
-    j["error"] = Json{{"code", f.code}, {"cause", f.cause}};
+    put_string(out, "error");
+    put_key(out, "error");
+    out += '{';
+    put_key(out, "code", true);
+    put_integer(out, f.code);
+    put_key(out, "cause");
+    put_string(out, f.cause);
+    out += '}';
   } else if (!r.computed()) {
-    j["status"] = "refused";
-    Json refusals = Json::array();
-    for (const gustlife::Refusal& x : r.refusals)
-      refusals.push_back(Json{{"question", x.question}, {"message", x.message}});
-    j["refusals"] = std::move(refusals);
+    put_string(out, "refused");
+    put_key(out, "refusals");
+    put_array(out, r.refusals, [](std::string& o, const gustlife::Refusal& x) {
+      o += '{';
+      put_key(o, "question", true);
+      put_integer(o, x.question);
+      put_key(o, "message");
+      put_string(o, x.message);
+      o += '}';
+    });
   } else {
-    j["status"] = "ok";
+    put_string(out, "ok");
   }
-  if (f.code == 0) j["answers"] = answers_json(r.answers);
+  if (f.code == 0) {
+    put_key(out, "answers");
+    put_answers(out, r.answers);
+  }
   if (computed(f)) {
-    j["results"] = results_json(r);
-    if (tables) add_tables(r, j);
+    put_key(out, "results");
+    put_results(out, r);
+    if (tables != JsonTables::kNone) put_tables(out, r, tables);
   }
-  if (!report.empty()) j["report"] = report;
-  dump(out, j);
+  if (!report.empty()) {
+    put_key(out, "report");
+    put_string(out, report);
+  }
+  out += '}';
 }
 
 }  // namespace gustlife::batch

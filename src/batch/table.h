@@ -13,6 +13,7 @@
 #pragma once
 
 #include <string>
+#include <string_view>
 
 #include "gustlife/gustlife.h"
 
@@ -51,12 +52,19 @@ void append_csv_row(std::string& out, const Flight& f);
 std::string json_begin();
 std::string json_end();
 
-// The flight's JSON object: the row (file, status, refusals or error, answers, results) and, for
-// a computed flight, its tables: the regimes, the load-factor classes, the cycle-count and damage
-// matrices DN and D by class and regime, the exceedance curve with the number of points kept by
-// the cut, KIJ (without `tables`, the object ends after the results). `report` names the flight's
-// report file, if one was written.
+// The tables of a computed flight that its JSON object holds (--json-tables): none, the summary
+// (the regimes), or all (the regimes, the classes, the matrices DN and D, the curve).
+enum class JsonTables { kNone, kSummary, kAll };
+
+// Reads "none", "summary" or "all"; false for anything else.
+bool parse_json_tables(std::string_view text, JsonTables& tables);
+
+// The flight's JSON object, written as it goes (no document is built): the row (file, status,
+// refusals or error, answers, results) and, for a computed flight, its tables as `tables` says:
+// the regimes, the load-factor classes, the cycle-count and damage matrices DN and D by class and
+// regime, the exceedance curve with the number of points kept by the cut, KIJ. `report` names the
+// flight's report file, if one was written. The result needs its tables unless `tables` is kNone.
 void append_json_flight(std::string& out, const Flight& f, const std::string& report,
-                        bool tables = true);
+                        JsonTables tables = JsonTables::kAll);
 
 }  // namespace gustlife::batch

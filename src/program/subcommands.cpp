@@ -50,6 +50,8 @@ constexpr std::string_view kBatchHelp =
     "  -h, --help            эта справка\n"
     "      --csv ФАЙЛ        таблица CSV в ФАЙЛ вместо стандартного вывода\n"
     "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON\n"
+    "      --json-tables ЧТО таблицы полета в JSON: all (все, по умолчанию), summary\n"
+    "                        (только режимы) или none (без таблиц)\n"
     "      --reports ПАПКА   отчет каждого полета в ПАПКА/ИМЯ.kavrel.out; ИМЯ - имя файла\n"
     "                        ответов без расширения, повторное ИМЯ получает -2, -3, ...\n"
     "      --figures ПАПКА   рисунки каждого полета в ПАПКА/ИМЯ/\n"
@@ -86,7 +88,9 @@ constexpr std::string_view kSweepHelp =
     "      --vary ...        изменяемый ответ (один или два раза)\n"
     "      --csv ФАЙЛ        таблица CSV в ФАЙЛ вместо стандартного вывода\n"
     "      --json ФАЙЛ       те же строки и таблицы каждого полета в JSON (около 60 кБ\n"
-    "                        на строку); больше 1 ГБ - только с --force\n"
+    "                        на строку со всеми таблицами); больше 1 ГБ - только с --force\n"
+    "      --json-tables ЧТО таблицы полета в JSON: all (все, по умолчанию), summary\n"
+    "                        (только режимы) или none (без таблиц)\n"
     "      --force           записать документ JSON любого размера\n"
     "  -j, --jobs N          число потоков расчета (по умолчанию по числу ядер)\n"
     "  -u, --utf8            файл ответов в UTF-8; сообщения в UTF-8\n"
@@ -196,6 +200,7 @@ struct Common {
   bool help = false;
   bool utf8 = false;
   std::string csv, json;
+  std::string json_tables = "all";
   int jobs = 0;
 };
 
@@ -268,6 +273,14 @@ void add_common(CLI::App& sub, Common& c, bool tables) {
   if (!tables) return;
   sub.add_option("--csv", c.csv)->check(not_empty("пустое имя файла таблицы"));
   sub.add_option("--json", c.json)->check(not_empty("пустое имя файла JSON"));
+  sub.add_option("--json-tables", c.json_tables)
+      ->check(CLI::Validator(
+          [](const std::string& v) {
+            batch::JsonTables t;
+            return batch::parse_json_tables(v, t) ? std::string()
+                                                  : "--json-tables: нужно none, summary или all";
+          },
+          "none|summary|all"));
   sub.add_option("-j,--jobs", c.jobs)->check(whole_number(1, kJobsMax, "число потоков"));
 }
 
@@ -312,6 +325,7 @@ batch::Common settings_of(const Common& c, Run& run) {
   batch::Common s;
   s.csv = c.csv;
   s.json = c.json;
+  (void)batch::parse_json_tables(c.json_tables, s.json_tables);
   s.jobs = c.jobs;
   s.utf8 = run.utf8();
   s.diagnostics = run.diagnostics();

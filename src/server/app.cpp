@@ -207,8 +207,10 @@ void download(const Request& req, Response& res, Drawings& drawings) {
   res.set_content(std::move(bytes), type.c_str());
 }
 
-bool wants_tables(const Request& req) {
-  return req.has_param("tables") && req.get_param_value("tables") == "all";
+batch::JsonTables wants_tables(const Request& req) {
+  return req.has_param("tables") && req.get_param_value("tables") == "all"
+             ? batch::JsonTables::kAll
+             : batch::JsonTables::kNone;
 }
 
 batch::Flight flight_of(const Checked& c, std::string label) {
@@ -249,7 +251,7 @@ void api_batch(const Request& req, Response& res, const ContentReader& reader) {
   if (!api_body(req, res, reader, &body)) return;
   const JsonAnswers j = read_json_answers(body, true, kBatchFlightsMax);
   if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
-  const bool tables = wants_tables(req);
+  const batch::JsonTables tables = wants_tables(req);
   std::string out = batch::json_begin();
   for (std::size_t n = 0; n < j.flights.size(); ++n) {
     if (n) out += ",\n";
