@@ -131,7 +131,8 @@ TEST(TextForms, WrittenTexts) {
 }
 
 TEST(TextForms, NotANumberHasItsOwnText) {
-  const std::string nd("н/о"_866);  // three CP866 bytes
+  constexpr std::string_view kNd = "н/о"_866;  // three CP866 bytes
+  const std::string nd(kNd);
   EXPECT_EQ(format(std::nan(""), kFixed, 6, 2), "   " + nd);
   EXPECT_EQ(format(-std::nan(""), kSci, 12, 0), std::string(9, ' ') + nd);
   EXPECT_EQ(format(std::nan(""), kSci, 1, 0), nd);
