@@ -1,7 +1,7 @@
 // Text between the CP866 code page of the program's texts and UTF-8, at run time.
 //
 // Every CP866 byte has one Unicode character (0x00..0x7F are ASCII, 0x80..0xFF Cyrillic letters,
-// box drawing and a few signs, as IBM code page 866 has them), so CP866 -> UTF-8 -> CP866 gives
+// box drawing and a few signs, as code page 866 has them), so CP866 -> UTF-8 -> CP866 gives
 // back every byte. A UTF-8 character with no CP866 code, and every byte of a malformed UTF-8
 // sequence, becomes "?".
 #pragma once

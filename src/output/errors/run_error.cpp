@@ -63,10 +63,10 @@ std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexce
   return n;
 }
 
-// The codes follow the numbering of the system error numbers the program's users know from its
-// earlier platform: 2..5 file, path, handles, access; 101 an incomplete write or a full disk; 150
-// a write-protected medium; 152 a drive that is not ready. Failures of a kind without such a code
-// get codes of their own: 6 a closed handle, 100 a failed read, 109 a closed pipe, 199 any other.
+// One code per kind of failure, fixed so that a script that tests them keeps working: 2..5 file,
+// path, handles, access; 101 an incomplete write or a full disk; 150 a write-protected medium;
+// 152 a device that is not ready; 6 a closed handle, 100 a failed read, 109 a closed pipe, 199
+// any other.
 int io_code(int err, IoOp op) {
   switch (err) {
     case ENOENT:
