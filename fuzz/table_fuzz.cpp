@@ -26,7 +26,7 @@ struct Bytes {
   std::string text() {
     const std::size_t n = rest.empty() ? 0 : static_cast<unsigned char>(rest[0]) % 48;
     if (!rest.empty()) rest.remove_prefix(1);
-    const std::string t(rest.substr(0, n));
+    std::string t(rest.substr(0, n));
     rest.remove_prefix(std::min(n, rest.size()));
     return t;
   }

@@ -102,6 +102,7 @@ std::string answer_line(const std::string& answers, int k) {
   return answers.substr(start, answers.find('\n', start) - start);
 }
 
+// The same double to the last bit (and the sign of a zero), or both not a number.
 bool same_double(double a, double b) {
   return (std::isnan(a) && std::isnan(b)) ||
          std::bit_cast<std::uint64_t>(a) == std::bit_cast<std::uint64_t>(b);

@@ -30,7 +30,7 @@ std::string report_of(const gustlife::Answers& a) {
   return gustlife::classic_report(gustlife::calculate(a));
 }
 
-std::string lf(std::string s) {
+std::string lf(const std::string& s) {
   std::string out;
   for (char c : s) {
     if (c != '\r') out += c;

@@ -5,6 +5,7 @@
 #include <signal.h>
 
 #include <chrono>
+#include <cstdint>
 #include <thread>
 
 #include "support.h"
@@ -21,7 +22,7 @@ const std::string kOldReport = "old report\r\n";
 // UTF-8 text converted to CP866 by the C library, independently of the program's own table.
 std::string utf8_to_cp866(const std::string& utf8) {
   iconv_t cd = iconv_open("CP866", "UTF-8");
-  EXPECT_NE(cd, reinterpret_cast<iconv_t>(-1));
+  EXPECT_NE(reinterpret_cast<std::intptr_t>(cd), -1);  // iconv_open fails with (iconv_t)-1
   std::string in = utf8, out(utf8.size() + 16, '\0');
   char* src = in.data();
   char* dst = out.data();

@@ -5,6 +5,7 @@
 // a browser reads it.
 #include <gtest/gtest.h>
 
+#include <bit>
 #include <cstdint>
 #include <cstring>
 #include <map>
@@ -72,7 +73,7 @@ std::uint32_t crc32(const unsigned char* p, std::size_t n) {
 
 // A PNG file: the signature, then chunks whose CRCs match, IHDR first and IEND last.
 ::testing::AssertionResult is_png(const std::string& bytes) {
-  static const unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
+  static constexpr unsigned char kSignature[8] = {0x89, 'P', 'N', 'G', '\r', '\n', 0x1A, '\n'};
   if (bytes.size() < 8 || std::memcmp(bytes.data(), kSignature, 8) != 0)
     return ::testing::AssertionFailure() << "no PNG signature";
   const auto* p = reinterpret_cast<const unsigned char*>(bytes.data());
@@ -387,7 +388,8 @@ TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
       &gustlife::Answers::TNAB, &gustlife::Answers::TKR,   &gustlife::Answers::TCN,
       &gustlife::Answers::NNAD, &gustlife::Answers::NYEXP, &gustlife::Answers::KEF,
       &gustlife::Answers::SN1};
-  for (auto field : reals) EXPECT_EQ(std::memcmp(&(a.*field), &(b.*field), sizeof(double)), 0);
+  for (auto field : reals)
+    EXPECT_EQ(std::bit_cast<std::uint64_t>(a.*field), std::bit_cast<std::uint64_t>(b.*field));
   EXPECT_EQ(b.PRM, a.PRM);
   // Paths that are not UTF-8 cannot travel in JSON and are refused, not mangled.
   EXPECT_THROW(figures::encode_request(flights, {"\xff", "", false}), std::invalid_argument);

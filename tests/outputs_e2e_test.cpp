@@ -51,6 +51,7 @@ constexpr auto kHang = std::chrono::seconds(20);
 // Starts `words` with the file actions and waits at most kHang: as spawn_and_wait.
 int spawn_bounded(std::vector<std::string> words, const posix_spawn_file_actions_t& fa) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   pid_t pid;
@@ -196,6 +197,24 @@ std::function<std::string(const fs::path&)> foreign_folder_link(const std::strin
 
 const auto kVictimHeld = [](const fs::path& d) { victim_unchanged(d / "victim"); };
 
+// A shared folder holding another user's link where a writer's temporary `part` would go.
+std::function<std::string(const fs::path&)> planted_part(const std::string& part) {
+  return [part](const fs::path& d) {
+    make_shared_folder(d / "share");
+    fs::create_directory(d / "share" / "figs");
+    ::chmod((d / "share" / "figs").c_str(), 01777);
+    plant_foreign_link(make_victim(d / "victim"), d / "share" / part);
+    const std::string target = part.substr(0, part.size() - std::string(".part").size());
+    return "share/" + (target.find('/') == std::string::npos ? target : "figs");
+  };
+}
+
+const auto kWrittenThroughLink = [](const fs::path& d) {
+  EXPECT_EQ(type_of(d / "out"), fs::file_type::symlink);
+  EXPECT_NE(read_file(d / "mine"), kPrecious);
+  EXPECT_GT(fs::file_size(d / "mine"), 100u);
+};
+
 std::vector<OutputCase> output_cases() {
   const auto device = [](const fs::path& d) {
     EXPECT_EQ(::mknod((d / "mynull").c_str(), S_IFCHR | 0666, makedev(1, 3)), 0);
@@ -228,21 +247,6 @@ std::vector<OutputCase> output_cases() {
     make_victim(d / "mine");
     fs::create_symlink("mine", d / "out");
     return std::string("out");
-  };
-  const auto written_through_link = [](const fs::path& d) {
-    EXPECT_EQ(type_of(d / "out"), fs::file_type::symlink);
-    EXPECT_NE(read_file(d / "mine"), kPrecious);
-    EXPECT_GT(fs::file_size(d / "mine"), 100u);
-  };
-  const auto planted_part = [](const std::string& part) {
-    return [part](const fs::path& d) {
-      make_shared_folder(d / "share");
-      fs::create_directory(d / "share" / "figs");
-      ::chmod((d / "share" / "figs").c_str(), 01777);
-      plant_foreign_link(make_victim(d / "victim"), d / "share" / part);
-      const std::string target = part.substr(0, part.size() - std::string(".part").size());
-      return "share/" + (target.find('/') == std::string::npos ? target : "figs");
-    };
   };
   const auto mode_kept = [](const fs::path& d) {
     make_victim(d / "page.html");
@@ -283,8 +287,8 @@ std::vector<OutputCase> output_cases() {
        read_only_held},
       {"a batch report over a read-only file", Writer::kReports, false, reports_read_only, 1,
        "rep/ex.kavrel.out", [](const fs::path& d) { victim_unchanged(d / "rep/ex.kavrel.out"); }},
-      {"page through an own link", Writer::kPage, false, own_link, 0, "", written_through_link},
-      {"table through an own link", Writer::kCsv, false, own_link, 0, "", written_through_link},
+      {"page through an own link", Writer::kPage, false, own_link, 0, "", kWrittenThroughLink},
+      {"table through an own link", Writer::kCsv, false, own_link, 0, "", kWrittenThroughLink},
       {"page through another's link in a shared folder", Writer::kPage, true,
        foreign_link_in_shared("page.html"), 1, "чужого пользователя", kVictimHeld},
       {"table through another's link in a shared folder", Writer::kCsv, true,
@@ -535,6 +539,7 @@ TEST(Outputs, ASignalInTheMiddleOfABatchLeavesNoTableThatLooksComplete) {
       posix_spawnattr_setsigdefault(&attributes, &defaults);
       posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
       std::vector<char*> argv;
+      argv.reserve(words.size() + 1);
       for (std::string& w : words) argv.push_back(w.data());
       argv.push_back(nullptr);
       pid_t pid = 0;

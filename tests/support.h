@@ -89,6 +89,7 @@ struct RunOptions {
 inline int spawn_and_wait(std::vector<std::string> words, const posix_spawn_file_actions_t& fa,
                           char* const* envp = environ) {
   std::vector<char*> argv;
+  argv.reserve(words.size() + 1);
   for (std::string& w : words) argv.push_back(w.data());
   argv.push_back(nullptr);
   pid_t pid;
@@ -140,6 +141,7 @@ inline ProgramRun run_program(const std::filesystem::path& dir, const std::strin
   std::vector<std::string> env_words = o.env;
   if (env_words.empty()) env_words = classic_locale_environment();
   std::vector<char*> envp;
+  envp.reserve(env_words.size() + 1);
   for (std::string& w : env_words) envp.push_back(w.data());
   envp.push_back(nullptr);
   ProgramRun r;

@@ -136,7 +136,8 @@ bool same_answers(const Answers& a, const Answers& b) {
   return a.PRM == b.PRM;
 }
 
-const char* kAnswersDoc = R"(The seventeen answers of the dialogue, by the symbols of the formulas.
+constexpr const char* kAnswersDoc =
+    R"(The seventeen answers of the dialogue, by the symbols of the formulas.
 
     Answers(NAME="Ivanov", DATE="22.12.2026", TPS="Tu-154", SKR=200, CYA=5, GO0=100,
             GOK=70, HC=10, VC=800, TNAB=0.5, TKR=3, TCN=0.5, NNAD=4, NYEXP=2.5,
@@ -348,7 +349,7 @@ std::string json_of(const Result& r) {
   return out;
 }
 
-const char* kResultDoc = R"(A calculated flight: gustlife.calculate(answers).
+constexpr const char* kResultDoc = R"(A calculated flight: gustlife.calculate(answers).
 
 Every result is an attribute by its symbol, a float: r.TRES (life, flights), r.SDIR, r.DPOL, ...
 A result the calculation cannot define is NaN, and r.undefined names it with the reason. A

@@ -6,6 +6,7 @@
 #include <memory>
 #include <optional>
 #include <set>
+#include <string_view>
 #include <thread>
 
 #include "api/recalculation.h"
@@ -28,6 +29,22 @@ struct Slot {
   bool computed = false;
   gustlife::Answers answers;
 };
+
+// Writes a flight's report to `path`: the path, or "" and the line that says why in *failure.
+std::string stored_report(const std::string& path, std::string_view bytes, std::string* failure) {
+  io::FileRefusal why = io::FileRefusal::kNone;
+  if (const int err = io::write_whole_file(path, bytes, &why)) {
+    *failure = text::Line()
+                   .text("gustlife: файл отчета \""_866)
+                   .text(cp866::from_utf8(path))
+                   .text("\": ")
+                   .text(io::file_reason(why, err))
+                   .text(".")
+                   .str();
+    return {};
+  }
+  return path;
+}
 
 }  // namespace
 
@@ -65,21 +82,10 @@ Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
       std::vector<gustlife::Refusal> refusals = record->calculate(in.answers);
       if (refusals.empty()) {
         f.result = gustlife::result_of(in.answers, record->record(), with_tables);
-        if (!tables.reports_dir.empty()) {
-          report = tables.reports_dir + "/" + names[i] + ".kavrel.out";
-          io::FileRefusal why = io::FileRefusal::kNone;
-          if (const int err = io::write_whole_file(
-                  report, gustlife::report_text(record->record(), encoding), &why)) {
-            s.report_failure = text::Line()
-                                   .text("gustlife: файл отчета \""_866)
-                                   .text(cp866::from_utf8(report))
-                                   .text("\": ")
-                                   .text(io::file_reason(why, err))
-                                   .text(".")
-                                   .str();
-            report.clear();
-          }
-        }
+        if (!tables.reports_dir.empty())
+          report =
+              stored_report(tables.reports_dir + "/" + names[i] + ".kavrel.out",
+                            gustlife::report_text(record->record(), encoding), &s.report_failure);
       } else {
         f.result.answers = std::move(in.answers);
         f.result.refusals = std::move(refusals);

@@ -77,7 +77,7 @@ class Pool {
     taking_ = false;
   }
 
-  void halt(std::exception_ptr error) {
+  void halt(const std::exception_ptr& error) {
     stop_ = true;
     if (error && !error_) error_ = error;
     may_work_.notify_all();

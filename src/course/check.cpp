@@ -214,6 +214,64 @@ std::size_t differing(const std::vector<std::string>& a, const std::vector<std::
   return n;
 }
 
+// The printed inputs are rounded: each one moved by half its last digit both ways moves the
+// results; the tolerance of a result is the sum of those moves, value by value of each line.
+std::vector<std::vector<double>> rounding_tolerance(
+    const gustlife::Answers& a, const std::vector<std::string>& expected,
+    const std::vector<LineLayout>& layouts, const std::vector<std::vector<Value>>& e_values) {
+  std::vector<std::vector<double>> tolerance(expected.size());
+  for (std::size_t i = 0; i < e_values.size(); ++i) tolerance[i].assign(e_values[i].size(), 0);
+  for (const PrintedInput& p : kPrinted) {
+    std::vector<std::vector<double>> moves(expected.size());
+    for (std::size_t i = 0; i < e_values.size(); ++i) moves[i].assign(e_values[i].size(), 0);
+    for (double sign : {-1.0, 1.0}) {
+      gustlife::Answers moved = a;
+      moved.*p.field = a.*p.field + sign * p.half;
+      const gustlife::Result r = gustlife::calculate(moved);
+      if (!r.computed()) continue;
+      const std::vector<std::string> m = expected_lines(r);
+      if (m.size() != expected.size()) continue;
+      const auto m_values = values_of(m, layouts);
+      for (std::size_t i = 0; i < e_values.size(); ++i) {
+        if (m_values[i].size() != e_values[i].size()) continue;
+        for (std::size_t k = 0; k < e_values[i].size(); ++k) {
+          const double dv = std::fabs(m_values[i][k].number - e_values[i][k].number);
+          if (std::isfinite(dv)) moves[i][k] = std::max(moves[i][k], dv);
+        }
+      }
+    }
+    for (std::size_t i = 0; i < e_values.size(); ++i) {
+      for (std::size_t k = 0; k < e_values[i].size(); ++k) tolerance[i][k] += moves[i][k];
+    }
+  }
+  return tolerance;
+}
+
+// The lines that differ from the expected ones only within the tolerance and the rounding of
+// both printed forms.
+std::vector<bool> within_rounding(const std::vector<std::string>& expected,
+                                  const std::vector<std::string>& found,
+                                  const std::vector<std::vector<Value>>& values,
+                                  const std::vector<std::vector<Value>>& e_values,
+                                  const std::vector<std::vector<double>>& tolerance) {
+  std::vector<bool> within(expected.size(), false);
+  for (std::size_t i = 0; i < expected.size() && i < found.size(); ++i) {
+    if (expected[i] == found[i] || values[i].size() != e_values[i].size() || values[i].empty())
+      continue;
+    bool ok = true;
+    for (std::size_t k = 0; k < values[i].size(); ++k) {
+      const Value& f = values[i][k];
+      const Value& e = e_values[i][k];
+      if (f.text == e.text) continue;
+      const double allowed = tolerance[i][k] + half_unit(f.text) + half_unit(e.text);
+      ok = ok && std::isfinite(f.number) && std::isfinite(e.number) &&
+           std::fabs(f.number - e.number) <= allowed;
+    }
+    within[i] = ok;
+  }
+  return within;
+}
+
 Verdict from_printed_data(const std::vector<std::string>& found) {
   Verdict v;
   v.name = trimmed_name(found);
@@ -288,49 +346,10 @@ Verdict from_printed_data(const std::vector<std::string>& found) {
     list_differences(expected, found, layouts, v);
     return v;
   }
-  // The printed inputs are rounded: each one moved by half its last digit both ways moves the
-  // results; a result agrees when it lies within the sum of those moves and its own rounding.
+  // A result agrees when it lies within the moves of the rounded inputs and its own rounding.
   const auto e_values = values_of(expected, layouts);
-  std::vector<std::vector<double>> tolerance(expected.size());
-  for (std::size_t i = 0; i < e_values.size(); ++i) tolerance[i].assign(e_values[i].size(), 0);
-  for (const PrintedInput& p : kPrinted) {
-    std::vector<std::vector<double>> moves(expected.size());
-    for (std::size_t i = 0; i < e_values.size(); ++i) moves[i].assign(e_values[i].size(), 0);
-    for (double sign : {-1.0, 1.0}) {
-      gustlife::Answers moved = a;
-      moved.*p.field = a.*p.field + sign * p.half;
-      const gustlife::Result r = gustlife::calculate(moved);
-      if (!r.computed()) continue;
-      const std::vector<std::string> m = expected_lines(r);
-      if (m.size() != expected.size()) continue;
-      const auto m_values = values_of(m, layouts);
-      for (std::size_t i = 0; i < e_values.size(); ++i) {
-        if (m_values[i].size() != e_values[i].size()) continue;
-        for (std::size_t k = 0; k < e_values[i].size(); ++k) {
-          const double dv = std::fabs(m_values[i][k].number - e_values[i][k].number);
-          if (std::isfinite(dv)) moves[i][k] = std::max(moves[i][k], dv);
-        }
-      }
-    }
-    for (std::size_t i = 0; i < e_values.size(); ++i) {
-      for (std::size_t k = 0; k < e_values[i].size(); ++k) tolerance[i][k] += moves[i][k];
-    }
-  }
-  std::vector<bool> within(expected.size(), false);
-  for (std::size_t i = 0; i < expected.size() && i < found.size(); ++i) {
-    if (expected[i] == found[i] || values[i].size() != e_values[i].size() || values[i].empty())
-      continue;
-    bool ok = true;
-    for (std::size_t k = 0; k < values[i].size(); ++k) {
-      const Value& f = values[i][k];
-      const Value& e = e_values[i][k];
-      if (f.text == e.text) continue;
-      const double allowed = tolerance[i][k] + half_unit(f.text) + half_unit(e.text);
-      ok = ok && std::isfinite(f.number) && std::isfinite(e.number) &&
-           std::fabs(f.number - e.number) <= allowed;
-    }
-    within[i] = ok;
-  }
+  const std::vector<bool> within = within_rounding(
+      expected, found, values, e_values, rounding_tolerance(a, expected, layouts, e_values));
   const std::size_t n = list_differences(expected, found, layouts, v, &within);
   std::string rounding;
   for (const PrintedInput& p : kPrinted)

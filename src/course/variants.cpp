@@ -8,6 +8,7 @@
 #include "course/variants.h"
 
 #include <array>
+#include <cstdint>
 #include <filesystem>
 #include <random>
 #include <set>

@@ -353,6 +353,7 @@ int run_batch(const CLI::App& app, const BatchOptions& o) {
   if (!o.figures_dir.empty()) {
     s.figures = [&o, &run](const std::vector<batch::Named>& computed) {
       std::vector<figures::Flight> flights;
+      flights.reserve(computed.size());
       for (const batch::Named& n : computed) flights.push_back({n.name, n.answers});
       return figures::draw(
           flights, {o.figures_dir, "", run.texts_utf8(), batch::threads_for(o.common.jobs)});

@@ -204,7 +204,7 @@ void download(const Request& req, Response& res, Drawings& drawings) {
     type = ext == ".png" ? "image/png" : "image/svg+xml";
   }
   res.set_header("Content-Disposition", attachment(name));
-  res.set_content(std::move(bytes), type.c_str());
+  res.set_content(bytes, type);
 }
 
 batch::JsonTables wants_tables(const Request& req) {
@@ -312,7 +312,7 @@ void add_routes(Http& http, Drawings& drawings) {
     if (res.status == 414) title = "Слишком длинный адрес", text = "Адрес запроса слишком длинный.";
     fail(req, res, res.status, title, text);
   });
-  http.set_exception_handler([](const Request& req, Response& res, std::exception_ptr) {
+  http.set_exception_handler([](const Request& req, Response& res, const std::exception_ptr&) {
     fail(req, res, 500, "Внутренняя ошибка", "Запрос не выполнен из-за внутренней ошибки.");
   });
 
