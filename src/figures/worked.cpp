@@ -307,13 +307,22 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
 
 // ---- the steps -------------------------------------------------------------------------------
 
-std::string band_text(int band) {
-  static const char* const limits[] = {"", "до 3 км", "3–5 км", "5–7 км", "7–9 км", "выше 9 км"};
-  return std::to_string(band) + " (" + limits[band] + ")";
+// "2 (3–5 км)": the turbulence band and its altitudes by the record's boundaries HF; the top
+// band has no upper limit.
+std::string band_text(const CalcState& s, int band) {
+  const std::string limits = band == 1 ? "до " + fixed(s.HF[1], 0) + " км"
+                             : band == kBands
+                                 ? "выше " + fixed(s.HF[kBands - 1], 0) + " км"
+                                 : fixed(s.HF[band - 1], 0) + "–" + fixed(s.HF[band], 0) + " км";
+  return std::to_string(band) + " (" + limits + ")";
 }
 
-int band_of(double H) {
-  return H <= 3 ? 1 : H <= 5 ? 2 : H <= 7 ? 3 : H <= 9 ? 4 : 5;
+// The band of altitude H as the gust response takes it: the first whose upper boundary H is at
+// or below, the top one above them all.
+int band_of(const CalcState& s, double H) {
+  for (int i = 1; i < kBands; ++i)
+    if (H <= s.HF[i]) return i;
+  return kBands;
 }
 
 // The middle time τ of regime j, from the answers and the band boundaries the profile cuts at.
@@ -538,9 +547,9 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
             c.KD, "", "K<sub>д</sub>"});
-  const int band = band_of(g.H);
-  note(out, "Режим в высотной зоне " + band_text(band) + ": порывов на км F<sub>0</sub> = " +
-                fixed(c.MFO[band], 5) + ", масштаб скорости порыва C = " + fixed(c.MC[band], 4) +
+  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) +
+                ": порывов на км F<sub>0</sub> = " + fixed(c.FO, 5) +
+                ", масштаб скорости порыва C = " + fixed(c.C, 4) +
                 " м/с (доля порывов быстрее W равна exp(−W/C)).");
   put(out, {"Приращение перегрузки от порыва скорости C (масштаб приращений режима)",
             sub("c", "n") + mo("=") +
