@@ -550,19 +550,22 @@ TEST(Sweep, TwoRangesGiveAGrid) {
   EXPECT_EQ(t.number(5, "HC"), 10);
 }
 
-// The grid of a million rows that once wrote 71 GB of JSON is refused at once, before any file is
-// made, with the size it would have had.
+// The grid of a million rows that once wrote 55 GB of JSON is refused at once, before any file is
+// made, with the size it would have had. The answer file is named as in the folder of the run:
+// each row's label holds the name, so the sizes must not depend on where the tests are.
 TEST(Sweep, JsonBeyondOneGigabyteRefusedWithItsSize) {
   TempDir dir;
-  const std::string file = example_path("band_split_10km");
+  write_file(dir.path() / "a.txt", example_answers("band_split_10km"));
   ProgramRun r = run_program(dir.path(), "",
-                             with_args({"sweep", file, "--vary", "SN1=50:150:9999", "--vary",
+                             with_args({"sweep", "a.txt", "--vary", "SN1=50:150:9999", "--vary",
                                         "HC=1:15:99", "--json", "big.json", "--csv", "t.csv"}));
   EXPECT_EQ(r.exit_code, 64);
   EXPECT_EQ(r.console, "");
-  EXPECT_EQ(r.errors, cp866::from_utf8("gustlife: документ JSON \"big.json\" займет около 71 ГБ "
-                                       "(1000000 строк по 71 кБ), больше 1 ГБ; он не записан. "
-                                       "Чтобы записать его, добавьте --force.\n"));
+  EXPECT_EQ(r.errors, cp866::from_utf8("gustlife: документ JSON \"big.json\" займет около 55 ГБ "
+                                       "(1000000 строк по 55 кБ), больше 1 ГБ; он не записан. С "
+                                       "--json-tables summary он займет около 1.9 ГБ, с "
+                                       "--json-tables none около 655 МБ. Чтобы записать его, "
+                                       "добавьте --force.\n"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "big.json"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
 }

@@ -365,6 +365,9 @@ TEST(SweepJson, EstimateIsTheSizeOfTheDocument) {
       {"PRM=1:5:4"},
       {"HC=1:15:28", "VC=300:900:4"},
       {"SN1=-40:40:8", "TKR=1:5:4"},
+      // An inner range whose values' digits vary (HC=1, HC=1.2857142857142858): rows taken in
+      // step with it would all have the short labels.
+      {"SN1=50:150:39", "HC=1:15:49"},
   };
   for (const auto& grid : grids) {
     SCOPED_TRACE(grid[0]);
@@ -411,9 +414,16 @@ TEST(SweepJson, DocumentBeyondTheLimitOnlyWithForce) {
   ASSERT_EQ(batch::parse_range("SN1=60:120:10", s.ranges.emplace_back()), "");
   s.json_size_max = 500000;
   EXPECT_EQ(batch::run_sweep(s), batch::kJsonTooLargeCode);
-  EXPECT_EQ(lines, "gustlife: документ JSON \"" + s.common.json +
-                       "\" займет около 668 кБ (11 строк по 61 кБ), больше 500 кБ; он не "
-                       "записан. Чтобы записать его, добавьте --force.\n");
+  // The sizes hold the rows' labels, the answer file's path: the whole line, with the sizes of
+  // a run in a folder of its own, is pinned by the whole-run test.
+  const std::string begins = "gustlife: документ JSON \"" + s.common.json + "\" займет около ";
+  EXPECT_EQ(lines.substr(0, begins.size()), begins);
+  EXPECT_NE(lines.find(" кБ (11 строк по "), std::string::npos) << lines;
+  EXPECT_NE(lines.find("), больше 500 кБ; он не записан. С --json-tables summary он займет около "),
+            std::string::npos)
+      << lines;
+  EXPECT_NE(lines.find(" кБ, с --json-tables none около "), std::string::npos) << lines;
+  EXPECT_TRUE(lines.ends_with(" кБ. Чтобы записать его, добавьте --force.\n")) << lines;
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.json"));
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
   lines.clear();

@@ -210,13 +210,23 @@ std::string approximate_size(double bytes) {
   return out + " " + kUnits[unit];
 }
 
+constexpr long kEstimateRows = 64;  // rows computed and written for a sweep's size estimate
+constexpr double kGoldenRatio = 1.6180339887498949;
+
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
                                  const std::vector<Range>& ranges, JsonTables tables) {
   const long rows = grid_size(ranges);
-  const long samples = std::min(rows, 9L);
+  const long samples = std::min(rows, kEstimateRows);
   std::uint64_t sampled = 0;
   for (long k = 0; k < samples; ++k) {
-    const long i = samples == 1 ? 0 : k * (rows - 1) / (samples - 1);
+    // The first row, the last and, between them, rows at the fractional parts of k times the
+    // golden ratio: spread over the grid and never in step with its inner range, whose values'
+    // digits (HC=1 against HC=1.1414141414141414) would bias rows taken at even steps.
+    const long i =
+        rows <= kEstimateRows ? k
+        : k == 0              ? 0
+        : k == 1              ? rows - 1
+                 : static_cast<long>(std::fmod(k * kGoldenRatio, 1.0) * static_cast<double>(rows));
     Point p = grid_point(base, file, ranges, i);
     Flight f;
     f.label = std::move(p.label);
@@ -229,6 +239,29 @@ std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::strin
   return static_cast<std::uint64_t>(per_row * static_cast<double>(rows)) + json_begin().size() +
          json_end().size();
 }
+
+namespace {
+
+// The sizes of the sweep's document with fewer tables than `tables`, for the refusal, CP866:
+//   " С --json-tables summary он займет около 2.6 ГБ, с --json-tables none около 1.2 ГБ."
+std::string smaller_tables(const gustlife::Answers& base, const SweepSettings& s,
+                           JsonTables tables) {
+  text::Line l;
+  bool first = true;
+  for (const auto& [smaller, name] :
+       {std::pair{JsonTables::kSummary, "summary"}, std::pair{JsonTables::kNone, "none"}}) {
+    if (smaller >= tables) continue;
+    l.text(first ? " С --json-tables "_866 : ", с --json-tables "_866)
+        .text(name)
+        .text(first ? " он займет около "_866 : " около "_866)
+        .text(cp866::from_utf8(approximate_size(
+            static_cast<double>(json_size_estimate(base, s.file, s.ranges, smaller)))));
+    first = false;
+  }
+  return first ? std::string() : l.str() + ".";
+}
+
+}  // namespace
 
 int run_sweep(const SweepSettings& s) {
   const Common& c = s.common;
@@ -251,7 +284,9 @@ int run_sweep(const SweepSettings& s) {
                   approximate_size(static_cast<double>(size) / static_cast<double>(rows))))
               .text("), больше "_866)
               .text(cp866::from_utf8(approximate_size(static_cast<double>(s.json_size_max))))
-              .text("; он не записан. Чтобы записать его, добавьте --force."_866)
+              .text("; он не записан."_866)
+              .text(smaller_tables(r.answers, s, c.json_tables))
+              .text(" Чтобы записать его, добавьте --force."_866)
               .str());
       return kJsonTooLargeCode;
     }

@@ -66,8 +66,9 @@ struct SweepSettings {
 int run_sweep(const SweepSettings& settings);
 
 // The size in bytes of the JSON document of the sweep of `ranges` over `base`: its frame and, for
-// each row, the mean size of up to nine rows spread evenly over the grid (the first and the last
-// among them), computed and written as the sweep would write them, with the tables `tables` says.
+// each row, the mean size of every row of a grid of up to 64, or of 64 rows spread over a larger
+// one (the first and the last among them), computed and written as the sweep would write them,
+// with the tables `tables` says.
 // Rows differ only in the digits of their numbers and labels, so the estimate is within a few
 // percent of the document.
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
