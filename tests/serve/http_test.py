@@ -115,6 +115,30 @@ class ServerTest(unittest.TestCase):
         self.assertEqual(self.server.request("GET", "/download/nothing.png?" +
                                              urllib.parse.urlencode(answers))[0], 404)
 
+    def test_typed_text_is_escaped_on_the_result_page_and_in_the_figures(self):
+        answers = example(NAME="<b>Сидоров</b>", TPS="<i>x'\"</i>")
+        status, _, body = self.server.post_form(answers)
+        self.assertEqual(status, 200)
+        page = body.decode()
+        for raw in ("<b>Сидоров", "<i>x"):
+            self.assertNotIn(raw, page)
+        self.assertIn("&lt;b&gt;Сидоров&lt;/b&gt;", page)
+        self.assertIn("&lt;i&gt;x'&quot;&lt;/i&gt;", page)
+        links = download_links(page)
+        for name in ("d-profile-svg", "d-damage-svg"):
+            status, headers, svg = self.server.request("GET", links[name])
+            self.assertEqual(status, 200)
+            self.assertEqual(headers["content-type"], "image/svg+xml")
+            for raw in (b"<b>", b"<i>", b"</i>"):
+                self.assertNotIn(raw, svg, name)
+            # Each character of a text is a character reference: "<i>" is &#x3c;&#x69;&#x3e;.
+            self.assertIn(b"&#x3c;&#x69;&#x3e;&#x78;&#x27;&#x22;", svg, name)
+        # The file name drops the slash ("</b>" would name a folder) and offers the rest.
+        status, headers, _ = self.server.request("GET", links["d-answers"])
+        self.assertEqual(headers["content-disposition"],
+                         "attachment; filename=\"_b_________b_.txt\"; filename*=UTF-8''"
+                         "%3Cb%3E%D0%A1%D0%B8%D0%B4%D0%BE%D1%80%D0%BE%D0%B2%3Cb%3E.txt")
+
     def test_a_typo_comes_back_beside_its_field_with_every_value_kept(self):
         answers = example(GO0="1,5", SKR="0", NAME="<b>Сидоров</b>")
         status, _, body = self.server.post_form(answers)
