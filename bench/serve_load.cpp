@@ -1,0 +1,263 @@
+// Load on the web front end: starts gustlife-serve on 127.0.0.1 (a free port), drives it with
+// concurrent keep-alive clients, stops it with SIGTERM and reports what it measured:
+//
+//   serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] [--drawings N] [--memory N]
+//              [--goals]
+//
+//   api (no tables)     100000 requests, 16 clients: 21500 req/s, p50 0.70 ms, p99 1.9 ms, 0 errors
+//   page (cached)       ...
+//   page (new drawing)  ...
+//   memory               RSS 105.4 MiB after the warm-up, 143.1 MiB after 50000 more requests,
+//                        143.4 MiB after 100000 more (0 errors)
+//
+// Every request is checked (status 200 and a mark of its body); the exit code is 1 when one
+// failed, when the server's memory grew by more than 4 MiB over the memory run, or when
+// the server did not stop with 0 on SIGTERM. With --goals it also says, for each figure, whether
+// it meets the front end's goal on this machine (never a failure: a goal is not a test).
+#include <httplib.h>
+#include <signal.h>
+#include <spawn.h>
+#include <sys/wait.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <atomic>
+#include <chrono>
+#include <cstdio>
+#include <cstdlib>
+#include <fstream>
+#include <functional>
+#include <string>
+#include <thread>
+#include <vector>
+
+extern char** environ;
+
+namespace {
+
+using Clock = std::chrono::steady_clock;
+
+constexpr double kMemoryGrowthMax = 4.0;  // MiB over the memory run, once settled
+
+const char* const kExampleJson =
+    R"({"NAME":"Ivanov","DATE":"22.12.2026","TPS":"Tu-154","SKR":200,"CYA":5,"GO0":100,)"
+    R"("GOK":70,"HC":10,"VC":800,"TNAB":0.5,"TKR":3,"TCN":0.5,"NNAD":4,"NYEXP":2.5,"KEF":3,)"
+    R"("PRM":2,"SN1":80})";
+
+std::string example_form(const std::string& sn1) {
+  return "NAME=Ivanov&DATE=22.12.2026&TPS=Tu-154&SKR=200&CYA=5&GO0=100&GOK=70&HC=10&VC=800&"
+         "TNAB=0.5&TKR=3&TCN=0.5&NNAD=4&NYEXP=2.5&KEF=3&PRM=2&SN1=" +
+         sn1;
+}
+
+struct Server {
+  pid_t pid = 0;
+  std::atomic<int> port{0};
+  std::atomic<bool> ended{false};  // its log has ended
+  std::thread drain;               // reads the server's log to its end, keeping only the port
+};
+
+// Starts the server with its log on a pipe; the port is read from its first line.
+bool start(const std::string& program, Server* s) {
+  int out[2];
+  if (::pipe(out) != 0) return false;
+  posix_spawn_file_actions_t actions;
+  posix_spawn_file_actions_init(&actions);
+  posix_spawn_file_actions_adddup2(&actions, out[1], 2);
+  posix_spawn_file_actions_addclose(&actions, out[0]);
+  posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
+  std::string a0 = program, a1 = "--listen", a2 = "127.0.0.1:0";
+  char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+  const int spawned = posix_spawn(&s->pid, program.c_str(), &actions, nullptr, argv, environ);
+  posix_spawn_file_actions_destroy(&actions);
+  ::close(out[1]);
+  if (spawned != 0) {
+    ::close(out[0]);
+    return false;
+  }
+  s->drain = std::thread([fd = out[0], s] {
+    std::string head;
+    char buffer[65536];
+    for (;;) {
+      const ssize_t n = ::read(fd, buffer, sizeof buffer);
+      if (n <= 0) break;
+      if (s->port == 0) {
+        head.append(buffer, static_cast<std::size_t>(n));
+        const std::size_t at = head.find("http://127.0.0.1:");
+        const std::size_t end = at == std::string::npos ? at : head.find('/', at + 17);
+        if (end != std::string::npos) s->port = std::atoi(head.c_str() + at + 17);
+      }
+    }
+    ::close(fd);
+    s->ended = true;
+  });
+  const auto deadline = Clock::now() + std::chrono::seconds(20);
+  while (s->port == 0 && !s->ended && Clock::now() < deadline)
+    std::this_thread::sleep_for(std::chrono::milliseconds(10));
+  return s->port != 0;
+}
+
+int stop(Server& s) {
+  ::kill(s.pid, SIGTERM);
+  int status = 0;
+  while (::waitpid(s.pid, &status, 0) < 0) {
+  }
+  s.drain.join();
+  return WIFEXITED(status) ? WEXITSTATUS(status) : 128 + WTERMSIG(status);
+}
+
+double rss_mib(pid_t pid) {
+  std::ifstream f("/proc/" + std::to_string(pid) + "/status");
+  std::string line;
+  while (std::getline(f, line))
+    if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
+  return 0;
+}
+
+struct Figures {
+  std::size_t requests = 0, errors = 0;
+  double seconds = 0, p50 = 0, p99 = 0;  // ms
+  [[nodiscard]] double per_second() const { return requests / seconds; }
+};
+
+// `count` requests over `clients` keep-alive connections; request k is made by `ask(client, k)`,
+// which says whether its answer was right.
+Figures run(int port, int clients, std::size_t count,
+            const std::function<bool(httplib::Client&, std::size_t)>& ask) {
+  std::atomic<std::size_t> next{0}, errors{0};
+  std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
+  const auto begun = Clock::now();
+  std::vector<std::thread> threads;
+  for (int c = 0; c < clients; ++c) {
+    threads.emplace_back([&, c] {
+      httplib::Client client("127.0.0.1", port);
+      client.set_keep_alive(true);
+      client.set_tcp_nodelay(true);
+      client.set_read_timeout(60, 0);
+      for (std::size_t k; (k = next++) < count;) {
+        const auto t0 = Clock::now();
+        const bool ok = ask(client, k);
+        latencies[static_cast<std::size_t>(c)].push_back(
+            std::chrono::duration<double, std::milli>(Clock::now() - t0).count());
+        if (!ok) ++errors;
+      }
+    });
+  }
+  for (auto& t : threads) t.join();
+  Figures f;
+  f.seconds = std::chrono::duration<double>(Clock::now() - begun).count();
+  std::vector<double> all;
+  for (const auto& l : latencies) all.insert(all.end(), l.begin(), l.end());
+  std::sort(all.begin(), all.end());
+  f.requests = all.size();
+  f.errors = errors;
+  if (!all.empty()) {
+    f.p50 = all[all.size() / 2];
+    f.p99 = all[std::min(all.size() - 1, all.size() * 99 / 100)];
+  }
+  return f;
+}
+
+bool api_ok(httplib::Client& c, std::size_t) {
+  const auto r = c.Post("/api/v1/calculate", kExampleJson, "application/json");
+  return r && r->status == 200 && r->body.find("\"status\":\"ok\"") != std::string::npos;
+}
+
+bool page_ok(httplib::Client& c, const std::string& sn1) {
+  const auto r = c.Post("/flight", example_form(sn1), "application/x-www-form-urlencoded");
+  return r && r->status == 200 && r->body.find("id=\"r-TRES\"") != std::string::npos;
+}
+
+void say(const char* what, const Figures& f, int clients) {
+  std::printf("%-20s %zu requests, %d clients: %.0f req/s, p50 %.2f ms, p99 %.2f ms, %zu errors\n",
+              what, f.requests, clients, f.per_second(), f.p50, f.p99, f.errors);
+}
+
+void goal(bool goals, bool met, const char* text) {
+  if (goals) std::printf("  goal %s: %s\n", text, met ? "met" : "NOT met");
+}
+
+std::size_t count_of(const char* text) {
+  return static_cast<std::size_t>(std::strtoull(text, nullptr, 10));
+}
+
+}  // namespace
+
+int main(int argc, char** argv) {
+  if (argc < 2) {
+    std::fprintf(stderr,
+                 "usage: serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] "
+                 "[--drawings N] [--memory N] [--goals]\n");
+    return 64;
+  }
+  const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
+  int clients = std::min(16, 2 * cores);
+  std::size_t api = 100000, pages = 2000, drawings = 20, memory = 100000;
+  bool goals = false;
+  for (int k = 2; k < argc; ++k) {
+    const std::string a = argv[k];
+    if (a == "--goals") {
+      goals = true;
+    } else if (k + 1 < argc) {
+      const char* v = argv[++k];
+      if (a == "--clients") clients = std::max(1, std::atoi(v));
+      if (a == "--api") api = count_of(v);
+      if (a == "--pages") pages = count_of(v);
+      if (a == "--drawings") drawings = count_of(v);
+      if (a == "--memory") memory = count_of(v);
+    }
+  }
+  ::signal(SIGPIPE, SIG_IGN);
+  std::setvbuf(stdout, nullptr, _IOLBF, 0);
+  Server s;
+  if (!start(argv[1], &s)) {
+    std::fprintf(stderr, "serve_load: %s did not start\n", argv[1]);
+    return 1;
+  }
+  bool failed = false;
+
+  // Warm-up: the example's drawing made once, every connection thread started.
+  const Figures warm = run(s.port, clients, 2000, [](httplib::Client& c, std::size_t k) {
+    return k % 10 == 0 ? page_ok(c, "80") : api_ok(c, k);
+  });
+  failed = failed || warm.errors != 0;
+  const double before = rss_mib(s.pid);
+
+  const Figures a = run(s.port, clients, api, api_ok);
+  say("api (no tables)", a, clients);
+  goal(goals, a.per_second() >= 20000, "at least 20000 flights a second");
+  const Figures p =
+      run(s.port, clients, pages, [](httplib::Client& c, std::size_t) { return page_ok(c, "80"); });
+  say("page (cached)", p, clients);
+  goal(goals, p.p50 < 5, "under 5 ms");
+  // A drawing of answers not drawn before, one at a time: SN1 = 80.001, 80.002, ...
+  const Figures d = run(s.port, 1, drawings, [](httplib::Client& c, std::size_t k) {
+    return page_ok(c, "80." + std::to_string(1001 + k).substr(1));
+  });
+  say("page (new drawing)", d, 1);
+  goal(goals, d.p50 < 150, "under 150 ms");
+  failed = failed || a.errors != 0 || p.errors != 0 || d.errors != 0;
+
+  // The memory run: API requests and cached pages, nine to one. Half as many first settle the
+  // allocator's pools of every connection thread (each thread's first large responses grow its
+  // own pool, once); then the server must keep its size over `memory` more.
+  const auto mixed = [](httplib::Client& c, std::size_t k) {
+    return k % 10 == 0 ? page_ok(c, "80") : api_ok(c, k);
+  };
+  const Figures settle = run(s.port, clients, memory / 2, mixed);
+  const double start_rss = rss_mib(s.pid);
+  const Figures m = run(s.port, clients, memory, mixed);
+  const double after = rss_mib(s.pid);
+  std::printf(
+      "memory               RSS %.1f MiB after the warm-up, %.1f MiB after %zu more "
+      "requests, %.1f MiB after %zu more (%zu errors)\n",
+      before, start_rss, settle.requests, after, m.requests, settle.errors + m.errors);
+  if (settle.errors != 0 || m.errors != 0 || after - start_rss > kMemoryGrowthMax) failed = true;
+
+  const int code = stop(s);
+  if (code != 0) {
+    std::fprintf(stderr, "serve_load: the server ended with %d on SIGTERM\n", code);
+    failed = true;
+  }
+  return failed ? 1 : 0;
+}
