@@ -146,7 +146,8 @@ def check_text(text, where):
                 if branch.get('data-branch') != expected:
                     problems.append(f'{where}: branch {branch.get("data-branch")} for S {S}, SP {SP}')
                 sub = [m for m in el.iter('math') if m.get('class') == 'sub'][0]
-                exponent = sub.findall('.//msup')[-1].findall('mrow')[1]
+                # the curve's power is the formula's own last msup, not one of a number
+                exponent = [e for e in sub if e.tag == 'msup'][-1].findall('mrow')[1]
                 if expected == 'below' and text_of(exponent) != '4':
                     problems.append(f'{where}: below the knee with exponent {text_of(exponent)}')
                 branch = None
