@@ -1,12 +1,13 @@
 // Wall time of whole runs of programs, for bench/whole_run.sh.
 //
-//   run_timer RUNS WARMUP INPUT DIR PROGRAM...
+//   run_timer [--exit CODE] RUNS WARMUP INPUT DIR PROGRAM...
 //
 // Starts the programs in turn (one run of each, then again), RUNS times each, every run in DIR
 // with INPUT as its standard input and DIR/console.out as its standard output, and prints one
 // line per run: the program's index (0 for the first) and the run's wall time in nanoseconds,
 // from before the process is started to after it has been waited for. The first WARMUP runs of
-// each program are done but not printed. Ends with 1 as soon as a run does not exit with 0.
+// each program are done but not printed. Ends with 1 as soon as a run does not exit with CODE
+// (default 0: a run that ends with a run-time error is timed with --exit 106, say).
 #include <fcntl.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -29,8 +30,8 @@ long long now_ns() {
 }
 
 // One run of `program`; its wall time in nanoseconds, or -1 if it could not be started or did
-// not exit with 0.
-long long timed_run(const char* program, const posix_spawn_file_actions_t& fa) {
+// not exit with `code`.
+long long timed_run(const char* program, const posix_spawn_file_actions_t& fa, int code) {
   char* argv[] = {const_cast<char*>(program), nullptr};
   pid_t pid;
   long long start = now_ns();
@@ -38,14 +39,21 @@ long long timed_run(const char* program, const posix_spawn_file_actions_t& fa) {
   int status = 0;
   if (waitpid(pid, &status, 0) != pid) return -1;
   long long end = now_ns();
-  return WIFEXITED(status) && WEXITSTATUS(status) == 0 ? end - start : -1;
+  return WIFEXITED(status) && WEXITSTATUS(status) == code ? end - start : -1;
 }
 
 }  // namespace
 
 int main(int argc, char** argv) {
+  int code = 0;
+  if (argc > 2 && std::string(argv[1]) == "--exit") {
+    code = std::atoi(argv[2]);
+    argv[2] = argv[0];
+    argv += 2;
+    argc -= 2;
+  }
   if (argc < 6) {
-    std::fprintf(stderr, "usage: %s RUNS WARMUP INPUT DIR PROGRAM...\n", argv[0]);
+    std::fprintf(stderr, "usage: %s [--exit CODE] RUNS WARMUP INPUT DIR PROGRAM...\n", argv[0]);
     return 2;
   }
   const int runs = std::atoi(argv[1]);
@@ -66,7 +74,7 @@ int main(int argc, char** argv) {
   times.reserve(static_cast<std::size_t>(runs) * programs.size());
   for (int r = 0; r < warmup + runs; ++r) {
     for (std::size_t p = 0; p < programs.size(); ++p) {
-      long long t = timed_run(programs[p], fa);
+      long long t = timed_run(programs[p], fa, code);
       if (t < 0) {
         std::fprintf(stderr, "run_timer: %s failed\n", programs[p]);
         return 1;

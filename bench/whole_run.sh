@@ -14,7 +14,8 @@
 # Settings from the environment: RUNS runs of each program per round (default 300), ROUNDS rounds
 # (5), WARMUP untimed runs of each program at the start of every round (20), INPUT the answer
 # file (examples/band_split_10km.txt; the floor writes the bytes of that flight whatever INPUT
-# is). Within a round the programs run in turn, one run each; every round starts with the next
+# is), EXIT the exit code every run must end with (0; 106 for an answer file with a typo: such
+# error runs are timed as they end, without the floor, which completes every run). Within a round the programs run in turn, one run each; every round starts with the next
 # program. All runs happen in one temporary folder, with the console output going to a file
 # there.
 set -euo pipefail
@@ -26,9 +27,16 @@ if [[ $# -lt 1 || ! -d $1 ]]; then
 fi
 build=$1
 shift
+exit_code=${EXIT:-0}
 programs=("$build/gustlife" "$build/bench/minimal_run" "$@")
 names=(gustlife floor)
-for ((i = 2; i < ${#programs[@]}; ++i)); do names+=("other$((i - 1))"); done
+first_other=2
+if [[ $exit_code != 0 ]]; then
+  programs=("$build/gustlife" "$@")
+  names=(gustlife)
+  first_other=1
+fi
+for ((i = first_other; i < ${#programs[@]}; ++i)); do names+=("other$((i - first_other + 1))"); done
 timer=$build/bench/run_timer
 runs=${RUNS:-300}
 rounds=${ROUNDS:-5}
@@ -57,11 +65,13 @@ ratio() { awk -v a="$1" -v b="$2" 'BEGIN { printf "%.2f", a / b }'; }
 # One run of each on its own, to show what each writes.
 for ((i = 0; i < n; ++i)); do
   mkdir "$work/${names[i]}"
-  "$timer" 1 0 "$input" "$work/${names[i]}" "${programs[i]}" > /dev/null
+  "$timer" --exit "$exit_code" 1 0 "$input" "$work/${names[i]}" "${programs[i]}" > /dev/null 2>&1
   printf '%-9s %s\n          console %5d bytes, kavrel.out %5d bytes\n' "${names[i]}" "${programs[i]}" \
-    "$(wc -c < "$work/${names[i]}/console.out")" "$(wc -c < "$work/${names[i]}/kavrel.out")"
+    "$(wc -c < "$work/${names[i]}/console.out")" "$(cat "$work/${names[i]}/kavrel.out" 2> /dev/null | wc -c)"
 done
-if cmp -s "$work/gustlife/console.out" "$work/floor/console.out" &&
+if [[ $exit_code != 0 ]]; then
+  echo "runs that end with exit code $exit_code: no floor"
+elif cmp -s "$work/gustlife/console.out" "$work/floor/console.out" &&
    cmp -s "$work/gustlife/kavrel.out" "$work/floor/kavrel.out"; then
   echo "gustlife and the floor write the same bytes"
 else
@@ -74,7 +84,8 @@ for ((r = 0; r < rounds; ++r)); do
   # Every round starts with the next program; index k of the timer is program (r + k) mod n.
   order=()
   for ((k = 0; k < n; ++k)); do order+=("${programs[(r + k) % n]}"); done
-  "$timer" "$runs" "$warmup" "$input" "$work" "${order[@]}" > "$work/round"
+  "$timer" --exit "$exit_code" "$runs" "$warmup" "$input" "$work" "${order[@]}" > "$work/round" \
+    2> /dev/null
   line="round $((r + 1)):"
   for ((k = 0; k < n; ++k)); do
     name=${names[(r + k) % n]}
@@ -92,8 +103,9 @@ declare -A med
 for name in "${names[@]}"; do med[$name]=$(median < "$work/$name.all"); done
 for name in "${names[@]}"; do
   printf '  %-9s %8s us   %s\n' "$name" "$(us "${med[$name]}")" \
-    "$([[ $name == floor ]] || echo "ratio to the floor $(ratio "${med[$name]}" "${med[floor]}")")"
+    "$([[ $name == floor || $exit_code != 0 ]] ||
+      echo "ratio to the floor $(ratio "${med[$name]}" "${med[floor]}")")"
 done
-for name in "${names[@]:2}"; do
+for name in "${names[@]:first_other}"; do
   printf '  gustlife / %s %s\n' "$name" "$(ratio "${med[gustlife]}" "${med[$name]}")"
 done
