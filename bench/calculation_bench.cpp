@@ -6,6 +6,8 @@
 // (console text captured in memory). Each iteration starts from a fresh record holding only those
 // answers, as a run does after the dialogue; BM_FreshRecord times that copy alone.
 //
+// BM_SweepRow times a row of a sweep over one answer, in the record the sweep calculates in.
+//
 // BM_CalculationDirect times the same calculation the direct way, with the same results: the knee
 // of the material curve evaluated in every call of DOL and every ground-air-ground level tested
 // in turn (CalcOptions' knee_per_call and linear_level_search), as the calculation first did.
@@ -14,6 +16,7 @@
 #include <memory>
 #include <string>
 
+#include "api/recalculation.h"
 #include "bench_files.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
@@ -78,6 +81,32 @@ void BM_FreshRecord(benchmark::State& state) {
   }
 }
 
+// A row of a sweep in a record that calculates on (gustlife::Recalculation): each iteration
+// changes one answer to the other of two values, so that the row forms again only the groups
+// of stages that read it; `symbol` names the answer (SN1: the damage and the life; HC: all).
+void BM_SweepRow(benchmark::State& state, const char* symbol, double gustlife::Answers::*field,
+                 double other) {
+  const gustlife::AnswerReading r =
+      gustlife::read_answer_file(std::string(GUSTLIFE_EXAMPLES) + "/band_split_10km.txt");
+  if (!r.read) {
+    state.SkipWithError("answer file not found");
+    return;
+  }
+  gustlife::Answers a = r.answers;
+  const double values[2] = {a.*field, other};
+  gustlife::Recalculation record;
+  int k = 0;
+  for (auto _ : state) {
+    a.*field = values[k ^= 1];
+    if (!record.calculate(a).empty()) state.SkipWithError(symbol);
+    benchmark::DoNotOptimize(record.record().TRES);
+    benchmark::ClobberMemory();
+  }
+}
+
+BENCHMARK_CAPTURE(BM_SweepRow, SN1, "SN1", &gustlife::Answers::SN1, 90)
+    ->Unit(benchmark::kMicrosecond);
+BENCHMARK_CAPTURE(BM_SweepRow, HC, "HC", &gustlife::Answers::HC, 9)->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_Calculation, band_split_10km, "band_split_10km.txt", 11)
     ->Unit(benchmark::kMicrosecond);
 BENCHMARK_CAPTURE(BM_CalculationDirect, band_split_10km, "band_split_10km.txt", 11)
