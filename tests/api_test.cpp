@@ -151,6 +151,26 @@ TEST(Library, ReadsAnswersByTheRulesOfTheProgram) {
   EXPECT_EQ(folder.cause, "чтение ответов не удалось: это папка");
 }
 
+// The curve the figures draw is the one the calculation counts with: of every material, the
+// cycles of every cell's stress are that cell's NFF to the last bit.
+TEST(Library, CyclesToFailureAreThoseOfEveryCell) {
+  for (int material = 1; material <= 5; ++material) {
+    gustlife::Answers a = band_split();
+    a.PRM = material;
+    const gustlife::Result r = gustlife::calculate(a);
+    ASSERT_TRUE(r.computed());
+    for (std::size_t i = 0; i < r.SE.size(); ++i)
+      for (std::size_t j = 0; j < r.SE[i].size(); ++j)
+        ASSERT_EQ(gustlife::cycles_to_failure(r, r.SE[i][j]), r.NFF[i][j])
+            << "material " << material << ", class " << i + 1 << ", regime " << j + 1;
+  }
+  EXPECT_TRUE(
+      digits(gustlife::cycles_to_failure(gustlife::calculate(band_split()), 87), "513432.5"));
+  gustlife::Answers refused = band_split();
+  refused.SKR = 0;
+  EXPECT_TRUE(std::isnan(gustlife::cycles_to_failure(gustlife::calculate(refused), 87)));
+}
+
 TEST(Library, RefusesAnswersOutsideTheDomainWithoutThrowing) {
   gustlife::Answers a = band_split();
   a.SKR = -1;

@@ -212,6 +212,14 @@ struct Result {
 //   gusts_above(calculate(band_split_10km), 0.417)  -> at most 0.694 (the level found, NYZVZ - 1)
 [[nodiscard]] GUSTLIFE_EXPORT double gusts_above(const Result& result, double level) noexcept;
 
+// Cycles to failure of the flight's element for a cycle of equivalent stress `stress_mpa` (MPa):
+// its material's curve with the concentration factor and the knee SP, as the calculation counts
+// the damage of every cell (the result's SE and NFF), exponent 4 below the knee. NaN for a
+// flight that was not computed.
+//   cycles_to_failure(r, 87)  -> 513432.5 (material 2, KEF 3, so SP 8.757852)
+[[nodiscard]] GUSTLIFE_EXPORT double cycles_to_failure(const Result& result,
+                                                       double stress_mpa) noexcept;
+
 enum class Encoding { kCp866, kUtf8 };
 
 // The classic report ("kavrel.out") of a calculated flight, byte for byte as the program writes

@@ -13,6 +13,7 @@
 #include "driver/console_texts.h"
 #include "driver/domain_check.h"
 #include "fatigue/level_search.h"
+#include "fatigue/material.h"
 #include "output/encoding/code_page.h"
 #include "output/report/report_writer.h"
 #include "output/system/console.h"
@@ -258,6 +259,11 @@ double gusts_above(const Result& result, double level) noexcept {
   for (const Regime& g : result.regimes)
     FCJJ = fatigue::gusts_above_add(FCJJ, level, g.CNJ, g.FOJ, g.L);
   return FCJJ;
+}
+
+double cycles_to_failure(const Result& result, double stress_mpa) noexcept {
+  if (!result.computed()) return kNotANumber;
+  return fatigue::cycles_at(stress_mpa, result.SP, result.M);
 }
 
 std::string classic_report(const Result& result, Encoding encoding) {

@@ -30,12 +30,6 @@
 #include "common/ext.h"
 
 namespace gustlife::fatigue {
-namespace {
-
-constexpr double kKneeCycles = 500000;  // NP
-constexpr int kKneeExponent = 4;        // M1, below the knee, the same for every material
-
-}  // namespace
 
 void select_material(CalcState& s) {
   switch (s.PRM) {
@@ -69,16 +63,18 @@ void knee_stress(CalcState& s) {  // SP
   s.SP = 3 * power(X(s.CFL) / X(NP), 1 / X(s.M)) / X(s.KEF);
 }
 
-void cycles_to_failure(CalcState& s, const CalcOptions& how) {  // DOL
+double cycles_at(double SEE, double SP, double M) {
   const double NP = kKneeCycles;
-  if (how.knee_per_call) knee_stress(s);
   // The stress in curve units is a stored quantity of its own; the knee test compares doubles.
-  const double S = X(s.SEE) / 10;
-  if (S > s.SP) {
-    s.NFF = X(NP) * power(X(s.SP) / X(S), X(s.M));
-  } else {
-    s.NFF = X(NP) * power(X(s.SP) / X(S), kKneeExponent);
-  }
+  // The one rounding of the extended result to double is the return, as the store into NFF was.
+  const double S = X(SEE) / 10;
+  if (S > SP) return X(NP) * power(X(SP) / X(S), X(M));
+  return X(NP) * power(X(SP) / X(S), kKneeExponent);
+}
+
+void cycles_to_failure(CalcState& s, const CalcOptions& how) {  // DOL
+  if (how.knee_per_call) knee_stress(s);
+  s.NFF = cycles_at(s.SEE, s.SP, s.M);
 }
 
 }  // namespace gustlife::fatigue

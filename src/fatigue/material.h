@@ -5,6 +5,9 @@
 
 namespace gustlife::fatigue {
 
+constexpr double kKneeCycles = 500000;  // NP: cycles to failure at the knee of the element's curve
+constexpr int kKneeExponent = 4;        // M1: exponent below the knee, the same for every material
+
 // M and CFL of the material PRM (1..5); any other code sets nothing.
 void select_material(CalcState& s);
 
@@ -18,5 +21,9 @@ void knee_stress(CalcState& s);
 // 200 -> 21154.75. Defined for SEE > 0, KEF > 0 and a selected material, after knee_stress
 // (or with how.knee_per_call).
 void cycles_to_failure(CalcState& s, const CalcOptions& how = {});
+
+// The same curve for the equivalent stress SEE (MPa) of an element with knee SP (10 MPa) and
+// curve exponent M: the NFF that cycles_to_failure stores for those values.
+double cycles_at(double SEE, double SP, double M);
 
 }  // namespace gustlife::fatigue

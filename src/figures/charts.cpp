@@ -8,22 +8,31 @@
 #include <cstring>
 #include <limits>
 
+#include "fatigue/level_search.h"
+#include "fatigue/material.h"
 #include "figures/forms.h"
 #include "figures/plot.h"
+#include "flight/atmosphere.h"
 
 namespace gustlife::figures {
 namespace {
 
 using gustlife::Result;
 
-constexpr double kBands[] = {3, 5, 7, 9, 12};  // altitude band limits, km
-constexpr double kKneeCycles = 500000;         // NP of the S-N curve
-constexpr int kKneeExponent = 4;               // exponent below the knee
-constexpr double kGustThreshold = 0.694;       // gusts per flight of the ground-air-ground level
-constexpr double kLevelStep = 0.0005;          // step of the level search
-constexpr int kLevels = 5000;                  // levels searched
-constexpr int kLevelSample = 10;               // every 10th level is drawn
-constexpr double kDamageDecades = 8;           // the damage colours span this many decades
+// The constants of the calculation that the figures show, from the stages that own them: the
+// knee of the S-N curve, and the level search's threshold, step and count of levels (as doubles,
+// the values the figures draw with).
+using fatigue::kKneeCycles;
+constexpr double kGustThreshold = static_cast<double>(fatigue::kGustsMax);
+constexpr double kLevelStep = static_cast<double>(fatigue::kLevelStep);
+constexpr int kLevels = fatigue::kLevels;
+constexpr int kLevelSample = 10;      // every 10th level is drawn
+constexpr double kDamageDecades = 8;  // the damage colours span this many decades
+
+// The load factor beyond the levels searched, "3.5": 1 + the span of the levels.
+std::string top_load_factor() {
+  return fixed(1 + kLevels * kLevelStep, 1);
+}
 constexpr double kInf = std::numeric_limits<double>::infinity();
 
 // A text of the answers as PLplot shows it: "#" starts its escape sequences, "##" is one "#".
@@ -176,7 +185,8 @@ void draw_profile(const Result& r) {
   plvpor(0.10, 0.93, 0.50, 0.87);
   plwind(t_lo, t_hi, 0, h_top);
   axes("bcst", "bcnstv");
-  for (double band : kBands) {
+  for (int b = 1; b <= kBands; ++b) {
+    const double band = flight::kBandTop[b];
     if (band >= h_top) continue;
     line({t_lo, t_hi}, {band, band}, kGrey, 1, 2);
     // Outside the frame on the right, where no step can hide it.
@@ -409,12 +419,6 @@ void draw_damage(const Result& r) {
 // -----------------------------------------------------------------------------------------------
 // sn-curve
 
-// Cycles to failure of the element for an equivalent stress in MPa, as the calculation has them.
-double element_cycles(const Result& r, double stress) {
-  const double S = stress / 10;
-  return kKneeCycles * std::pow(r.SP / S, S > r.SP ? r.M : kKneeExponent);
-}
-
 void draw_sn_curve(const Result& r) {
   std::vector<double> stresses, cycles;
   double d_max = 0;
@@ -435,7 +439,7 @@ void draw_sn_curve(const Result& r) {
   std::vector<double> curve_x, curve_y;
   for (int k = 0; k <= 240; ++k) {
     const double x = x_lo + (x_hi - x_lo) * k / 240;
-    const double n = element_cycles(r, std::pow(10.0, x));
+    const double n = gustlife::cycles_to_failure(r, std::pow(10.0, x));
     if (!positive(n)) continue;
     curve_x.push_back(x);
     curve_y.push_back(lg(n));
@@ -464,7 +468,8 @@ void draw_sn_curve(const Result& r) {
     // Just below the curve and left of the knee, a few millimetres from it whatever the scales:
     // the curve falls to the right, so that corner is free.
     ptex(lg(knee) - 3.0 / mm_per_world_x(), lg(kKneeCycles) - 4.5 / mm_per_world_y(), 1, 0, 1,
-         ("излом: " + fixed(knee, 1) + " МПа, 500000 циклов").c_str());
+         "излом: " + fixed(knee, 1) + " МПа, " + integer(static_cast<long>(kKneeCycles)) +
+             " циклов");
   }
   std::vector<LegendEntry> entries = {
       {LegendEntry::kLine, kRed,
@@ -484,8 +489,8 @@ void draw_sn_curve(const Result& r) {
   }
   legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
   if (!gag)
-    note({"Цикл ЗВЗ не определен:", "перегрузка цикла больше 3.5", "(вне диапазона поиска);",
-          "его напряжение и N — н/о"},
+    note({"Цикл ЗВЗ не определен:", "перегрузка цикла больше " + top_load_factor(),
+          "(вне диапазона поиска);", "его напряжение и N — н/о"},
          0.0, 0.0);
   labels("Эквивалентное напряжение цикла, МПа", "Число циклов до разрушения N", charts()[3].title);
   caption(r);
@@ -524,7 +529,7 @@ void draw_gag_search(const Result& r) {
   line(x, y, kBlue, 2.5);
   std::vector<LegendEntry> entries = {
       {LegendEntry::kLine, kBlue, "порывов за полет выше уровня", 2.5},
-      {LegendEntry::kLine, kGreen, "порог 0.694 порыва за полет", 2, 2}};
+      {LegendEntry::kLine, kGreen, "порог " + fixed(kGustThreshold, 3) + " порыва за полет", 2, 2}};
   if (!r.gag_undefined && std::isfinite(r.NYZVZ)) {
     const double found = r.NYZVZ - 1;
     line({found, found}, {y_lo, y_hi}, kRed, 2);
@@ -533,10 +538,11 @@ void draw_gag_search(const Result& r) {
     entries.push_back({LegendEntry::kLine, kRed,
                        "найден уровень " + fixed(found, 4) + ": nyзвз = " + fixed(r.NYZVZ, 4), 2});
   } else {
-    note({"Уровень не найден: на последнем уровне " + fixed((kLevels - 1) * kLevelStep, 4),
-          "порывов за полет " + fixed(last, 3) + " > 0.694;", "перегрузка цикла ЗВЗ больше 3.5,",
-          "цикл, Dpol, Tres и Sekv — н/о"},
-         1.0, 1.0);
+    note(
+        {"Уровень не найден: на последнем уровне " + fixed((kLevels - 1) * kLevelStep, 4),
+         "порывов за полет " + fixed(last, 3) + " > " + fixed(kGustThreshold, 3) + ";",
+         "перегрузка цикла ЗВЗ больше " + top_load_factor() + ",", "цикл, Dpol, Tres и Sekv — н/о"},
+        1.0, 1.0);
   }
   // The counts fall from the top left: the bottom left, under the threshold, stays free.
   legend(entries, PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE);

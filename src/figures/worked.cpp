@@ -27,6 +27,8 @@ constexpr int kResultDigits = 6;  // ... and of a step's result
 constexpr double kGagThreshold = static_cast<double>(fatigue::kGustsMax);
 constexpr double kGagStep = static_cast<double>(fatigue::kLevelStep);
 constexpr int kGagLevels = fatigue::kLevels;
+// The knee of the S-N curve, cycles, as its formulas show it: "500000".
+const std::string kKneeText = std::to_string(static_cast<long>(fatigue::kKneeCycles));
 
 // ---- MathML pieces -------------------------------------------------------------------------
 
@@ -577,9 +579,9 @@ void cycles_step(std::string& out, const gustlife::Result& r, double SE, double 
          "\" data-branch=\"" + (above ? "above" : "below") + "\"></div>\n";
   put(out,
       {"Число циклов до разрушения " + what,
-       mi("N") + mo("=") + mn("500000") + kTimes +
+       mi("N") + mo("=") + mn(kKneeText) + kTimes +
            power(paren(frac(sub("S", "p"), mi("S"))), above ? mi("m") : mn("4")),
-       mn("500000") + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
+       mn(kKneeText) + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
        NFF, "циклов", "N"});
 }
 
@@ -637,10 +639,10 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   put(out, {"Напряжение излома кривой элемента (10 МПа)",
             sub("S", "p") + mo("=") +
                 frac(mn("3") + kTimes +
-                         power(paren(frac(mi("C"), mn("500000"))), mn("1") + mo("/") + mi("m")),
+                         power(paren(frac(mi("C"), mn(kKneeText))), mn("1") + mo("/") + mi("m")),
                      sub("K", "эф")),
             frac(mn("3") + kTimes +
-                     power(paren(frac(num(r.CFL), mn("500000"))), mn("1") + mo("/") + num(r.M)),
+                     power(paren(frac(num(r.CFL), mn(kKneeText))), mn("1") + mo("/") + num(r.M)),
                  num(a.KEF)),
             r.SP, "10 МПа", "S<sub>p</sub>"});
   cycles_step(out, r, SE, r.NFF[I][J], "для этого цикла");

@@ -16,9 +16,8 @@ constexpr double kTableDensity[kTablePoints + 1] = {
     0,      0.125,  0.1191, 0.1134, 0.1027, 0.0927, 0.0835, 0.0751, 0.0673, 0.0601,
     0.0505, 0.0475, 0.0421, 0.0371, 0.0318, 0.0271, 0.0232, 0.0169, 0.0122};
 
-// Altitude bands of the turbulence statistics: upper boundary HF (km), gusts per km MFO, gust-speed
-// scale MC (m/s).
-constexpr double kBandTop[kBands + 1] = {0, 3, 5, 7, 9, 12};
+// Altitude bands of the turbulence statistics (upper boundaries kBandTop): gusts per km MFO,
+// gust-speed scale MC (m/s).
 constexpr double kBandGusts[kBands + 1] = {0, 0.51, 0.05356, 0.02178, 0.01373, 0.00979};
 constexpr double kBandGustScale[kBands + 1] = {0, 1.0025, 1.0676, 1.0061, 0.9735, 0.789};
 

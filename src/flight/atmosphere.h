@@ -5,6 +5,10 @@
 
 namespace gustlife::flight {
 
+// Upper boundaries HF of the altitude bands of the turbulence statistics, km, 1-based; the top
+// band (12 km) has no upper limit for a regime: a regime above it still uses band kBands.
+constexpr double kBandTop[kBands + 1] = {0, 3, 5, 7, 9, 12};
+
 // Sets the constants of the atmosphere: the band boundaries HF (3, 5, 7, 9, 12 km), the gusts per
 // km MFO and the gust-speed scales MC of the five bands, and the sea-level density RO0 = 0.125.
 void set_atmosphere(CalcState& s);

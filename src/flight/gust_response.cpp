@@ -27,19 +27,9 @@ void regime_speeds(CalcState& s) {
 
 void regime_gust_response(CalcState& s, int j) {
   // Bands by "at or below" their upper boundary; the top band has no upper limit, so a regime
-  // above 12 km still uses band 5.
-  int band;
-  if (s.H[j] <= 3) {
-    band = 1;
-  } else if (s.H[j] <= 5) {
-    band = 2;
-  } else if (s.H[j] <= 7) {
-    band = 3;
-  } else if (s.H[j] <= 9) {
-    band = 4;
-  } else {
-    band = 5;
-  }
+  // above 12 km (or at an altitude that is not a number) uses band 5.
+  int band = 1;
+  while (band < kBands && !(s.H[j] <= kBandTop[band])) ++band;
   s.FO = s.MFO[band];
   s.C = s.MC[band];
 
