@@ -128,6 +128,7 @@ Figures run(int port, int clients, std::size_t count,
   std::vector<std::vector<double>> latencies(static_cast<std::size_t>(clients));
   const auto begun = Clock::now();
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(clients));
   for (int c = 0; c < clients; ++c) {
     threads.emplace_back([&, c] {
       httplib::Client client("127.0.0.1", port);
