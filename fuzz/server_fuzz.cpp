@@ -70,7 +70,7 @@ void api(std::string_view body, bool many) {
       f.cause = c.cause;
     }
     std::string out;
-    gustlife::batch::append_json_flight(out, f, "", false);
+    gustlife::batch::append_json_flight(out, f, "", gustlife::batch::JsonTables::kNone);
     require(nlohmann::json::accept(out));
   }
 }

@@ -207,10 +207,14 @@ void download(const Request& req, Response& res, Drawings& drawings) {
   res.set_content(bytes, type);
 }
 
-batch::JsonTables wants_tables(const Request& req) {
-  return req.has_param("tables") && req.get_param_value("tables") == "all"
-             ? batch::JsonTables::kAll
-             : batch::JsonTables::kNone;
+// The tables each flight's object holds, by ?tables= (all, summary or none, as batch's
+// --json-tables; none without it); false (and the response set) for another value.
+bool tables_of(const Request& req, Response& res, batch::JsonTables* tables) {
+  *tables = batch::JsonTables::kNone;
+  if (!req.has_param("tables") || batch::parse_json_tables(req.get_param_value("tables"), *tables))
+    return true;
+  fail(req, res, 400, "", "параметр tables: all, summary или none");
+  return false;
 }
 
 batch::Flight flight_of(const Checked& c, std::string label) {
@@ -236,22 +240,23 @@ bool api_body(const Request& req, Response& res, const ContentReader& reader, st
 
 void api_calculate(const Request& req, Response& res, const ContentReader& reader) {
   std::string body;
-  if (!api_body(req, res, reader, &body)) return;
+  batch::JsonTables tables{};
+  if (!api_body(req, res, reader, &body) || !tables_of(req, res, &tables)) return;
   const JsonAnswers j = read_json_answers(body, false);
   if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
   const Checked c = check(j.flights.front());
   std::string out;
-  batch::append_json_flight(out, flight_of(c, ""), "", wants_tables(req));
+  batch::append_json_flight(out, flight_of(c, ""), "", tables);
   res.status = c.ok ? 200 : 422;
   res.set_content(out + "\n", kJson);
 }
 
 void api_batch(const Request& req, Response& res, const ContentReader& reader) {
   std::string body;
-  if (!api_body(req, res, reader, &body)) return;
+  batch::JsonTables tables{};
+  if (!api_body(req, res, reader, &body) || !tables_of(req, res, &tables)) return;
   const JsonAnswers j = read_json_answers(body, true, kBatchFlightsMax);
   if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
-  const batch::JsonTables tables = wants_tables(req);
   std::string out = batch::json_begin();
   for (std::size_t n = 0; n < j.flights.size(); ++n) {
     if (n) out += ",\n";

@@ -6,8 +6,8 @@
 //                              message beside each answer to correct (422)
 //   GET  /download/FILE?...    kavrel.out, kavrel-utf8.out, answers.txt, flight.csv,
 //                              NAME.png, NAME.svg of the answers in the query
-//   POST /api/v1/calculate     JSON answers in, the flight's JSON object out (?tables=all: with
-//                              its tables)
+//   POST /api/v1/calculate     JSON answers in, the flight's JSON object out (?tables=all or
+//                              summary: with its tables, as batch's --json-tables)
 //   POST /api/v1/batch         a list of them in, the batch's JSON document out
 //   GET  /healthz              "ok"
 #pragma once

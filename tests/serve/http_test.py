@@ -175,7 +175,7 @@ class ServerTest(unittest.TestCase):
         flight_schema.pop("additionalProperties"), flight_schema.pop("type")
         numbers = {k: (v if k in ("NAME", "DATE", "TPS") else json.loads(v))
                    for k, v in example().items()}
-        for query, tables in [("", False), ("?tables=all", True)]:
+        for query, tables in [("", False), ("?tables=none", False), ("?tables=all", True)]:
             status, headers, body = self.server.post_json(
                 "/api/v1/calculate" + query, json.dumps(numbers).encode())
             self.assertEqual(status, 200)
@@ -212,6 +212,7 @@ class ServerTest(unittest.TestCase):
             ("/api/v1/calculate", b"{", "application/json", 400),
             ("/api/v1/calculate", b'{"NAME":"\xd0"}', "application/json", 400),
             ("/api/v1/calculate", good, "text/plain", 415),
+            ("/api/v1/calculate?tables=some", good, "application/json", 400),
             ("/api/v1/calculate", b'{"SKR":1}', "application/json", 422),
             ("/api/v1/calculate", good.replace(b'"SKR": "200"', b'"SKR": 0'), "application/json", 422),
             ("/api/v1/calculate", good.replace(b'"SKR": "200"', b'"SKR": 1e400'), "application/json", 422),
