@@ -2,7 +2,7 @@
 // concurrent keep-alive clients, stops it with SIGTERM and reports what it measured:
 //
 //   serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] [--drawings N] [--memory N]
-//              [--goals]
+//              [--goals] [--no-memory-bound]
 //
 //   api (no tables)     100000 requests, 16 clients: 21500 req/s, p50 0.70 ms, p99 1.9 ms, 0 errors
 //   page (cached)       ...
@@ -12,8 +12,10 @@
 //
 // Every request is checked (status 200 and a mark of its body); the exit code is 1 when one
 // failed, when the server's memory grew by more than 4 MiB over the memory run, or when
-// the server did not stop with 0 on SIGTERM. With --goals it also says, for each figure, whether
-// it meets the front end's goal on this machine (never a failure: a goal is not a test).
+// the server did not stop with 0 on SIGTERM. --no-memory-bound is for a server built with the
+// address sanitizer, whose quarantine keeps freed memory on purpose; its leak check at the exit
+// (an exit code other than 0) stands in for the bound. With --goals it also says, for each figure,
+// whether it meets the front end's goal on this machine (never a failure: a goal is not a test).
 #include <httplib.h>
 #include <signal.h>
 #include <spawn.h>
@@ -188,17 +190,19 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] "
-                 "[--drawings N] [--memory N] [--goals]\n");
+                 "[--drawings N] [--memory N] [--goals] [--no-memory-bound]\n");
     return 64;
   }
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int clients = std::min(16, 2 * cores);
   std::size_t api = 100000, pages = 2000, drawings = 20, memory = 100000;
-  bool goals = false;
+  bool goals = false, bound = true;
   for (int k = 2; k < argc; ++k) {
     const std::string a = argv[k];
     if (a == "--goals") {
       goals = true;
+    } else if (a == "--no-memory-bound") {
+      bound = false;
     } else if (k + 1 < argc) {
       const char* v = argv[++k];
       if (a == "--clients") clients = std::max(1, std::atoi(v));
@@ -253,7 +257,8 @@ int main(int argc, char** argv) {
       "memory               RSS %.1f MiB after the warm-up, %.1f MiB after %zu more "
       "requests, %.1f MiB after %zu more (%zu errors)\n",
       before, start_rss, settle.requests, after, m.requests, settle.errors + m.errors);
-  if (settle.errors != 0 || m.errors != 0 || after - start_rss > kMemoryGrowthMax) failed = true;
+  if (settle.errors != 0 || m.errors != 0 || (bound && after - start_rss > kMemoryGrowthMax))
+    failed = true;
 
   const int code = stop(s);
   if (code != 0) {
