@@ -572,15 +572,16 @@ void cycles_step(std::string& out, const gustlife::Result& r, double SE, double 
   note(out, "S = S<sub>э</sub>/10 = " + fixed(S, 4) + (above ? " &gt; " : " ≤ ") +
                 "S<sub>p</sub> = " + fixed(r.SP, 4) + " (10 МПа): " +
                 (above ? "выше излома, показатель кривой m = " + fixed(r.M, 2)
-                       : std::string("ниже излома, показатель 4")) +
+                       : "ниже излома, показатель " + integer(fatigue::kKneeExponent)) +
                 ".");
-  const M exponent = above ? num(r.M) : mn("4");
+  const M exponent = above ? num(r.M) : mn(integer(fatigue::kKneeExponent));
   out += "<div class=\"branch\" data-S=\"" + fixed(S, 10) + "\" data-SP=\"" + fixed(r.SP, 10) +
          "\" data-branch=\"" + (above ? "above" : "below") + "\"></div>\n";
   put(out,
       {"Число циклов до разрушения " + what,
        mi("N") + mo("=") + mn(kKneeText) + kTimes +
-           power(paren(frac(sub("S", "p"), mi("S"))), above ? mi("m") : mn("4")),
+           power(paren(frac(sub("S", "p"), mi("S"))),
+                 above ? mi("m") : mn(integer(fatigue::kKneeExponent))),
        mn(kKneeText) + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
        NFF, "циклов", "N"});
 }
