@@ -28,6 +28,13 @@ div.materials + span.hint { grid-column: 2 / 4; }
 p.general { background: #fff4f4; border: 1px solid #e0a0a0; padding: 0.5em 0.8em; color: #902020; }
 button { font-size: 1.05em; padding: 0.4em 1.4em; }
 a.example { font-weight: 600; }
+/* A phone: each question's label, field and rule one under the other. */
+@media (max-width: 640px) {
+  body { margin: 1em auto; padding: 0 0.5em; }
+  div.q { grid-template-columns: 1fr; }
+  div.materials, div.materials + span.hint { grid-column: 1; }
+  div.q input[type=text] { width: 100%; box-sizing: border-box; }
+}
 )";
 
 constexpr std::string_view kNavStyle =
