@@ -21,7 +21,10 @@ constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr char kJson[] = "application/json; charset=utf-8";
 
 // No script anywhere; the pages' own style sheets and inline figures only; forms post here only;
-// no framing by another site.
+// no framing by another site. The form carries no token against a post from another site: a post
+// changes nothing here (no accounts, no cookies, nothing stored), and the other site's page cannot
+// read the answer; the API takes only application/json, which another site's page cannot send
+// without a preflight that this server never allows.
 constexpr char kPolicy[] =
     "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; form-action 'self'; "
     "base-uri 'none'; frame-ancestors 'none'";
