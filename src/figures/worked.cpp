@@ -8,13 +8,16 @@
 #include <vector>
 
 #include "api/record.h"
+#include "common/answer_fields.h"
 #include "common/ext.h"
+#include "driver/dialogue.h"
 #include "fatigue/gust_damage.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "figures/forms.h"
 #include "flight/atmosphere.h"
 #include "flight/gust_response.h"
+#include "output/encoding/code_page.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
@@ -184,32 +187,18 @@ void note(std::string& out, const std::string& html) {
 // ---- the sensitivity of the life ---------------------------------------------------------
 
 struct Sensitivity {
-  const char* symbol;
-  const char* name;    // the answer in words
-  const char* object;  // ... as the object of "увеличить"
+  std::string symbol;
+  std::string name;  // the answer in words, as the dialogue names its subject
   double gustlife::Answers::*field;
   double percent = 0;  // relative change of TRES, %, for +1% of the answer
   double gain = 0;     // ... of the answer changed by 1% the way that lengthens the life
 };
 
 std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
-  std::vector<Sensitivity> out = {
-      {"SKR", "площадь крыла", "площадь крыла", &gustlife::Answers::SKR},
-      {"CYA", "производная Cy по углу атаки", "производную Cy", &gustlife::Answers::CYA},
-      {"GO0", "взлетный вес", "взлетный вес", &gustlife::Answers::GO0},
-      {"GOK", "минимальный вес", "минимальный вес", &gustlife::Answers::GOK},
-      {"HC", "высота крейсерского полета", "высоту крейсерского полета", &gustlife::Answers::HC},
-      {"VC", "скорость крейсерского полета", "скорость крейсерского полета",
-       &gustlife::Answers::VC},
-      {"TNAB", "время набора высоты", "время набора высоты", &gustlife::Answers::TNAB},
-      {"TKR", "время крейсерского полета", "время крейсерского полета", &gustlife::Answers::TKR},
-      {"TCN", "время снижения", "время снижения", &gustlife::Answers::TCN},
-      {"NNAD", "коэффициент надежности", "коэффициент надежности", &gustlife::Answers::NNAD},
-      {"NYEXP", "эксплуатационная перегрузка", "эксплуатационную перегрузку",
-       &gustlife::Answers::NYEXP},
-      {"KEF", "коэффициент концентрации Kэф", "коэффициент концентрации", &gustlife::Answers::KEF},
-      {"SN1", "напряжение при ny = 1", "напряжение при ny = 1", &gustlife::Answers::SN1},
-  };
+  std::vector<Sensitivity> out;
+  for (const gustlife::RealAnswer& a : gustlife::kRealAnswers)
+    out.push_back(
+        {std::string(a.symbol), cp866::to_utf8(driver::question_subject(a.question)), a.field});
   // Central differences: the answer 1% down and 1% up, half the difference of the lives.
   for (Sensitivity& s : out) {
     double life[2] = {NAN, NAN};
@@ -263,9 +252,9 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
     } else if (!(x.gain > 0)) {
       line = "изменение на 1 % в любую сторону ресурс не удлиняет";
     } else {
-      const bool up = x.percent < 0;  // a smaller answer lengthens the life
-      line = std::string(up ? "уменьшить" : "увеличить") + " " + x.object + " на 1 % — ресурс " +
-             "вырастет на " + fixed(x.gain, 2) + " %";
+      const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
+      line = std::string(smaller ? "на 1 % меньше" : "на 1 % больше") + " — ресурс вырастет на " +
+             fixed(x.gain, 2) + " %";
     }
     out += "<li id=\"sens-" + std::string(x.symbol) + "\"><b>" + x.symbol + "</b> (" + x.name +
            "): <span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; " + line +
