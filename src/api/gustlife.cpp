@@ -8,6 +8,7 @@
 
 #include "api/recalculation.h"
 #include "api/record.h"
+#include "common/answer_fields.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
@@ -56,20 +57,8 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
   s.NAME = cp866::from_utf8(r.NAME);
   s.DATE = cp866::from_utf8(r.DATE);
   s.TPS = cp866::from_utf8(r.TPS);
-  s.SKR = a.SKR;
-  s.CYA = a.CYA;
-  s.GO0 = a.GO0;
-  s.GOK = a.GOK;
-  s.HC = a.HC;
-  s.VC = a.VC;
-  s.TNAB = a.TNAB;
-  s.TKR = a.TKR;
-  s.TCN = a.TCN;
-  s.NNAD = a.NNAD;
-  s.NYEXP = a.NYEXP;
-  s.KEF = a.KEF;
+  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
   s.PRM = static_cast<int16>(a.PRM);
-  s.SN1 = a.SN1;
 
   s.M = r.M;
   s.CFL = r.CFL;
@@ -132,24 +121,10 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
 
 // The seventeen answers into the record, as the dialogue stores them.
 void store_answers(const Answers& a, CalcState& s) {
-  s.NAME = stored_text(a.NAME, 20);
-  s.DATE = stored_text(a.DATE, 10);
-  s.TPS = stored_text(a.TPS, 10);
-  s.SKR = a.SKR;
-  s.CYA = a.CYA;
-  s.GO0 = a.GO0;
-  s.GOK = a.GOK;
-  s.HC = a.HC;
-  s.VC = a.VC;
-  s.TNAB = a.TNAB;
-  s.TKR = a.TKR;
-  s.TCN = a.TCN;
-  s.NNAD = a.NNAD;
-  s.NYEXP = a.NYEXP;
-  s.KEF = a.KEF;
+  for (const TextAnswer& t : kTextAnswers) s.*t.record = stored_text(a.*t.field, t.size);
+  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
   // A code beyond the 16-bit field is no material either; it must not wrap into one.
-  s.PRM = static_cast<int16>(a.PRM >= 1 && a.PRM <= 5 ? a.PRM : 0);
-  s.SN1 = a.SN1;
+  s.PRM = static_cast<int16>(is_material(a.PRM) ? a.PRM : 0);
 }
 
 // The broken rules of the answers in the record, in question order.

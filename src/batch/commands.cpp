@@ -12,6 +12,7 @@
 
 #include "batch/solve.h"
 #include "batch/table.h"
+#include "common/answer_fields.h"
 #include "driver/domain_check.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -337,7 +338,7 @@ constexpr double kLongestLife = 1e12;   // flights: far beyond any airframe
 // The upper end of the ultimate tensile strength of the materials 1..5 (MPa, handbook ranges of
 // sheet, extrusions and heat-treated parts): a stress at load factor 1 above it breaks the element
 // in its first flight.
-constexpr double kStrengthMax[6] = {0, 440, 460, 530, 1600, 1180};
+constexpr double kStrengthMax[kMaterialLast + 1] = {0, 440, 460, 530, 1600, 1180};
 
 // The warning lines about a solution that no element could have, CP866.
 std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, double flights) {
@@ -354,7 +355,7 @@ std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, d
              .text("напряжение SN1 = "_866)
              .text(engineering(x.found.SN1))
              .text(" МПа меньше 1 кПа: результат лишен физического смысла."_866));
-  const double strength = a.PRM >= 1 && a.PRM <= 5 ? kStrengthMax[a.PRM] : 0;
+  const double strength = is_material(a.PRM) ? kStrengthMax[a.PRM] : 0;
   if (strength > 0 && x.found.SN1 > strength)
     warn(text::Line()
              .text("напряжение SN1 = "_866)

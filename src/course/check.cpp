@@ -10,6 +10,7 @@
 #include <optional>
 
 #include "batch/output.h"
+#include "common/answer_fields.h"
 #include "course/report_layout.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -311,11 +312,11 @@ Verdict from_printed_data(const std::vector<std::string>& found) {
   // The material is not printed: the one whose report is nearest.
   std::size_t best = SIZE_MAX;
   gustlife::Result base;
-  for (int PRM = 1; PRM <= 5; ++PRM) {
+  for (int PRM = kMaterialFirst; PRM <= kMaterialLast; ++PRM) {
     a.PRM = PRM;
     gustlife::Result r = gustlife::calculate(a);
     if (!r.computed()) {
-      if (PRM == 1) {
+      if (PRM == kMaterialFirst) {
         v.kind = Kind::kDoesNotFollow;
         v.first = "исходные данные";
         v.details =

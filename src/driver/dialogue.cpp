@@ -7,6 +7,7 @@
 
 #include <exception>
 
+#include "common/answer_fields.h"
 #include "driver/failure_texts.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -29,9 +30,9 @@ struct RealQuestion {
 };
 
 constexpr TextQuestion kTextQuestions[] = {
-    {"Ваша фамилия   "_866, &CalcState::NAME, 20},
-    {"Дата   "_866, &CalcState::DATE, 10},
-    {"Тип самолета   "_866, &CalcState::TPS, 10},
+    {"Ваша фамилия   "_866, kTextAnswers[0].record, kTextAnswers[0].size},
+    {"Дата   "_866, kTextAnswers[1].record, kTextAnswers[1].size},
+    {"Тип самолета   "_866, kTextAnswers[2].record, kTextAnswers[2].size},
 };
 
 // Questions 4 to 15.

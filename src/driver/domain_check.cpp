@@ -10,30 +10,13 @@
 
 #include <cmath>
 
+#include "common/answer_fields.h"
 #include "driver/dialogue.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
 
 namespace gustlife::driver {
 namespace {
-
-enum class Rule { kPositive, kNotNegative, kNonzero, kAny };
-
-struct RealAnswer {
-  int question;
-  double CalcState::*field;
-  Rule rule;
-};
-
-const RealAnswer kRealAnswers[] = {
-    {4, &CalcState::SKR, Rule::kPositive},   {5, &CalcState::CYA, Rule::kPositive},
-    {6, &CalcState::GO0, Rule::kPositive},   {7, &CalcState::GOK, Rule::kPositive},
-    {8, &CalcState::HC, Rule::kNotNegative}, {9, &CalcState::VC, Rule::kPositive},
-    {10, &CalcState::TNAB, Rule::kPositive}, {11, &CalcState::TKR, Rule::kNotNegative},
-    {12, &CalcState::TCN, Rule::kPositive},  {13, &CalcState::NNAD, Rule::kPositive},
-    {14, &CalcState::NYEXP, Rule::kAny},     {15, &CalcState::KEF, Rule::kPositive},
-    {17, &CalcState::SN1, Rule::kNonzero},
-};
 
 // "Ответ на вопрос 4 (площадь крыла) " followed by the broken rule.
 std::string message(int question, std::string_view rule) {
@@ -52,20 +35,22 @@ std::string message(int question, std::string_view rule) {
 std::vector<BrokenRule> broken_rules(const CalcState& s) {
   std::vector<BrokenRule> broken;
   for (const RealAnswer& a : kRealAnswers) {
-    const double v = s.*a.field;
+    const double v = s.*a.record;
     std::string_view rule;
     if (!std::isfinite(v))
       rule = "лежит вне диапазона вещественных чисел."_866;
-    else if (a.rule == Rule::kPositive && !(v > 0))
+    else if (a.rule == AnswerRule::kPositive && !(v > 0))
       rule = "должен быть больше 0."_866;
-    else if (a.rule == Rule::kNotNegative && v < 0)
+    else if (a.rule == AnswerRule::kNotNegative && v < 0)
       rule = "не может быть меньше 0."_866;
-    else if (a.rule == Rule::kNonzero && v == 0)
+    else if (a.rule == AnswerRule::kNonzero && v == 0)
       rule = "не может быть равен 0."_866;
     if (!rule.empty()) broken.push_back({a.question, message(a.question, rule)});
     // The material code, question 16, comes between KEF and SN1.
-    if (a.question == 15 && (s.PRM < 1 || s.PRM > 5))
-      broken.push_back({16, message(16, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
+    if (a.question == kMaterialQuestion - 1 && !is_material(s.PRM))
+      broken.push_back(
+          {kMaterialQuestion,
+           message(kMaterialQuestion, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
   }
   return broken;
 }
