@@ -5,6 +5,7 @@
 // a browser reads it.
 #include <gtest/gtest.h>
 
+#include <algorithm>
 #include <bit>
 #include <cstdint>
 #include <cstring>
@@ -236,7 +237,20 @@ TEST(Figures, SameAnswersGiveTheSameBytes) {
     const auto first = produced(a.path(), example);
     const auto second = produced(b.path(), example);
     EXPECT_EQ(first.size(), 11u);
-    EXPECT_TRUE(first == second);
+    // File by file, so that a difference names the file and where its bytes part.
+    for (const auto& [name, bytes] : first) {
+      const auto other = second.find(name);
+      if (other == second.end()) {
+        ADD_FAILURE() << name << " only in the first folder";
+        continue;
+      }
+      const auto parted =
+          std::mismatch(bytes.begin(), bytes.end(), other->second.begin(), other->second.end());
+      EXPECT_TRUE(bytes == other->second)
+          << name << ": " << bytes.size() << " and " << other->second.size()
+          << " bytes, the same up to byte " << (parted.first - bytes.begin());
+    }
+    EXPECT_EQ(second.size(), first.size());
   }
 }
 
