@@ -1,6 +1,7 @@
 // The Russian words of a command line that did not parse, from CLI11's exception.
 #include "cli/parse_error.h"
 
+#include <CLI/CLI.hpp>
 #include <sstream>
 #include <string_view>
 #include <vector>

@@ -3,8 +3,11 @@
 // alike.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
+
+namespace CLI {  // NOLINT(readability-identifier-naming): the library's own name
+class ParseError;
+}  // namespace CLI
 
 namespace gustlife::cli {
 

@@ -36,32 +36,8 @@ int run_program(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "serve")
     return figures::exec_beside("gustlife-serve", argc, argv);
   if (argc > 1) {
-    const bool texts_utf8 = cli::texts_in_utf8(argc, argv);
-    CLI::App app;
-    cli::add_options(app, options);
-    const std::vector<cli::Subcommand> subcommands = cli::add_subcommands(app);
-    try {
-      app.parse(argc, argv);
-    } catch (const CLI::ParseError& e) {
-      // An error inside a subcommand's part gets that subcommand's usage.
-      for (const cli::Subcommand& c : subcommands) {
-        if (c.app->parsed())
-          return cli::usage_error(c.name, cli::parse_error_reason(e), c.usage, texts_utf8);
-      }
-      io::put_text(2, cli::usage_message(e), texts_utf8);
-      return cli::kUsageErrorCode;
-    }
-    if (options.help) {
-      io::put_text(1, cli::help_text(), texts_utf8);
-      return 0;
-    }
-    if (options.version) {
-      io::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
-      return 0;
-    }
-    for (const cli::Subcommand& c : subcommands) {
-      if (c.app->parsed()) return c.run();
-    }
+    const int code = cli::run_command_line(argc, argv, options);
+    if (code >= 0) return code;
   }
 
   const bool stdin_terminal = ::isatty(0) == 1;

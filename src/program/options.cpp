@@ -1,9 +1,10 @@
-// The command line of the classic run, parsed with CLI11.
-#include "program/options.h"
-
+// The command line of the classic run, parsed with CLI11 (compiled in command_line.cpp).
+#include <CLI/CLI.hpp>
 #include <cctype>
 #include <cstdlib>
 #include <cstring>
+
+#include "program/options.h"
 
 namespace gustlife::cli {
 namespace {

@@ -2,11 +2,16 @@
 // the short usage message of a command line that cannot be understood.
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <string>
 #include <string_view>
 
-#include "cli/parse_error.h"
+// CLI11 is included by src/program/command_line.cpp alone (see there); the declarations here
+// name its types only.
+namespace CLI {  // NOLINT(readability-identifier-naming): the library's own name
+class App;
+class ParseError;
+class Validator;
+}  // namespace CLI
 
 namespace gustlife::cli {
 

@@ -1,22 +1,24 @@
 // The subcommands batch, sweep and solve: their options, their Russian help, the checks of their
-// command lines. What they do is in batch/commands.
-#include "program/subcommands.h"
-
+// command lines. What they do is in batch/commands. Compiled in command_line.cpp.
+#include <CLI/CLI.hpp>
 #include <charconv>
 #include <memory>
 #include <string>
 
 #include "batch/commands.h"
 #include "batch/flights.h"
+#include "cli/parse_error.h"
 #include "course/check.h"
 #include "course/variants.h"
 #include "driver/failure_texts.h"
+#include "gustlife/gustlife.h"
 #include "output/answers/answer_reader.h"
 #include "output/encoding/code_page.h"
 #include "output/errors/run_error.h"
 #include "output/system/console.h"
 #include "program/launch.h"
 #include "program/options.h"
+#include "program/subcommands.h"
 
 namespace gustlife::cli {
 namespace {
@@ -560,6 +562,35 @@ std::vector<Subcommand> add_subcommands(CLI::App& app) {
   // One subcommand per run: after it, a word such as "sweep" is a file name, not a subcommand.
   app.require_subcommand(0, 1);
   return commands;
+}
+
+int run_command_line(int argc, char** argv, Options& options) {
+  const bool texts_utf8 = texts_in_utf8(argc, argv);
+  CLI::App app;
+  add_options(app, options);
+  const std::vector<Subcommand> subcommands = add_subcommands(app);
+  try {
+    app.parse(argc, argv);
+  } catch (const CLI::ParseError& e) {
+    // An error inside a subcommand's part gets that subcommand's usage.
+    for (const Subcommand& c : subcommands) {
+      if (c.app->parsed()) return usage_error(c.name, parse_error_reason(e), c.usage, texts_utf8);
+    }
+    io::put_text(2, usage_message(e), texts_utf8);
+    return kUsageErrorCode;
+  }
+  if (options.help) {
+    io::put_text(1, help_text(), texts_utf8);
+    return 0;
+  }
+  if (options.version) {
+    io::put_text(1, "gustlife " + std::string(gustlife::version()) + "\n", true);
+    return 0;
+  }
+  for (const Subcommand& c : subcommands) {
+    if (c.app->parsed()) return c.run();
+  }
+  return -1;
 }
 
 }  // namespace gustlife::cli

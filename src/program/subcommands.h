@@ -1,11 +1,12 @@
 // The subcommands of the program beside the classic run (batch, sweep, solve).
 #pragma once
 
-#include <CLI/CLI.hpp>
 #include <functional>
 #include <string>
 #include <string_view>
 #include <vector>
+
+#include "program/options.h"
 
 namespace gustlife::cli {
 
@@ -25,5 +26,10 @@ int usage_error(std::string_view name, const std::string& why, std::string_view 
 
 // Adds the subcommands to the program's command line.
 std::vector<Subcommand> add_subcommands(CLI::App& app);
+
+// Reads a command line that has arguments into `options` and does what it asks for: the help,
+// the version, a subcommand's run, the usage message of a line that cannot be understood.
+// Returns that exit code, or -1 when the classic run is to go on with `options`.
+int run_command_line(int argc, char** argv, Options& options);
 
 }  // namespace gustlife::cli
