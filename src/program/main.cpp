@@ -4,9 +4,11 @@
 // the console, the report in "kavrel.out" in the current directory, all in CP866. The options
 // (gustlife --help) change the encoding, the files and add figures; the subcommands compute many
 // flights at once.
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <csignal>
+#include <cstdlib>
 #include <new>
 #include <string>
 #include <vector>
@@ -21,6 +23,29 @@
 
 namespace gustlife {
 namespace {
+
+// The C++ runtime sets aside at start a reserve from which it throws std::bad_alloc once malloc
+// fails (72,704 bytes with GCC 12). Where memory is too short even for that reserve, it starts
+// without one, and the first allocation that fails then aborts the program instead of ending the
+// run with 203: a limit on the data segment (ulimit -d) can fall just there. Before every other
+// initialiser (priority 101), under such a limit only, a block as large as the reserve and the
+// few allocations of the other initialisers is asked for once: without it memory has run out at
+// the start, told as such (203) without allocating; with it, it is given back at once, where the
+// reserve then finds it. An unlimited start pays one system call (the limit's read).
+constexpr std::size_t kStartReserve = std::size_t{96} * 1024;
+
+__attribute__((constructor(101))) void memory_for_the_start() {
+  rlimit data{};
+  if (::getrlimit(RLIMIT_DATA, &data) != 0 || data.rlim_cur == RLIM_INFINITY) return;
+  void* block = std::malloc(kStartReserve);  // NOLINT(cppcoreguidelines-no-malloc)
+  if (block != nullptr) {
+    std::free(block);  // NOLINT(cppcoreguidelines-no-malloc)
+    return;
+  }
+  char text[run_error::kReportTextMax];
+  (void)!::write(1, text, driver::out_of_memory_report(text));
+  ::_exit(driver::kOutOfMemoryCode);
+}
 
 int run_program(int argc, char** argv) {
   // A closed pipe on standard output, and a file-size limit on the report, must end the run with
