@@ -4,6 +4,8 @@
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
+#include <pthread.h>
+#include <signal.h>
 #include <sys/random.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -72,6 +74,48 @@ struct Slot {
 };
 
 Slot g_slots[kSlots];
+
+// The handler runs on one thread while the others go on: a temporary created on another thread
+// after the handler has looked at the slots would outlive the process. So a create and the filling
+// of its slot are one section, counted while under way; the handler first says the process is
+// ending, then waits for the sections under way, and no section starts after that. The ending
+// signals are blocked in a thread while it is in a section, so the handler never waits for its own.
+std::atomic<int> g_creating{0};
+std::atomic<bool> g_ending{false};
+
+void ending_signals(sigset_t* set) {
+  sigemptyset(set);
+  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(set, sig);
+}
+
+class CreateSection {
+ public:
+  CreateSection() {
+    sigset_t ending;
+    ending_signals(&ending);
+    ::pthread_sigmask(SIG_BLOCK, &ending, &old_);
+    // Counted before the flag is read, and the handler sets the flag before it reads the count
+    // (both sequentially consistent): either the handler waits for this section, or this
+    // section sees the flag.
+    g_creating.fetch_add(1);
+    if (g_ending.load()) {
+      // The process is ending: nothing more is created, and the signal that ends it is coming.
+      g_creating.fetch_sub(1);
+      ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+      for (;;) ::pause();
+    }
+  }
+  ~CreateSection() {
+    g_creating.fetch_sub(1);
+    ::pthread_sigmask(SIG_SETMASK, &old_, nullptr);
+  }
+  CreateSection(const CreateSection&) = delete;
+  CreateSection& operator=(const CreateSection&) = delete;
+
+ private:
+  sigset_t old_;
+};
+
 constexpr std::size_t kLineMax = 512;
 // A line around the signal's number: on standard error, and on standard output while marked.
 struct SignalLine {
@@ -130,6 +174,9 @@ void free_slot(int i) {
 
 void on_ending_signal(int sig) {
   const int saved = errno;
+  g_ending.store(true);
+  // A section under way on another thread ends within a few system calls, its slot filled.
+  while (g_creating.load() != 0) ::poll(nullptr, 0, 1);
   for (Slot& s : g_slots) {
     if (s.state.load() == 2) ::unlinkat(s.dir, s.name, 0);
   }
@@ -350,18 +397,25 @@ int OutFile::open(const std::string& name) {
   }
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string temp = random_name();
-    slot_ = take_slot(place_.dir, temp);
-    const int fd =
-        retry_open(place_.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+    int fd = -1;
+    {
+      // The slot names the temporary before it exists; a name taken by another file is
+      // released before the handler could see it, so the handler never removes that file.
+      const CreateSection section;
+      slot_ = take_slot(place_.dir, temp);
+      fd = retry_open(place_.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+      err = errno;
+      if (fd < 0) {
+        free_slot(slot_);
+        slot_ = -1;
+      }
+    }
     if (fd >= 0) {
       fd_ = fd;
       temp_ = std::move(temp);
       if (keep_mode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
       return 0;
     }
-    err = errno;
-    free_slot(slot_);
-    slot_ = -1;
     if (err != EEXIST) break;
   }
   return fail(err);
@@ -414,8 +468,7 @@ void remove_temporaries_on_signals(std::string_view before, std::string_view aft
   std::memset(&sa, 0, sizeof sa);
   sa.sa_handler = on_ending_signal;
   sa.sa_flags = SA_RESETHAND;
-  sigemptyset(&sa.sa_mask);
-  for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&sa.sa_mask, sig);
+  ending_signals(&sa.sa_mask);
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) {
     // A signal the program was started to ignore (a background job of a script) stays ignored.
     struct sigaction old;
