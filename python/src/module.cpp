@@ -26,9 +26,7 @@
 #include "batch/sweep.h"
 #include "batch/table.h"
 #include "common/answer_fields.h"
-#include "driver/dialogue.h"
 #include "gustlife/gustlife.h"
-#include "output/encoding/code_page.h"
 
 namespace py = pybind11;
 
@@ -44,7 +42,7 @@ const char* kept(std::string text) {
 }
 
 std::string subject(int question) {
-  return cp866::to_utf8(driver::question_subject(question));
+  return std::string(answer_subject(question));
 }
 
 // A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode

@@ -16,26 +16,28 @@ namespace gustlife {
 
 // The text answers, questions 1..3: at most `size` bytes of each are kept.
 struct TextAnswer {
-  std::string_view symbol;  // "NAME"
-  int question;             // 1..3
+  std::string_view symbol;   // "NAME"
+  std::string_view subject;  // what the question asks about, UTF-8: "фамилия"
+  int question;              // 1..3
   std::size_t size;
   std::string gustlife::Answers::*field;
   std::string CalcState::*record;
 };
 
 inline constexpr TextAnswer kTextAnswers[] = {
-    {"NAME", 1, 20, &gustlife::Answers::NAME, &CalcState::NAME},
-    {"DATE", 2, 10, &gustlife::Answers::DATE, &CalcState::DATE},
-    {"TPS", 3, 10, &gustlife::Answers::TPS, &CalcState::TPS},
+    {"NAME", "фамилия", 1, 20, &gustlife::Answers::NAME, &CalcState::NAME},
+    {"DATE", "дата", 2, 10, &gustlife::Answers::DATE, &CalcState::DATE},
+    {"TPS", "тип самолета", 3, 10, &gustlife::Answers::TPS, &CalcState::TPS},
 };
 
 // What the domain of the calculation requires of a real answer besides a finite value.
 enum class AnswerRule { kPositive, kNotNegative, kNonzero, kAny };
 
 struct RealAnswer {
-  std::string_view symbol;  // as in the report and the library: "SKR"
-  std::string_view unit;    // "" for a number without a unit
-  int question;             // 4..17
+  std::string_view symbol;   // as in the report and the library: "SKR"
+  std::string_view subject;  // what the question asks about, UTF-8: "площадь крыла"
+  std::string_view unit;     // "" for a number without a unit
+  int question;              // 4..17
   double gustlife::Answers::*field;
   double CalcState::*record;
   AnswerRule rule;
@@ -43,21 +45,46 @@ struct RealAnswer {
 
 // The real answers; the material code PRM (question 16, an integer) comes between KEF and SN1.
 inline constexpr RealAnswer kRealAnswers[] = {
-    {"SKR", "m2", 4, &gustlife::Answers::SKR, &CalcState::SKR, AnswerRule::kPositive},
-    {"CYA", "1/rad", 5, &gustlife::Answers::CYA, &CalcState::CYA, AnswerRule::kPositive},
-    {"GO0", "t", 6, &gustlife::Answers::GO0, &CalcState::GO0, AnswerRule::kPositive},
-    {"GOK", "t", 7, &gustlife::Answers::GOK, &CalcState::GOK, AnswerRule::kPositive},
-    {"HC", "km", 8, &gustlife::Answers::HC, &CalcState::HC, AnswerRule::kNotNegative},
-    {"VC", "km/h", 9, &gustlife::Answers::VC, &CalcState::VC, AnswerRule::kPositive},
-    {"TNAB", "h", 10, &gustlife::Answers::TNAB, &CalcState::TNAB, AnswerRule::kPositive},
-    {"TKR", "h", 11, &gustlife::Answers::TKR, &CalcState::TKR, AnswerRule::kNotNegative},
-    {"TCN", "h", 12, &gustlife::Answers::TCN, &CalcState::TCN, AnswerRule::kPositive},
-    {"NNAD", "", 13, &gustlife::Answers::NNAD, &CalcState::NNAD, AnswerRule::kPositive},
-    {"NYEXP", "", 14, &gustlife::Answers::NYEXP, &CalcState::NYEXP, AnswerRule::kAny},
-    {"KEF", "", 15, &gustlife::Answers::KEF, &CalcState::KEF, AnswerRule::kPositive},
-    {"SN1", "MPa", 17, &gustlife::Answers::SN1, &CalcState::SN1, AnswerRule::kNonzero},
+    {"SKR", "площадь крыла", "m2", 4, &gustlife::Answers::SKR, &CalcState::SKR,
+     AnswerRule::kPositive},
+    {"CYA", "производная Су по углу атаки", "1/rad", 5, &gustlife::Answers::CYA, &CalcState::CYA,
+     AnswerRule::kPositive},
+    {"GO0", "максимальный (взлетный) вес", "t", 6, &gustlife::Answers::GO0, &CalcState::GO0,
+     AnswerRule::kPositive},
+    {"GOK", "минимальный вес в типовом полете", "t", 7, &gustlife::Answers::GOK, &CalcState::GOK,
+     AnswerRule::kPositive},
+    {"HC", "высота крейсерского полета", "km", 8, &gustlife::Answers::HC, &CalcState::HC,
+     AnswerRule::kNotNegative},
+    {"VC", "скорость крейсерского полета", "km/h", 9, &gustlife::Answers::VC, &CalcState::VC,
+     AnswerRule::kPositive},
+    {"TNAB", "время набора высоты", "h", 10, &gustlife::Answers::TNAB, &CalcState::TNAB,
+     AnswerRule::kPositive},
+    {"TKR", "время крейсерского полета", "h", 11, &gustlife::Answers::TKR, &CalcState::TKR,
+     AnswerRule::kNotNegative},
+    {"TCN", "время снижения", "h", 12, &gustlife::Answers::TCN, &CalcState::TCN,
+     AnswerRule::kPositive},
+    {"NNAD", "суммарный коэффициент надежности", "", 13, &gustlife::Answers::NNAD, &CalcState::NNAD,
+     AnswerRule::kPositive},
+    {"NYEXP", "эксплуатационная перегрузка", "", 14, &gustlife::Answers::NYEXP, &CalcState::NYEXP,
+     AnswerRule::kAny},
+    {"KEF", "коэффициент концентрации напряжений", "", 15, &gustlife::Answers::KEF, &CalcState::KEF,
+     AnswerRule::kPositive},
+    {"SN1", "номинальное напряжение", "MPa", 17, &gustlife::Answers::SN1, &CalcState::SN1,
+     AnswerRule::kNonzero},
 };
 inline constexpr int kMaterialQuestion = 16;
+inline constexpr std::string_view kMaterialSymbol = "PRM";
+inline constexpr std::string_view kMaterialSubject = "признак материала";
+
+// What question k (1..17) asks about, UTF-8: "площадь крыла" for 4; "" for no question. The
+// dialogue's warnings and messages name an answer by it, in CP866.
+constexpr std::string_view answer_subject(int k) {
+  for (const TextAnswer& a : kTextAnswers)
+    if (a.question == k) return a.subject;
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return a.subject;
+  return k == kMaterialQuestion ? kMaterialSubject : std::string_view();
+}
 
 // The material codes of question 16, kMaterialFirst..kMaterialLast (the material stage holds the
 // curve of each).

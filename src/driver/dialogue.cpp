@@ -5,7 +5,10 @@
 // question ("3 4" gives 3, and the 4 is lost).
 #include "driver/dialogue.h"
 
+#include <array>
+#include <cstddef>
 #include <exception>
+#include <utility>
 
 #include "common/answer_fields.h"
 #include "driver/failure_texts.h"
@@ -51,27 +54,33 @@ constexpr RealQuestion kRealQuestions[] = {
     {"Эффективный коэффициент концентрации напряжений= "_866, &CalcState::KEF},
 };
 
-// Subjects of the questions, for messages about them.
-constexpr std::string_view kSubjects[18] = {
-    "",
-    "фамилия"_866,
-    "дата"_866,
-    "тип самолета"_866,
-    "площадь крыла"_866,
-    "производная Су по углу атаки"_866,
-    "максимальный (взлетный) вес"_866,
-    "минимальный вес в типовом полете"_866,
-    "высота крейсерского полета"_866,
-    "скорость крейсерского полета"_866,
-    "время набора высоты"_866,
-    "время крейсерского полета"_866,
-    "время снижения"_866,
-    "суммарный коэффициент надежности"_866,
-    "эксплуатационная перегрузка"_866,
-    "коэффициент концентрации напряжений"_866,
-    "признак материала"_866,
-    "номинальное напряжение"_866,
+// The subject of question K in CP866, converted at compile time from the answers' table as the
+// "..."_866 texts are, so the bytes are those of the same text written as a literal.
+template <int K>
+struct Subject {
+  static constexpr std::string_view kUtf8 = answer_subject(K);
+  static constexpr std::size_t kSize = [] {
+    std::size_t n = 0;
+    for (std::size_t i = 0; i < kUtf8.size(); ++n) (void)cp866::decode(kUtf8.data(), i);
+    return n;
+  }();
+  static constexpr std::array<char, kSize + 1> kData = [] {
+    std::array<char, kSize + 1> out{};
+    std::size_t k = 0;
+    for (std::size_t i = 0; i < kUtf8.size();)
+      out[k++] = cp866::encode(cp866::decode(kUtf8.data(), i));
+    return out;
+  }();
+  static constexpr std::string_view kText{kData.data(), kSize};
 };
+
+template <std::size_t... K>
+constexpr std::array<std::string_view, sizeof...(K)> subjects(std::index_sequence<K...>) {
+  return {Subject<static_cast<int>(K)>::kText...};
+}
+
+// Subjects of the questions 1..17, for messages about them.
+constexpr std::array<std::string_view, 18> kSubjects = subjects(std::make_index_sequence<18>());
 
 constexpr std::string_view kMaterialLine =
     "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,"_866;

@@ -10,14 +10,12 @@
 #include "api/record.h"
 #include "common/answer_fields.h"
 #include "common/ext.h"
-#include "driver/dialogue.h"
 #include "fatigue/gust_damage.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "figures/forms.h"
 #include "flight/atmosphere.h"
 #include "flight/gust_response.h"
-#include "output/encoding/code_page.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
@@ -197,8 +195,7 @@ struct Sensitivity {
 std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
   std::vector<Sensitivity> out;
   for (const gustlife::RealAnswer& a : gustlife::kRealAnswers)
-    out.push_back(
-        {std::string(a.symbol), cp866::to_utf8(driver::question_subject(a.question)), a.field});
+    out.push_back({std::string(a.symbol), std::string(a.subject), a.field});
   // Central differences: the answer 1% down and 1% up, half the difference of the lives.
   for (Sensitivity& s : out) {
     double life[2] = {NAN, NAN};

@@ -3,6 +3,7 @@
 
 #include <algorithm>
 
+#include "common/answer_fields.h"
 #include "driver/failure_texts.h"
 #include "output/answers/answer_reader.h"
 #include "output/encoding/code_page.h"
@@ -54,37 +55,69 @@ std::string read_one(int k, const std::string& text, int* code, std::string* cau
 
 }  // namespace
 
-const std::array<Question, kQuestions> kQuestionTable = {{
-    {"NAME", "фамилия", "Ваша фамилия", "", "текст, до 20 знаков", kText, 20},
-    {"DATE", "дата", "Дата", "", "текст, до 10 знаков: 24.12.2026", kText, 10},
-    {"TPS", "тип самолета", "Тип самолета", "", "текст, до 10 знаков: Ту-154", kText, 10},
-    {"SKR", "площадь крыла", "Площадь крыла", "м²", "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"CYA", "производная Су по углу атаки", "Производная коэффициента подъемной силы по углу атаки",
-     "1/рад", "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета", "т",
-     "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"GOK", "минимальный вес в типовом полете", "Минимальный вес самолета в типовом полете", "т",
-     "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"HC", "высота крейсерского полета", "Высота крейсерского полета", "км",
-     "0 или больше; десятичная точка: 1.5", kReal, 0},
-    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета", "км/ч",
-     "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"TNAB", "время набора высоты", "Время набора высоты", "ч", "больше 0; десятичная точка: 1.5",
-     kReal, 0},
-    {"TKR", "время крейсерского полета", "Время крейсерского полета", "ч",
-     "0 или больше; десятичная точка: 1.5", kReal, 0},
-    {"TCN", "время снижения", "Время снижения", "ч", "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности", "",
-     "больше 0; десятичная точка: 1.5", kReal, 0},
-    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка nʸ", "",
-     "десятичная точка: 1.5", kReal, 0},
-    {"KEF", "коэффициент концентрации напряжений",
-     "Эффективный коэффициент концентрации напряжений", "", "больше 0; десятичная точка: 1.5",
-     kReal, 0},
-    {"PRM", "признак материала", "Признак материала", "", "код 1..5", kInteger, 0},
-    {"SN1", "номинальное напряжение", "Номинальное напряжение при единичной перегрузке", "МПа",
-     "не 0; десятичная точка: 1.5", kReal, 0},
+namespace {
+
+// What the web form says of each question beside the answers' table: the question as the form
+// asks it, its unit as the page shows it, and the rule the form hints.
+struct Shown {
+  std::string_view text;
+  std::string_view unit;
+  std::string_view hint;
+};
+
+constexpr std::array<Shown, kQuestions> kShown = {{
+    {"Ваша фамилия", "", "текст, до 20 знаков"},
+    {"Дата", "", "текст, до 10 знаков: 24.12.2026"},
+    {"Тип самолета", "", "текст, до 10 знаков: Ту-154"},
+    {"Площадь крыла", "м²", "больше 0; десятичная точка: 1.5"},
+    {"Производная коэффициента подъемной силы по углу атаки", "1/рад",
+     "больше 0; десятичная точка: 1.5"},
+    {"Максимальный (взлетный) вес самолета", "т", "больше 0; десятичная точка: 1.5"},
+    {"Минимальный вес самолета в типовом полете", "т", "больше 0; десятичная точка: 1.5"},
+    {"Высота крейсерского полета", "км", "0 или больше; десятичная точка: 1.5"},
+    {"Скорость крейсерского полета", "км/ч", "больше 0; десятичная точка: 1.5"},
+    {"Время набора высоты", "ч", "больше 0; десятичная точка: 1.5"},
+    {"Время крейсерского полета", "ч", "0 или больше; десятичная точка: 1.5"},
+    {"Время снижения", "ч", "больше 0; десятичная точка: 1.5"},
+    {"Суммарный коэффициент надежности", "", "больше 0; десятичная точка: 1.5"},
+    {"Эксплуатационная перегрузка nʸ", "", "десятичная точка: 1.5"},
+    {"Эффективный коэффициент концентрации напряжений", "", "больше 0; десятичная точка: 1.5"},
+    {"Признак материала", "", "код 1..5"},
+    {"Номинальное напряжение при единичной перегрузке", "МПа", "не 0; десятичная точка: 1.5"},
 }};
+
+// The symbol, the subject, the kind and the size of a text from the answers' table, and the
+// form's own columns.
+constexpr std::array<Question, kQuestions> questions() {
+  std::array<Question, kQuestions> out{};
+  for (int k = 1; k <= kQuestions; ++k) {
+    Question& q = out[static_cast<std::size_t>(k - 1)];
+    const Shown& s = kShown[static_cast<std::size_t>(k - 1)];
+    q.subject = answer_subject(k);
+    q.text = s.text;
+    q.unit = s.unit;
+    q.hint = s.hint;
+  }
+  for (const TextAnswer& a : kTextAnswers) {
+    Question& q = out[static_cast<std::size_t>(a.question - 1)];
+    q.symbol = a.symbol;
+    q.kind = kText;
+    q.size = static_cast<int>(a.size);
+  }
+  for (const RealAnswer& a : kRealAnswers) {
+    Question& q = out[static_cast<std::size_t>(a.question - 1)];
+    q.symbol = a.symbol;
+    q.kind = kReal;
+  }
+  Question& material = out[static_cast<std::size_t>(kMaterialQuestion - 1)];
+  material.symbol = kMaterialSymbol;
+  material.kind = kInteger;
+  return out;
+}
+
+}  // namespace
+
+constinit const std::array<Question, kQuestions> kQuestionTable = questions();
 
 const std::array<std::string_view, 5> kMaterials = {"обшивка Д16АТ", "лонжерон Д16чТ",
                                                     "стрингер Д16Т", "сталь 30ХГСА", "титан ВТ-20"};
