@@ -52,6 +52,20 @@ TEST(Faults, SecondRunInTheSameFolderEndsWith5) {
   EXPECT_EQ(read_file(dir.path() / "kavrel.out"), kComplete);
 }
 
+// The new report is written over the earlier one and the file cut to it: of an earlier report
+// longer than the new one nothing is left after it, of a shorter one nothing shows through.
+TEST(Faults, EarlierReportOfAnyLengthIsReplacedWhole) {
+  for (const std::string& earlier :
+       {kComplete + kComplete, kComplete.substr(0, kComplete.size() - 1), kEarlier}) {
+    SCOPED_TRACE(earlier.size());
+    TempDir dir;
+    write_file(dir.path() / "kavrel.out", earlier);
+    ProgramRun r = run_program(dir.path(), kAnswers);
+    EXPECT_EQ(r.exit_code, 0);
+    EXPECT_EQ(r.report, kComplete);
+  }
+}
+
 // A file-size limit below the report's size: no SIGXFSZ, code 101, and an empty file rather than
 // the 4096 bytes that fit.
 TEST(Faults, FileSizeLimitIs101AndNoHalfReport) {

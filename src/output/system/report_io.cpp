@@ -142,11 +142,12 @@ void ReportFile::begin() {
   for (int sig : {SIGINT, SIGTERM, SIGHUP, SIGQUIT}) sigaddset(&ending, sig);
   holding_ = ::pthread_sigmask(SIG_BLOCK, &ending, &saved_mask_) == 0;
   begun_ = true;
-  if (regular_ && ::ftruncate(fd_, 0) != 0) fail(errno, run_error::IoOp::kWrite, site::kFileWrite);
+  written_ = 0;
 }
 
 void ReportFile::flush() {
   if (int err = write_all(fd_, buf_)) fail(err, run_error::IoOp::kWrite, site::kFileWrite);
+  written_ += static_cast<off_t>(buf_.size());
   buf_.clear();
 }
 
@@ -161,6 +162,9 @@ void ReportFile::line(std::string_view text) {
 
 void ReportFile::close() {
   flush();
+  // The end of an older, longer report goes; a failure here is one of writing the report.
+  if (begun_ && regular_ && ::ftruncate(fd_, written_) != 0)
+    fail(errno, run_error::IoOp::kWrite, site::kFileWrite);
   int fd = fd_;
   fd_ = -1;
   begun_ = false;

@@ -9,14 +9,21 @@
 // read-only (no write permission for anybody) may not be replaced, not even by a user whose rights
 // would let the system open it anyway (5).
 //
-// begin() empties the file and blocks the signals that end a run (SIGINT, SIGTERM, SIGHUP,
-// SIGQUIT) until close(), so the report is either complete or, after a failed write, emptied by
-// abandon(): never half-written. A signal that came meanwhile takes effect after the close.
+// begin() blocks the signals that end a run (SIGINT, SIGTERM, SIGHUP, SIGQUIT) until close(),
+// so the report is either complete or, after a failed write, emptied by abandon(): never
+// half-written. A signal that came meanwhile takes effect after the close. The new report is
+// written over the old one from its first byte, and close() cuts the file to the new report's
+// length: emptying the file first would make the file system write the file back at its close
+// (it does so for a file cut to nothing, against a crash), some 50 µs of every run. What a kill
+// that cannot be held (SIGKILL, a power cut) leaves in the middle of the writing: before, the part
+// of the new report written so far; now, that part followed by the rest of the old report,
+// whichever is longer. Neither is a report, and neither was ever promised.
 // Failures end the run with the run-time error of their cause (101 for a full disk, 150 for a
 // read-only medium, ...).
 #pragma once
 
 #include <signal.h>
+#include <sys/types.h>
 
 #include <cstdint>
 #include <string>
@@ -37,11 +44,12 @@ class ReportFile final : public LineSink {
 
   // Opens (or creates) the file and locks it; nothing is written.
   void open(const std::string& name);
-  // Starts the new report: the signals that end a run are held, the file is emptied.
+  // Starts the new report: the signals that end a run are held.
   void begin();
   // Appends one line and its CR LF (converted to UTF-8 in UTF-8 mode).
   void line(std::string_view text) override;
-  // Writes out what the buffer holds, closes the file, lets the held signals through.
+  // Writes out what the buffer holds, cuts the file to the bytes written, closes it, lets the
+  // held signals through.
   void close();
   // Closes the file without writing the buffer; a report begun is emptied. Never raises.
   void abandon() noexcept;
@@ -57,7 +65,8 @@ class ReportFile final : public LineSink {
 
   bool utf8_ = false;
   int fd_ = -1;           // open descriptor, -1 when not open
-  bool regular_ = false;  // a regular file, which begin() empties
+  bool regular_ = false;  // a regular file, which close() cuts to the new report
+  off_t written_ = 0;     // bytes of the new report handed to the system
   bool begun_ = false;
   bool holding_ = false;  // the ending signals are blocked
   sigset_t saved_mask_{};
