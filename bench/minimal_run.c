@@ -3,17 +3,22 @@
  * and nothing else. It costs what any process that reads these answers and writes these bytes
  * costs here.
  *
- * It makes gustlife's system calls in gustlife's order: SIGPIPE ignored, kavrel.out checked and
- * created, then the same console bytes in the same writes (minimal_run_bytes.h, captured from a
- * run of the built gustlife by bench/capture_writes.py), reading one answer line after each
- * prompt (a write that does not end with CR LF) from a 4096-byte buffer, then the same report
- * bytes to kavrel.out in pieces of at least 4096 bytes ending at a line end and the rest at the
- * close, and a last read for the final Enter. It exits 0. */
-#define _POSIX_C_SOURCE 200809L
+ * It makes gustlife's system calls in gustlife's order: the limit on the data segment read,
+ * SIGPIPE and SIGXFSZ ignored, both standard descriptors asked whether they are terminals,
+ * kavrel.out checked, its folder looked at, the file opened without waiting, made blocking,
+ * locked and looked at, then the same console bytes in the same writes (minimal_run_bytes.h,
+ * captured from a run of the built gustlife by bench/capture_writes.py), reading one answer line
+ * after each prompt (a write that does not end with CR LF) from a 4096-byte buffer, then with the
+ * ending signals held the same report bytes to kavrel.out, written over what it held, in pieces
+ * of at least 4096 bytes ending at a line end and the rest at the close, the file cut to them, and
+ * a last read for the final Enter. It exits 0. */
+#define _DEFAULT_SOURCE
 
 #include <fcntl.h>
 #include <signal.h>
 #include <string.h>
+#include <sys/file.h>
+#include <sys/resource.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
@@ -46,11 +51,24 @@ static int write_all(int fd, const char* p, size_t n) {
 }
 
 int main(void) {
+  struct rlimit data;
+  getrlimit(RLIMIT_DATA, &data);
   signal(SIGPIPE, SIG_IGN);
+  signal(SIGXFSZ, SIG_IGN);
+  (void)isatty(0);
+  (void)isatty(1);
   struct stat st;
   stat("kavrel.out", &st);
-  int fd = open("kavrel.out", O_WRONLY | O_CREAT | O_TRUNC | O_CLOEXEC, 0666);
+  int dir = open(".", O_RDONLY | O_CLOEXEC | O_DIRECTORY);
+  if (dir < 0) return 1;
+  fstat(dir, &st);
+  fstatat(dir, "kavrel.out", &st, AT_SYMLINK_NOFOLLOW);
+  close(dir);
+  int fd = open("kavrel.out", O_WRONLY | O_CREAT | O_CLOEXEC | O_NONBLOCK, 0666);
   if (fd < 0) return 1;
+  if (fcntl(fd, F_SETFL, fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) return 1;
+  if (flock(fd, LOCK_EX | LOCK_NB) != 0) return 1;
+  fstat(fd, &st);
 
   const char* p = kConsole;
   for (size_t k = 0; k < sizeof kConsoleWrites / sizeof kConsoleWrites[0]; ++k) {
@@ -60,6 +78,13 @@ int main(void) {
     p += n;
   }
 
+  sigset_t ending, saved;
+  sigemptyset(&ending);
+  sigaddset(&ending, SIGINT);
+  sigaddset(&ending, SIGTERM);
+  sigaddset(&ending, SIGHUP);
+  sigaddset(&ending, SIGQUIT);
+  sigprocmask(SIG_BLOCK, &ending, &saved);
   const char* report = kReport;
   const char* end = kReport + sizeof kReport - 1;
   const char* from = report;
@@ -72,7 +97,9 @@ int main(void) {
     }
   }
   if (!write_all(fd, from, (size_t)(end - from))) return 1;
+  if (ftruncate(fd, (off_t)(sizeof kReport - 1)) != 0) return 1;
   if (close(fd) != 0) return 1;
+  sigprocmask(SIG_SETMASK, &saved, NULL);
   skip_line();
   return 0;
 }
