@@ -353,8 +353,10 @@ class Ending(unittest.TestCase):
 class ManyFlights(unittest.TestCase):
     """A long sweep or batch shows its progress on a terminal, and nowhere else."""
 
-    # Some seconds of work on one thread, well beyond the quiet first second.
-    ARGS = ["sweep", None, "--vary", "SN1=50:150:11999", "--jobs", "1", "--csv", "t.csv"]
+    # Some seconds of work on one thread, well beyond the quiet first second. The cruise altitude
+    # reaches every stage, so no row reuses the row before (a sweep over the stress does, and is
+    # over within the second on a fast build).
+    ARGS = ["sweep", None, "--vary", "HC=2:14:23999", "--jobs", "1", "--csv", "t.csv"]
 
     def sweep(self, **where):
         args = list(self.ARGS)
@@ -369,14 +371,14 @@ class ManyFlights(unittest.TestCase):
     def test_progress_line_overwritten_in_place_and_cleared(self):
         run, rows = self.sweep(stdout_terminal=False, stderr_terminal=True)
         self.assertEqual(run.code, 0, run.errors)
-        self.assertEqual(rows, 12001)
+        self.assertEqual(rows, 24001)
         errors = run.errors.decode()
         self.assertNotIn("\n", errors)
         lines = errors.split("\r")
         shown = [l for l in lines if l.strip()]
         self.assertGreater(len(shown), 0, errors)
         for line in shown:
-            self.assertRegex(line, r"^рассчитано \d+ из 12000 \(\d+%\), \d+ в секунду, "
+            self.assertRegex(line, r"^рассчитано \d+ из 24000 \(\d+%\), \d+ в секунду, "
                                    r"осталось (\d+ мин )?\d+ с *$")
         # The last thing on the terminal is the line wiped: blanks between two returns.
         self.assertTrue(errors.endswith("\r"), errors[-80:])
@@ -386,7 +388,7 @@ class ManyFlights(unittest.TestCase):
     def test_no_progress_text_in_files_or_pipes(self):
         run, rows = self.sweep(stdout_terminal=True, stderr_terminal=False)
         self.assertEqual(run.code, 0)
-        self.assertEqual(rows, 12001)
+        self.assertEqual(rows, 24001)
         self.assertEqual(run.errors, b"")
 
 
