@@ -1,8 +1,10 @@
-// The answers of a flight as named columns: the symbol, the unit, the question, where the value
-// lives in gustlife::Answers and in the record, and the rule of the calculation's domain, in the
-// order of the dialogue. The dialogue's text sizes, the domain check, the library's store into
-// the record, the tables of a batch, the figures request, the web front end and the Python
-// module all name the answers by it.
+// The answers of a flight as named columns: the symbol, what the question asks about, the
+// dialogue's question, the unit, the question's number, where the value lives in gustlife::Answers
+// and in the record, and the rule of the calculation's domain, in the order of the dialogue. The
+// texts are UTF-8; the dialogue makes its CP866 bytes of them at compile time. The dialogue's
+// questions and text sizes, the domain check, the library's store into the record, the tables of
+// a batch, the figures request, the web front end and the Python module all name the answers by
+// it.
 #pragma once
 
 #include <cstddef>
@@ -18,6 +20,7 @@ namespace gustlife {
 struct TextAnswer {
   std::string_view symbol;   // "NAME"
   std::string_view subject;  // what the question asks about, UTF-8: "фамилия"
+  std::string_view prompt;   // the dialogue's question, UTF-8, as the console shows it
   int question;              // 1..3
   std::size_t size;
   std::string gustlife::Answers::*field;
@@ -25,9 +28,9 @@ struct TextAnswer {
 };
 
 inline constexpr TextAnswer kTextAnswers[] = {
-    {"NAME", "фамилия", 1, 20, &gustlife::Answers::NAME, &CalcState::NAME},
-    {"DATE", "дата", 2, 10, &gustlife::Answers::DATE, &CalcState::DATE},
-    {"TPS", "тип самолета", 3, 10, &gustlife::Answers::TPS, &CalcState::TPS},
+    {"NAME", "фамилия", "Ваша фамилия   ", 1, 20, &gustlife::Answers::NAME, &CalcState::NAME},
+    {"DATE", "дата", "Дата   ", 2, 10, &gustlife::Answers::DATE, &CalcState::DATE},
+    {"TPS", "тип самолета", "Тип самолета   ", 3, 10, &gustlife::Answers::TPS, &CalcState::TPS},
 };
 
 // What the domain of the calculation requires of a real answer besides a finite value.
@@ -36,6 +39,7 @@ enum class AnswerRule { kPositive, kNotNegative, kNonzero, kAny };
 struct RealAnswer {
   std::string_view symbol;   // as in the report and the library: "SKR"
   std::string_view subject;  // what the question asks about, UTF-8: "площадь крыла"
+  std::string_view prompt;   // the dialogue's question, UTF-8, as the console shows it
   std::string_view unit;     // "" for a number without a unit
   int question;              // 4..17
   double gustlife::Answers::*field;
@@ -45,35 +49,41 @@ struct RealAnswer {
 
 // The real answers; the material code PRM (question 16, an integer) comes between KEF and SN1.
 inline constexpr RealAnswer kRealAnswers[] = {
-    {"SKR", "площадь крыла", "m2", 4, &gustlife::Answers::SKR, &CalcState::SKR,
-     AnswerRule::kPositive},
-    {"CYA", "производная Су по углу атаки", "1/rad", 5, &gustlife::Answers::CYA, &CalcState::CYA,
-     AnswerRule::kPositive},
-    {"GO0", "максимальный (взлетный) вес", "t", 6, &gustlife::Answers::GO0, &CalcState::GO0,
-     AnswerRule::kPositive},
-    {"GOK", "минимальный вес в типовом полете", "t", 7, &gustlife::Answers::GOK, &CalcState::GOK,
-     AnswerRule::kPositive},
-    {"HC", "высота крейсерского полета", "km", 8, &gustlife::Answers::HC, &CalcState::HC,
-     AnswerRule::kNotNegative},
-    {"VC", "скорость крейсерского полета", "km/h", 9, &gustlife::Answers::VC, &CalcState::VC,
-     AnswerRule::kPositive},
-    {"TNAB", "время набора высоты", "h", 10, &gustlife::Answers::TNAB, &CalcState::TNAB,
-     AnswerRule::kPositive},
-    {"TKR", "время крейсерского полета", "h", 11, &gustlife::Answers::TKR, &CalcState::TKR,
-     AnswerRule::kNotNegative},
-    {"TCN", "время снижения", "h", 12, &gustlife::Answers::TCN, &CalcState::TCN,
-     AnswerRule::kPositive},
-    {"NNAD", "суммарный коэффициент надежности", "", 13, &gustlife::Answers::NNAD, &CalcState::NNAD,
-     AnswerRule::kPositive},
-    {"NYEXP", "эксплуатационная перегрузка", "", 14, &gustlife::Answers::NYEXP, &CalcState::NYEXP,
-     AnswerRule::kAny},
-    {"KEF", "коэффициент концентрации напряжений", "", 15, &gustlife::Answers::KEF, &CalcState::KEF,
-     AnswerRule::kPositive},
-    {"SN1", "номинальное напряжение", "MPa", 17, &gustlife::Answers::SN1, &CalcState::SN1,
-     AnswerRule::kNonzero},
+    {"SKR", "площадь крыла", "Площадь крыла, м2 = ", "m2", 4, &gustlife::Answers::SKR,
+     &CalcState::SKR, AnswerRule::kPositive},
+    {"CYA", "производная Су по углу атаки",
+     "Производная коэффициента подъемной силы по углу атаки, 1/рад = ", "1/rad", 5,
+     &gustlife::Answers::CYA, &CalcState::CYA, AnswerRule::kPositive},
+    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета, т = ", "t", 6,
+     &gustlife::Answers::GO0, &CalcState::GO0, AnswerRule::kPositive},
+    {"GOK", "минимальный вес в типовом полете", "Минимальный вес самолета в типовом полете,т = ",
+     "t", 7, &gustlife::Answers::GOK, &CalcState::GOK, AnswerRule::kPositive},
+    {"HC", "высота крейсерского полета", "Высота крейсерского полета, км = ", "km", 8,
+     &gustlife::Answers::HC, &CalcState::HC, AnswerRule::kNotNegative},
+    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета, км/час = ", "km/h", 9,
+     &gustlife::Answers::VC, &CalcState::VC, AnswerRule::kPositive},
+    {"TNAB", "время набора высоты", "Время набора высоты, час = ", "h", 10,
+     &gustlife::Answers::TNAB, &CalcState::TNAB, AnswerRule::kPositive},
+    {"TKR", "время крейсерского полета", "Время крейсерского полета, час = ", "h", 11,
+     &gustlife::Answers::TKR, &CalcState::TKR, AnswerRule::kNotNegative},
+    {"TCN", "время снижения", "Время снижения, час = ", "h", 12, &gustlife::Answers::TCN,
+     &CalcState::TCN, AnswerRule::kPositive},
+    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности= ", "", 13,
+     &gustlife::Answers::NNAD, &CalcState::NNAD, AnswerRule::kPositive},
+    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка  ny=  ", "", 14,
+     &gustlife::Answers::NYEXP, &CalcState::NYEXP, AnswerRule::kAny},
+    {"KEF", "коэффициент концентрации напряжений",
+     "Эффективный коэффициент концентрации напряжений= ", "", 15, &gustlife::Answers::KEF,
+     &CalcState::KEF, AnswerRule::kPositive},
+    {"SN1", "номинальное напряжение", "Номинальное напряжение при единичной перегрузке,  МПа =   ",
+     "MPa", 17, &gustlife::Answers::SN1, &CalcState::SN1, AnswerRule::kNonzero},
 };
 inline constexpr int kMaterialQuestion = 16;
 inline constexpr std::string_view kMaterialSymbol = "PRM";
+// The material question is a line of its own before the prompt its answer follows.
+inline constexpr std::string_view kMaterialLine =
+    "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,";
+inline constexpr std::string_view kMaterialPrompt = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = ";
 inline constexpr std::string_view kMaterialSubject = "признак материала";
 
 // What question k (1..17) asks about, UTF-8: "площадь крыла" for 4; "" for no question. The
@@ -84,6 +94,16 @@ constexpr std::string_view answer_subject(int k) {
   for (const RealAnswer& a : kRealAnswers)
     if (a.question == k) return a.subject;
   return k == kMaterialQuestion ? kMaterialSubject : std::string_view();
+}
+
+// The dialogue's question k (1..17), UTF-8 (for 16 the prompt after kMaterialLine); "" for no
+// question.
+constexpr std::string_view answer_prompt(int k) {
+  for (const TextAnswer& a : kTextAnswers)
+    if (a.question == k) return a.prompt;
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return a.prompt;
+  return k == kMaterialQuestion ? kMaterialPrompt : std::string_view();
 }
 
 // The material codes of question 16, kMaterialFirst..kMaterialLast (the material stage holds the

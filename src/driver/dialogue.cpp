@@ -21,44 +21,11 @@
 namespace gustlife::driver {
 namespace {
 
-struct TextQuestion {
-  std::string_view prompt;
-  std::string CalcState::*field;
-  std::size_t size;
-};
-
-struct RealQuestion {
-  std::string_view prompt;
-  double CalcState::*field;
-};
-
-constexpr TextQuestion kTextQuestions[] = {
-    {"Ваша фамилия   "_866, kTextAnswers[0].record, kTextAnswers[0].size},
-    {"Дата   "_866, kTextAnswers[1].record, kTextAnswers[1].size},
-    {"Тип самолета   "_866, kTextAnswers[2].record, kTextAnswers[2].size},
-};
-
-// Questions 4 to 15.
-constexpr RealQuestion kRealQuestions[] = {
-    {"Площадь крыла, м2 = "_866, &CalcState::SKR},
-    {"Производная коэффициента подъемной силы по углу атаки, 1/рад = "_866, &CalcState::CYA},
-    {"Максимальный (взлетный) вес самолета, т = "_866, &CalcState::GO0},
-    {"Минимальный вес самолета в типовом полете,т = "_866, &CalcState::GOK},
-    {"Высота крейсерского полета, км = "_866, &CalcState::HC},
-    {"Скорость крейсерского полета, км/час = "_866, &CalcState::VC},
-    {"Время набора высоты, час = "_866, &CalcState::TNAB},
-    {"Время крейсерского полета, час = "_866, &CalcState::TKR},
-    {"Время снижения, час = "_866, &CalcState::TCN},
-    {"Суммарный коэффициент надежности= "_866, &CalcState::NNAD},
-    {"Эксплуатационная перегрузка  ny=  "_866, &CalcState::NYEXP},
-    {"Эффективный коэффициент концентрации напряжений= "_866, &CalcState::KEF},
-};
-
-// The subject of question K in CP866, converted at compile time from the answers' table as the
-// "..."_866 texts are, so the bytes are those of the same text written as a literal.
-template <int K>
-struct Subject {
-  static constexpr std::string_view kUtf8 = answer_subject(K);
+// The text of question K that Utf8 gives, in CP866, converted at compile time from the answers'
+// table as the "..."_866 texts are, so the bytes are those of the same text written as a literal.
+template <std::string_view (*Utf8)(int), int K>
+struct Cp866Text {
+  static constexpr std::string_view kUtf8 = Utf8(K);
   static constexpr std::size_t kSize = [] {
     std::size_t n = 0;
     for (std::size_t i = 0; i < kUtf8.size(); ++n) (void)cp866::decode(kUtf8.data(), i);
@@ -74,19 +41,22 @@ struct Subject {
   static constexpr std::string_view kText{kData.data(), kSize};
 };
 
-template <std::size_t... K>
-constexpr std::array<std::string_view, sizeof...(K)> subjects(std::index_sequence<K...>) {
-  return {Subject<static_cast<int>(K)>::kText...};
+template <std::string_view (*Utf8)(int), std::size_t... K>
+constexpr std::array<std::string_view, sizeof...(K)> cp866_texts(std::index_sequence<K...>) {
+  return {Cp866Text<Utf8, static_cast<int>(K)>::kText...};
 }
 
-// Subjects of the questions 1..17, for messages about them.
-constexpr std::array<std::string_view, 18> kSubjects = subjects(std::make_index_sequence<18>());
+constexpr std::string_view material_line(int /*k*/) {
+  return gustlife::kMaterialLine;
+}
 
-constexpr std::string_view kMaterialLine =
-    "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,"_866;
-constexpr std::string_view kMaterialPrompt = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = "_866;
-constexpr std::string_view kStressPrompt =
-    "Номинальное напряжение при единичной перегрузке,  МПа =   "_866;
+// Subjects of the questions 1..17, for messages about them, and the questions as the dialogue
+// asks them.
+constexpr std::array<std::string_view, 18> kSubjects =
+    cp866_texts<&answer_subject>(std::make_index_sequence<18>());
+constexpr std::array<std::string_view, 18> kPrompts =
+    cp866_texts<&answer_prompt>(std::make_index_sequence<18>());
+constexpr std::string_view kMaterialLineBytes = Cp866Text<&material_line, kMaterialQuestion>::kText;
 
 // Keeps `asking` at the question's number while it is asked, and warns after it when its answer
 // had a character replaced.
@@ -137,24 +107,21 @@ void ask_once(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, co
   Current current(k, how, in);
   std::string_view shown;
   if (k <= 3) {
-    const TextQuestion& q = kTextQuestions[k - 1];
-    con.prompt(q.prompt);
-    s.*q.field = in.read_text(q.size);
-    if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, s.*q.field));
-    shown = s.*q.field;
-  } else if (k <= 15) {
-    const RealQuestion& q = kRealQuestions[k - 4];
-    con.prompt(q.prompt);
-    s.*q.field = in.read_real();
-    shown = in.token_read();
-  } else if (k == 16) {
-    con.line(kMaterialLine);
-    con.prompt(kMaterialPrompt);
+    const TextAnswer& q = kTextAnswers[k - 1];
+    con.prompt(kPrompts[k]);
+    s.*q.record = in.read_text(q.size);
+    if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, s.*q.record));
+    shown = s.*q.record;
+  } else if (k == kMaterialQuestion) {
+    con.line(kMaterialLineBytes);
+    con.prompt(kPrompts[k]);
     s.PRM = in.read_integer();
     shown = in.token_read();
   } else {
-    con.prompt(kStressPrompt);
-    s.SN1 = in.read_real();
+    // The real answers in the table skip the material question.
+    const RealAnswer& q = kRealAnswers[k < kMaterialQuestion ? k - 4 : k - 5];
+    con.prompt(kPrompts[k]);
+    s.*q.record = in.read_real();
     shown = in.token_read();
   }
   in.skip_line();
