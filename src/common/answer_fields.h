@@ -40,7 +40,8 @@ struct RealAnswer {
   std::string_view symbol;   // as in the report and the library: "SKR"
   std::string_view subject;  // what the question asks about, UTF-8: "площадь крыла"
   std::string_view prompt;   // the dialogue's question, UTF-8, as the console shows it
-  std::string_view unit;     // "" for a number without a unit
+  std::string_view unit;     // ASCII, as the tables of a batch name it: "m2"; "" for none
+  std::string_view shown;    // as the page and the web form show it: "м²"; "" for none
   int question;              // 4..17
   double gustlife::Answers::*field;
   double CalcState::*record;
@@ -49,34 +50,34 @@ struct RealAnswer {
 
 // The real answers; the material code PRM (question 16, an integer) comes between KEF and SN1.
 inline constexpr RealAnswer kRealAnswers[] = {
-    {"SKR", "площадь крыла", "Площадь крыла, м2 = ", "m2", 4, &gustlife::Answers::SKR,
+    {"SKR", "площадь крыла", "Площадь крыла, м2 = ", "m2", "м²", 4, &gustlife::Answers::SKR,
      &CalcState::SKR, AnswerRule::kPositive},
     {"CYA", "производная Су по углу атаки",
-     "Производная коэффициента подъемной силы по углу атаки, 1/рад = ", "1/rad", 5,
+     "Производная коэффициента подъемной силы по углу атаки, 1/рад = ", "1/rad", "1/рад", 5,
      &gustlife::Answers::CYA, &CalcState::CYA, AnswerRule::kPositive},
-    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета, т = ", "t", 6,
-     &gustlife::Answers::GO0, &CalcState::GO0, AnswerRule::kPositive},
+    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета, т = ", "t", "т",
+     6, &gustlife::Answers::GO0, &CalcState::GO0, AnswerRule::kPositive},
     {"GOK", "минимальный вес в типовом полете", "Минимальный вес самолета в типовом полете,т = ",
-     "t", 7, &gustlife::Answers::GOK, &CalcState::GOK, AnswerRule::kPositive},
-    {"HC", "высота крейсерского полета", "Высота крейсерского полета, км = ", "km", 8,
+     "t", "т", 7, &gustlife::Answers::GOK, &CalcState::GOK, AnswerRule::kPositive},
+    {"HC", "высота крейсерского полета", "Высота крейсерского полета, км = ", "km", "км", 8,
      &gustlife::Answers::HC, &CalcState::HC, AnswerRule::kNotNegative},
-    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета, км/час = ", "km/h", 9,
-     &gustlife::Answers::VC, &CalcState::VC, AnswerRule::kPositive},
-    {"TNAB", "время набора высоты", "Время набора высоты, час = ", "h", 10,
+    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета, км/час = ", "km/h",
+     "км/ч", 9, &gustlife::Answers::VC, &CalcState::VC, AnswerRule::kPositive},
+    {"TNAB", "время набора высоты", "Время набора высоты, час = ", "h", "ч", 10,
      &gustlife::Answers::TNAB, &CalcState::TNAB, AnswerRule::kPositive},
-    {"TKR", "время крейсерского полета", "Время крейсерского полета, час = ", "h", 11,
+    {"TKR", "время крейсерского полета", "Время крейсерского полета, час = ", "h", "ч", 11,
      &gustlife::Answers::TKR, &CalcState::TKR, AnswerRule::kNotNegative},
-    {"TCN", "время снижения", "Время снижения, час = ", "h", 12, &gustlife::Answers::TCN,
+    {"TCN", "время снижения", "Время снижения, час = ", "h", "ч", 12, &gustlife::Answers::TCN,
      &CalcState::TCN, AnswerRule::kPositive},
-    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности= ", "", 13,
+    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности= ", "", "", 13,
      &gustlife::Answers::NNAD, &CalcState::NNAD, AnswerRule::kPositive},
-    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка  ny=  ", "", 14,
+    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка  ny=  ", "", "", 14,
      &gustlife::Answers::NYEXP, &CalcState::NYEXP, AnswerRule::kAny},
     {"KEF", "коэффициент концентрации напряжений",
-     "Эффективный коэффициент концентрации напряжений= ", "", 15, &gustlife::Answers::KEF,
+     "Эффективный коэффициент концентрации напряжений= ", "", "", 15, &gustlife::Answers::KEF,
      &CalcState::KEF, AnswerRule::kPositive},
     {"SN1", "номинальное напряжение", "Номинальное напряжение при единичной перегрузке,  МПа =   ",
-     "MPa", 17, &gustlife::Answers::SN1, &CalcState::SN1, AnswerRule::kNonzero},
+     "MPa", "МПа", 17, &gustlife::Answers::SN1, &CalcState::SN1, AnswerRule::kNonzero},
 };
 inline constexpr int kMaterialQuestion = 16;
 inline constexpr std::string_view kMaterialSymbol = "PRM";
@@ -94,6 +95,15 @@ constexpr std::string_view answer_subject(int k) {
   for (const RealAnswer& a : kRealAnswers)
     if (a.question == k) return a.subject;
   return k == kMaterialQuestion ? kMaterialSubject : std::string_view();
+}
+
+// The symbol of question k (1..17): "SKR" for 4; "" for no question.
+constexpr std::string_view answer_symbol(int k) {
+  for (const TextAnswer& a : kTextAnswers)
+    if (a.question == k) return a.symbol;
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return a.symbol;
+  return k == kMaterialQuestion ? kMaterialSymbol : std::string_view();
 }
 
 // The dialogue's question k (1..17), UTF-8 (for 16 the prompt after kMaterialLine); "" for no

@@ -3,6 +3,7 @@
 
 #include <string_view>
 
+#include "common/answer_fields.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "figures/charts.h"
@@ -134,6 +135,14 @@ std::string text_or_dash(const std::string& t) {
   return t.find_first_not_of(' ') == std::string::npos ? "—" : t;
 }
 
+// The unit column of the answers: the unit as the answers' table shows it, a dash for a number
+// without one, nothing for a text or the material code.
+std::string unit_cell(int k) {
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return a.shown.empty() ? "—" : std::string(a.shown);
+  return {};
+}
+
 void inputs(std::string& out, const Result& r) {
   const gustlife::Answers& a = r.answers;
   out +=
@@ -142,33 +151,31 @@ void inputs(std::string& out, const Result& r) {
       "<tbody>\n";
   struct Input {
     const char* question;
-    const char* symbol;
     std::string value;
-    const char* unit;
   };
-  const Input rows[] = {
-      {"Фамилия", "NAME", text_or_dash(a.NAME), ""},
-      {"Дата расчета", "DATE", text_or_dash(a.DATE), ""},
-      {"Тип самолета", "TPS", text_or_dash(a.TPS), ""},
-      {"Площадь крыла", "SKR", fixed(a.SKR, 0), "м²"},
-      {"Производная коэффициента подъемной силы по углу атаки", "CYA", fixed(a.CYA, 3), "1/рад"},
-      {"Взлетный (максимальный) вес", "GO0", fixed(a.GO0, 2), "т"},
-      {"Минимальный вес в типовом полете", "GOK", fixed(a.GOK, 2), "т"},
-      {"Высота крейсерского полета", "HC", fixed(a.HC, 1), "км"},
-      {"Скорость крейсерского полета", "VC", fixed(a.VC, 0), "км/ч"},
-      {"Время набора высоты", "TNAB", fixed(a.TNAB, 2), "ч"},
-      {"Время крейсерского полета", "TKR", fixed(a.TKR, 2), "ч"},
-      {"Время снижения", "TCN", fixed(a.TCN, 2), "ч"},
-      {"Суммарный коэффициент надежности", "NNAD", fixed(a.NNAD, 2), "—"},
-      {"Эксплуатационная перегрузка", "NYEXP", fixed(a.NYEXP, 2), "—"},
-      {"Эффективный коэффициент концентрации напряжений", "KEF", fixed(a.KEF, 2), "—"},
-      {"Материал (признак)", "PRM", integer(a.PRM) + " — " + material_name(a.PRM), ""},
-      {"Напряжение при перегрузке 1 и взлетном весе", "SN1", fixed(a.SN1, 1), "МПа"}};
+  const Input rows[] = {{"Фамилия", text_or_dash(a.NAME)},
+                        {"Дата расчета", text_or_dash(a.DATE)},
+                        {"Тип самолета", text_or_dash(a.TPS)},
+                        {"Площадь крыла", fixed(a.SKR, 0)},
+                        {"Производная коэффициента подъемной силы по углу атаки", fixed(a.CYA, 3)},
+                        {"Взлетный (максимальный) вес", fixed(a.GO0, 2)},
+                        {"Минимальный вес в типовом полете", fixed(a.GOK, 2)},
+                        {"Высота крейсерского полета", fixed(a.HC, 1)},
+                        {"Скорость крейсерского полета", fixed(a.VC, 0)},
+                        {"Время набора высоты", fixed(a.TNAB, 2)},
+                        {"Время крейсерского полета", fixed(a.TKR, 2)},
+                        {"Время снижения", fixed(a.TCN, 2)},
+                        {"Суммарный коэффициент надежности", fixed(a.NNAD, 2)},
+                        {"Эксплуатационная перегрузка", fixed(a.NYEXP, 2)},
+                        {"Эффективный коэффициент концентрации напряжений", fixed(a.KEF, 2)},
+                        {"Материал (признак)", integer(a.PRM) + " — " + material_name(a.PRM)},
+                        {"Напряжение при перегрузке 1 и взлетном весе", fixed(a.SN1, 1)}};
   int k = 0;
   for (const Input& row : rows) {
-    out += "<tr><td class=\"n\">" + integer(++k) + "</td><td>" + escaped(row.question) +
-           "</td><td class=\"sym\">" + row.symbol + "</td><td class=\"n\">" + escaped(row.value) +
-           "</td><td>" + row.unit + "</td></tr>\n";
+    ++k;
+    out += "<tr><td class=\"n\">" + integer(k) + "</td><td>" + escaped(row.question) +
+           "</td><td class=\"sym\">" + std::string(answer_symbol(k)) + "</td><td class=\"n\">" +
+           escaped(row.value) + "</td><td>" + unit_cell(k) + "</td></tr>\n";
   }
   out += "</tbody></table>\n";
 }

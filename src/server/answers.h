@@ -35,7 +35,8 @@ struct Question {
 inline constexpr int kText = 0, kReal = 1, kInteger = 2;
 
 // The questions in the dialogue's order; question k (1..17) is kQuestionTable[k - 1]. The symbol,
-// the subject, the kind and the size come from the answers' table (common/answer_fields.h).
+// the subject, the unit, the kind and the size come from the answers' table
+// (common/answer_fields.h).
 extern const std::array<Question, kQuestions> kQuestionTable;
 
 // The question of a symbol (exact case: "SKR"), 1..17; 0 for none.
