@@ -37,4 +37,20 @@ inline std::string integer(long v) {
   return t;
 }
 
+// A text as the content of an XML or HTML element: "a < b & c" -> "a &lt; b &amp; c".
+inline std::string xml_text(const std::string& s) {
+  std::string out;
+  for (const char c : s) {
+    if (c == '&')
+      out += "&amp;";
+    else if (c == '<')
+      out += "&lt;";
+    else if (c == '>')
+      out += "&gt;";
+    else
+      out += c;
+  }
+  return out;
+}
+
 }  // namespace gustlife::figures

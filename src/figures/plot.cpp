@@ -10,6 +10,8 @@
 #include <cstdlib>
 #include <string_view>
 
+#include "figures/forms.h"
+
 namespace gustlife::figures {
 namespace {
 
@@ -41,22 +43,6 @@ void on_plplot_abort(const char* message) {
 }
 
 std::vector<std::string> g_texts;  // the texts of the figure being drawn, in drawing order
-
-// Escapes the XML of one text.
-std::string xml_text(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
 
 // A text as it reads: without PLplot's escapes of super- and subscripts (#u, #d) and with #
 // itself for ##.

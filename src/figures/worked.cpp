@@ -134,21 +134,6 @@ M result_number(double v) {
   return number(v, kResultDigits, false, false);
 }
 
-std::string escaped(const std::string& t) {
-  std::string out;
-  for (char c : t) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
-}
-
 struct Step {
   std::string title;           // what the step finds
   M formula;                   // the formula, its left side included
@@ -173,7 +158,7 @@ void put(std::string& out, const Step& s) {
     out += " <span class=\"report\">в отчете" +
            (s.scale.empty() ? std::string() : " (×" + s.scale + ")") + ": <b class=\"rep\"" +
            (s.scale.empty() ? std::string() : " data-scale=\"" + s.scale + "\"") + ">" +
-           escaped(s.in_report) + "</b></span>";
+           xml_text(s.in_report) + "</b></span>";
   }
   out += "</p>\n</div>\n";
 }
@@ -285,7 +270,7 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
     const int tx = p < 0 ? x0 - 4 : x0 + w + 4;
     out += "<text x=\"" + std::to_string(tx) + "\" y=\"" + std::to_string(y + 14) +
            "\" font-size=\"12\" text-anchor=\"" + (p < 0 ? "end" : "start") + "\">" +
-           escaped(percent(x.percent)) + "</text>\n";
+           xml_text(percent(x.percent)) + "</text>\n";
     y += bar_h;
   }
   out += "<text x=\"" + std::to_string(zero) + "\" y=\"" + std::to_string(height - 6) +
