@@ -16,30 +16,17 @@
 #include <memory>
 #include <string>
 
+#include "answered.h"
 #include "api/recalculation.h"
 #include "bench_files.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
-#include "driver/dialogue.h"
-#include "output/answers/answer_reader.h"
-#include "output/system/console.h"
 
 using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
-// A value-initialised record with the answers of the example flight in `file`, or nullptr if the
-// file is missing.
-std::unique_ptr<CalcState> answered(const std::string& file) {
-  const std::string bytes = bench_support::example_answers(file);
-  if (bytes.empty()) return nullptr;
-  auto s = std::make_unique<CalcState>();
-  io::AnswerReader in{std::string_view(bytes)};
-  std::string console;
-  io::ConsoleOut con(&console);
-  driver::ask_questions(*s, in, con);
-  return s;
-}
+using bench_support::answered;
 
 void calculation(benchmark::State& state, const char* file, int regimes, bool direct) {
   auto answers = answered(file);

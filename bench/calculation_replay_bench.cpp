@@ -11,12 +11,10 @@
 #include <string>
 #include <vector>
 
+#include "answered.h"
 #include "bench_files.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
-#include "driver/dialogue.h"
-#include "output/answers/answer_reader.h"
-#include "output/system/console.h"
 
 // NOLINTBEGIN(bugprone-reserved-identifier, readability-identifier-naming): the linker's names.
 extern "C" long double __real_expl(long double x);
@@ -47,16 +45,7 @@ using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
 namespace {
 
-std::unique_ptr<CalcState> answered(const std::string& file) {
-  const std::string bytes = bench_support::example_answers(file);
-  if (bytes.empty()) return nullptr;
-  auto s = std::make_unique<CalcState>();
-  io::AnswerReader in{std::string_view(bytes)};
-  std::string console;
-  io::ConsoleOut con(&console);
-  driver::ask_questions(*s, in, con);
-  return s;
-}
+using bench_support::answered;
 
 void BM_CalculationWrapped(benchmark::State& state) {
   auto answers = answered("band_split_10km.txt");
