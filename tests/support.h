@@ -221,8 +221,10 @@ inline void feed(Child& c, const std::string& bytes) {
 
 // Runs `words` with no input. With `out`, its standard output goes to *out (through a file in
 // `scratch`) and its standard error to /dev/null; without, its standard output goes to /dev/null
-// and its standard error stays the test's, so that a failing check says why. Returns as
-// spawn_and_wait.
+// and its standard error stays the test's, so that a failing check says why. Given a `scratch`
+// folder, the command runs in it: the working folder of the tests is one folder for all that run
+// at once, and a program run there would write its report where the others' runs write theirs.
+// Returns as spawn_and_wait.
 inline int run_command(const std::vector<std::string>& words, std::string* out = nullptr,
                        const std::filesystem::path& scratch = {}) {
   const auto out_path = scratch / ".command-out";
@@ -232,6 +234,7 @@ inline int run_command(const std::vector<std::string>& words, std::string* out =
   posix_spawn_file_actions_addopen(&fa, 1, out ? out_path.c_str() : "/dev/null",
                                    O_WRONLY | O_CREAT | O_TRUNC, 0644);
   if (out) posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  if (!scratch.empty()) posix_spawn_file_actions_addchdir_np(&fa, scratch.c_str());
   const int code = spawn_and_wait(words, fa);
   posix_spawn_file_actions_destroy(&fa);
   if (out) {

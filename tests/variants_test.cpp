@@ -113,10 +113,7 @@ TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
         EXPECT_EQ(classic.exit_code, 0) << name;
       }
       std::string table;
-      const auto here = std::filesystem::current_path();
-      std::filesystem::current_path(dir);
       const int code = run_command(batch, &table, dir);
-      std::filesystem::current_path(here);
       EXPECT_EQ(code, 0);
       EXPECT_EQ(table, read_file(dir / "key.csv"));
       EXPECT_EQ(table.find(",error"), std::string::npos);
