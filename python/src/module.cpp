@@ -88,7 +88,7 @@ std::vector<std::string> answer_symbols() {
   std::vector<std::string> out;
   for (const TextAnswer& t : kTextAnswers) out.emplace_back(t.symbol);
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) out.emplace_back("PRM");
+    if (follows_material(q)) out.emplace_back("PRM");
     out.emplace_back(q.symbol);
   }
   return out;
@@ -98,7 +98,7 @@ py::tuple answers_tuple(const Answers& a) {
   py::list l;
   for (const TextAnswer& t : kTextAnswers) l.append(py::str(a.*t.field));
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) l.append(a.PRM);
+    if (follows_material(q)) l.append(a.PRM);
     l.append(a.*q.field);
   }
   return py::tuple(l);
@@ -110,7 +110,7 @@ Answers answers_from_tuple(const py::tuple& t) {
   std::size_t k = 0;
   for (const TextAnswer& x : kTextAnswers) a.*x.field = t[k++].cast<std::string>();
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) a.PRM = t[k++].cast<int>();
+    if (follows_material(q)) a.PRM = t[k++].cast<int>();
     a.*q.field = t[k++].cast<double>();
   }
   return a;
@@ -178,7 +178,7 @@ void bind_answers(py::module_& m) {
                     kept(std::string(t.symbol) + " (question " + std::to_string(t.question) + ", " +
                          subject(t.question) + "): str"));
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17)
+    if (follows_material(q))
       c.def_readwrite("PRM", &Answers::PRM,
                       kept("PRM (question 16, " + subject(16) +
                            "): 1 skin D16AT, 2 spar D16chT, 3 stringer D16T, 4 steel 30KhGSA, 5 "
@@ -514,7 +514,7 @@ Layout layout() {
   add("file", true);
   for (const TextAnswer& t : kTextAnswers) add(t.symbol, true);
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) add("PRM", false);
+    if (follows_material(q)) add("PRM", false);
     add(with_unit(q.symbol, q.unit), false);
   }
   add("status", true);
@@ -539,7 +539,7 @@ void fill_row(const batch::Flight& f, std::size_t i, Sinks& s) {
   (*s.text[t++])[i] = f.label;
   for (const TextAnswer& x : kTextAnswers) (*s.text[t++])[i] = read ? r.answers.*x.field : "";
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) s.number[n++][i] = read ? r.answers.PRM : kNaN;
+    if (follows_material(q)) s.number[n++][i] = read ? r.answers.PRM : kNaN;
     s.number[n++][i] = read ? r.answers.*q.field : kNaN;
   }
   (*s.text[t++])[i] = batch::status_text(f);

@@ -169,7 +169,7 @@ void put_answers(std::string& out, const gustlife::Answers& a) {
   put_key(out, "TPS");
   put_string(out, a.TPS);
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) {
+    if (follows_material(q)) {
       put_key(out, "PRM");
       put_integer(out, a.PRM);
     }
@@ -263,7 +263,7 @@ std::string status_text(const Flight& f) {
 std::string csv_header() {
   std::string h = "file,NAME,DATE,TPS";
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) h += ",PRM";
+    if (follows_material(q)) h += ",PRM";
     h.append(",").append(header_of(q.symbol, q.unit));
   }
   h += ",status,KJ";
@@ -280,7 +280,7 @@ void append_csv_row(std::string& out, const Flight& f) {
     if (read) put_field(out, *t);
   }
   for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == 17) {
+    if (follows_material(q)) {
       out += ',';
       if (read) text::put_integer(out, r.answers.PRM, 0);
     }

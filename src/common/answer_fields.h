@@ -87,33 +87,37 @@ inline constexpr std::string_view kMaterialLine =
 inline constexpr std::string_view kMaterialPrompt = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = ";
 inline constexpr std::string_view kMaterialSubject = "признак материала";
 
-// What question k (1..17) asks about, UTF-8: "площадь крыла" for 4; "" for no question. The
-// dialogue's warnings and messages name an answer by it, in CP866.
+// The real answer that the material code comes before in the dialogue's order (SN1): the
+// tables of a batch and the Python module put PRM just before it.
+constexpr bool follows_material(const RealAnswer& a) {
+  return a.question == kMaterialQuestion + 1;
+}
+
+// One text of question k (1..17), taken by `pick` from its entry in either table; `material` for
+// question 16; "" for no question.
+template <typename Pick>
+constexpr std::string_view answer_text(int k, std::string_view material, Pick pick) {
+  for (const TextAnswer& a : kTextAnswers)
+    if (a.question == k) return pick(a);
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return pick(a);
+  return k == kMaterialQuestion ? material : std::string_view();
+}
+
+// What question k asks about, UTF-8: "площадь крыла" for 4. The dialogue's warnings and messages
+// name an answer by it, in CP866.
 constexpr std::string_view answer_subject(int k) {
-  for (const TextAnswer& a : kTextAnswers)
-    if (a.question == k) return a.subject;
-  for (const RealAnswer& a : kRealAnswers)
-    if (a.question == k) return a.subject;
-  return k == kMaterialQuestion ? kMaterialSubject : std::string_view();
+  return answer_text(k, kMaterialSubject, [](const auto& a) { return a.subject; });
 }
 
-// The symbol of question k (1..17): "SKR" for 4; "" for no question.
+// The symbol of question k: "SKR" for 4.
 constexpr std::string_view answer_symbol(int k) {
-  for (const TextAnswer& a : kTextAnswers)
-    if (a.question == k) return a.symbol;
-  for (const RealAnswer& a : kRealAnswers)
-    if (a.question == k) return a.symbol;
-  return k == kMaterialQuestion ? kMaterialSymbol : std::string_view();
+  return answer_text(k, kMaterialSymbol, [](const auto& a) { return a.symbol; });
 }
 
-// The dialogue's question k (1..17), UTF-8 (for 16 the prompt after kMaterialLine); "" for no
-// question.
+// The dialogue's question k, UTF-8 (for 16 the prompt after kMaterialLine).
 constexpr std::string_view answer_prompt(int k) {
-  for (const TextAnswer& a : kTextAnswers)
-    if (a.question == k) return a.prompt;
-  for (const RealAnswer& a : kRealAnswers)
-    if (a.question == k) return a.prompt;
-  return k == kMaterialQuestion ? kMaterialPrompt : std::string_view();
+  return answer_text(k, kMaterialPrompt, [](const auto& a) { return a.prompt; });
 }
 
 // The material codes of question 16, kMaterialFirst..kMaterialLast (the material stage holds the
