@@ -98,6 +98,7 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
       {{"-o", "a.out", "-o", "b.out"}, "параметр --report задан больше одного раза"},
       {{"-i", "a.txt", "--answers", "b.txt"}, "параметр --answers задан больше одного раза"},
       {{"--encoding", "koi8"}, "параметр --encoding: кодировка консоли cp866 или utf8"},
+      {{"--encoding", "utf8", "--cp866"}, "параметры --encoding и --cp866 не задаются вместе"},
   };
   for (const auto& c : cases) {
     SCOPED_TRACE(c.reason);

@@ -37,6 +37,14 @@ std::string parse_error_reason(const CLI::ParseError& e) {
     name = name.empty() ? option : name.substr(0, name.find(','));
     return "у параметра " + name + " нет значения";
   }
+  if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
+    // "--encoding excludes --cp866"
+    constexpr std::string_view kExcludes = " excludes ";
+    const std::size_t at = what.find(kExcludes);
+    if (at != std::string::npos)
+      return "параметры " + what.substr(0, at) + " и " + what.substr(at + kExcludes.size()) +
+             " не задаются вместе";
+  }
   if (dynamic_cast<const CLI::ValidationError*>(&e))  // the checks' own messages are Russian
     return "параметр " + option + ": " + after(": ");
   if (dynamic_cast<const CLI::ConversionError*>(&e)) {
