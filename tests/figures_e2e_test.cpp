@@ -254,6 +254,82 @@ TEST(Figures, SameAnswersGiveTheSameBytes) {
   }
 }
 
+// The figures take no font or setting of the machine's or its user's: a user's fontconfig file
+// that prefers another face with full hinting and coloured edges, a configuration that lists the
+// fonts without any of the system's rules, or PLplot asked for another family, all give the bytes
+// of a run in the test's own environment. (Each of these changed the figures while they were
+// drawn with the machine's font configuration; one installed or removed while a suite ran
+// changed them between two runs of one test.)
+TEST(Figures, SameBytesWhateverTheMachinesFontConfiguration) {
+  TempDir settings, plain;
+  const auto user = settings.path() / "config";
+  std::filesystem::create_directories(user / "fontconfig");
+  write_file(user / "fontconfig" / "fonts.conf",
+             "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+             "  <alias binding=\"strong\"><family>sans-serif</family>"
+             "<prefer><family>DejaVu Serif</family></prefer></alias>\n"
+             "  <alias binding=\"strong\"><family>sans</family>"
+             "<prefer><family>DejaVu Serif</family></prefer></alias>\n"
+             "  <match target=\"font\">"
+             "<edit name=\"hintstyle\" mode=\"assign\"><const>hintfull</const></edit>"
+             "<edit name=\"rgba\" mode=\"assign\"><const>rgb</const></edit></match>\n"
+             "</fontconfig>\n");
+  const auto bare = settings.path() / "bare.conf";
+  write_file(bare,
+             "<?xml version=\"1.0\"?>\n<fontconfig>\n"
+             "  <dir>/usr/share/fonts</dir>\n"
+             "  <cachedir>" +
+                 (settings.path() / "cache").string() +
+                 "</cachedir>\n"
+                 "</fontconfig>\n");
+  const auto own = produced(plain.path(), "band_split_10km");
+  const struct {
+    const char* what;
+    std::string variable;
+  } cases[] = {{"a user's font settings", "XDG_CONFIG_HOME=" + user.string()},
+               {"fonts without the system's rules", "FONTCONFIG_FILE=" + bare.string()},
+               {"another family asked of PLplot", "PLPLOT_FREETYPE_SANS_FAMILY=serif"}};
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    RunOptions o = with_args(
+        {"--answers", example_path("band_split_10km"), "--figures", "f", "--html", "page.html"});
+    for (char** e = environ; *e != nullptr; ++e) o.env.emplace_back(*e);
+    o.env.push_back(c.variable);
+    const ProgramRun run = run_program(dir.path(), "\n", o);
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    for (const auto& [name, bytes] : own) {
+      const auto path = name == "page.html" ? dir.path() / name : dir.path() / "f" / name;
+      EXPECT_TRUE(read_file(path) == bytes) << name;
+    }
+  }
+}
+
+// A machine without DejaVu Sans (its folder hidden under an empty one, in a mount namespace of
+// the run's own) still gets every figure, drawn in its own fonts, and one line that says so, in
+// the encoding of the run's other lines.
+TEST(Figures, WithoutDejaVuSansTheMachinesFontsAndOneLine) {
+  const char* folder = "/usr/share/fonts/truetype/dejavu";
+  if (::geteuid() != 0 || ::access(folder, F_OK) != 0 ||
+      run_command({"/usr/bin/unshare", "-m", "/bin/true"}) != 0)
+    GTEST_SKIP() << "needs root, a mount namespace and " << folder;
+  TempDir dir;
+  RunOptions o = with_args({"--answers", example_path("band_split_10km"), "--figures", "f"});
+  o.wrapper = {"/usr/bin/unshare", "-m", "/bin/sh", "-c",
+               std::string("mount -t tmpfs none ") + folder + " || exit 99; exec \"$0\" \"$@\""};
+  const ProgramRun run = run_program(dir.path(), "\n", o);
+  if (run.exit_code == 99) GTEST_SKIP() << "no mount namespace here: " << run.errors;
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  int files = 0;
+  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path() / "f"))
+    ++files;
+  EXPECT_EQ(files, 10);
+  const std::string said = cp866::from_utf8(
+      "gustlife-figures: шрифта DejaVu Sans нет (пакет fonts-dejavu-core): рисунки нарисованы "
+      "шрифтами системы и могут отличаться от рисунков на других машинах\n");
+  EXPECT_EQ(run.errors.rfind(said, 0), 0u) << run.errors;
+}
+
 // A batch draws every computed flight in a folder of its own, named as its row; a file that was
 // not computed gets no folder. The figures are those of the flight's single run.
 TEST(Figures, BatchDrawsEachComputedFlightInItsFolder) {
@@ -362,6 +438,8 @@ TEST(Figures, ProgramBesideGustlifeIsRequired) {
                                &out, dir.path());
   EXPECT_EQ(code, 1);
   EXPECT_FALSE(std::filesystem::exists(dir.path() / "f"));
+  // It ran in its own folder, not in the one that all the tests running at once share.
+  EXPECT_TRUE(std::filesystem::exists(dir.path() / "kavrel.out"));
 }
 
 TEST(Figures, ClassicProgramDoesNotLinkThePlottingLibrary) {

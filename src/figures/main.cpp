@@ -23,6 +23,7 @@
 #include <vector>
 
 #include "figures/charts.h"
+#include "figures/fonts.h"
 #include "figures/page.h"
 #include "figures/plot.h"
 #include "output/encoding/code_page.h"
@@ -47,6 +48,16 @@ namespace gustlife::figures {
 namespace {
 
 constexpr int kUsageCode = 64;
+
+// Without the figures' own fonts (figures/fonts.h), the line that says they were drawn in the
+// machine's, on standard error in the encoding of the run (UTF-8 for the server, which gives none).
+void warn_of_fonts(bool own_fonts, bool utf8) {
+  if (own_fonts) return;
+  io::put_text(2,
+               "gustlife-figures: шрифта DejaVu Sans нет (пакет fonts-dejavu-core): рисунки "
+               "нарисованы шрифтами системы и могут отличаться от рисунков на других машинах\n",
+               utf8);
+}
 
 struct Failure {
   std::string why;  // UTF-8
@@ -103,13 +114,14 @@ void put_entry(const std::string& name, const std::string& bytes) {
 }
 
 // The --stdout mode: `what` is "page" or a figure's PNG, "profile.png".
-int stream(const std::string& what) {
+int stream(const std::string& what, bool own_fonts) {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   std::vector<Flight> flights;
   Request request;
   std::string error;
   if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
+  warn_of_fonts(own_fonts, true);
   if (flights.size() != 1)
     throw Failure{"в поток пишется один полет, а их " + std::to_string(flights.size())};
   const gustlife::Result r = gustlife::calculate(flights.front().answers);
@@ -133,13 +145,14 @@ int stream(const std::string& what) {
 
 // Draws every flight; one whose figures fail is named on a line of its own and the others are
 // still drawn. 0 when all were drawn.
-int run() {
+int run(bool own_fonts) {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
   std::vector<Flight> flights;
   Request request;
   std::string error;
   if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
+  warn_of_fonts(own_fonts, request.utf8);
   if (!request.html_file.empty() && flights.size() != 1)
     throw Failure{"страница пишется для одного полета, а их " + std::to_string(flights.size())};
   int failed = 0;
@@ -159,9 +172,12 @@ int run() {
 }  // namespace gustlife::figures
 
 int main(int argc, char** argv) {
+  // The same answers give the same figures on every machine, whatever fonts it has or its users
+  // chose; without DejaVu Sans they are drawn in the machine's fonts, and the run says so.
+  const bool own_fonts = gustlife::figures::use_own_fonts();
   if (argc == 3 && std::string(argv[1]) == "--stdout") {
     try {
-      return gustlife::figures::stream(argv[2]);
+      return gustlife::figures::stream(argv[2], own_fonts);
     } catch (const gustlife::figures::Failure& f) {
       std::cout << f.why << "\n";
     } catch (const std::exception& e) {
@@ -177,7 +193,7 @@ int main(int argc, char** argv) {
   // Ctrl+C or a SIGTERM while a figure is written leaves no temporary behind.
   gustlife::io::remove_temporaries_on_signals();
   try {
-    return gustlife::figures::run();
+    return gustlife::figures::run(own_fonts);
   } catch (const gustlife::figures::Failure& f) {
     std::cout << f.why << "\n";
   } catch (const std::exception& e) {
