@@ -5,10 +5,12 @@
 //   echo '{"figures":"out","html":null,"utf8":true,"flights":[...]}' | gustlife-figures
 //
 // For the web server it writes no file: `gustlife-figures --stdout page` draws the one flight of
-// the request as the page and the five SVG figures, `--stdout profile.png` one PNG figure, and
-// writes them on standard output, each as a line "NAME SIZE" and SIZE bytes:
+// the request as the page, its figures as SVG text that the browser lays out (half the size of
+// cairo's letters drawn as outlines), `--stdout profile.png` or `profile.svg` one figure's file,
+// the bytes that --figures writes, and writes it on standard output as a line "NAME SIZE" and
+// SIZE bytes:
 //
-//   page.html 1234567\n<the page>profile.svg 220895\n<the figure>...
+//   page.html 1234567\n<the page>
 //
 // It is a program of its own so that gustlife never loads the plotting library, whose drivers are
 // loaded at run time: a run that draws nothing loads nothing more.
@@ -71,6 +73,15 @@ void store(const std::filesystem::path& path, const std::string& bytes) {
     throw Failure{"файл " + path.string() + ": " + cp866::to_utf8(io::file_reason(why, err))};
 }
 
+// The files of a figure that --figures writes, and the device that draws each; the server's
+// downloads are drawn by the same table, so they are the same bytes.
+struct FigureFile {
+  const char* extension;
+  const char* device;
+};
+constexpr FigureFile kSvgFile = {".svg", "svgcairo"};
+constexpr FigureFile kPngFile = {".png", "pngcairo"};
+
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
   std::string error;
   std::string bytes = render(
@@ -96,10 +107,10 @@ void draw_flight(const Flight& flight, const Request& request) {
     make_folder(dir);
   }
   for (const Chart& chart : charts()) {
-    std::string svg = drawn("svgcairo", chart, r);
+    std::string svg = drawn(kSvgFile.device, chart, r);
     if (!dir.empty()) {
-      store(dir / (std::string(chart.name) + ".svg"), svg);
-      store(dir / (std::string(chart.name) + ".png"), drawn("pngcairo", chart, r));
+      store(dir / (std::string(chart.name) + kSvgFile.extension), svg);
+      store(dir / (std::string(chart.name) + kPngFile.extension), drawn(kPngFile.device, chart, r));
     }
     svgs.push_back(std::move(svg));
   }
@@ -113,7 +124,7 @@ void put_entry(const std::string& name, const std::string& bytes) {
     throw Failure{"стандартный вывод: " + cp866::to_utf8(io::system_reason(errno))};
 }
 
-// The --stdout mode: `what` is "page" or a figure's PNG, "profile.png".
+// The --stdout mode: `what` is "page" or a figure's file, "profile.png" or "profile.svg".
 int stream(const std::string& what, bool own_fonts) {
   const std::string text((std::istreambuf_iterator<char>(std::cin)),
                          std::istreambuf_iterator<char>());
@@ -130,14 +141,14 @@ int stream(const std::string& what, bool own_fonts) {
     std::vector<std::string> svgs;
     for (const Chart& chart : charts()) svgs.push_back(drawn("svg", chart, r));
     put_entry("page.html", page(r, svgs));
-    for (std::size_t k = 0; k < svgs.size(); ++k)
-      put_entry(std::string(charts()[k].name) + ".svg", svgs[k]);
     return 0;
   }
   for (const Chart& chart : charts()) {
-    if (what == std::string(chart.name) + ".png") {
-      put_entry(what, drawn("pngcairo", chart, r));
-      return 0;
+    for (const FigureFile& f : {kSvgFile, kPngFile}) {
+      if (what == std::string(chart.name) + f.extension) {
+        put_entry(what, drawn(f.device, chart, r));
+        return 0;
+      }
     }
   }
   throw Failure{"нет такого рисунка: " + what};

@@ -197,7 +197,9 @@ void download(const Request& req, Response& res, Drawings& drawings) {
       fail(req, res, 404, "Нет такого файла", "Такого файла у расчета нет.");
       return;
     }
-    const Drawing d = drawings.get(r.answers, ext == ".png" ? file : "page");
+    // A figure to download is drawn as the program draws it into --figures, apart from the
+    // page's figures, which PLplot writes as SVG text laid out by the browser, half the size.
+    const Drawing d = drawings.get(r.answers, file);
     if (d.status == Drawing::kBusy) return busy(req, res);
     if (d.status == Drawing::kFailed) {
       fail(req, res, 422, "Рисунок не построен", d.why);

@@ -4,8 +4,8 @@
 // the example costs one drawing.
 //
 //   Drawings d({"/usr/bin/gustlife-figures", 4, 8, 256 << 20});
-//   Drawing page = d.get(answers, "page");         // the page and the five SVGs
-//   Drawing png = d.get(answers, "profile.png");   // one PNG, drawn only when asked for
+//   Drawing page = d.get(answers, "page");         // the page, its figures inline
+//   Drawing png = d.get(answers, "profile.png");   // one figure's file, drawn only when asked for
 //   page.files.at("page.html"), page.status
 #pragma once
 

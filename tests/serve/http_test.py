@@ -106,12 +106,21 @@ class ServerTest(unittest.TestCase):
                 f.write(answers_file)
             batch = subprocess.run([os.path.join(BUILD, "gustlife"), "batch", path],
                                    capture_output=True, check=True).stdout.decode()
+            # The figures to download are the program's figures of the same answers, byte for
+            # byte, the SVGs drawn by cairo with the PNGs' letters as the program draws them.
+            subprocess.run([os.path.join(BUILD, "gustlife"), "--answers", path, "--figures",
+                            "f"], cwd=d, stdin=subprocess.DEVNULL, capture_output=True,
+                           check=True)
+            drawn = {}
+            for name in os.listdir(os.path.join(d, "f")):
+                with open(os.path.join(d, "f", name), "rb") as f:
+                    drawn[name] = f.read()
         row, expected = files["d-csv"].decode().splitlines(), batch.splitlines()
         self.assertEqual(row[0], expected[0])
         self.assertEqual(row[1].split(",")[1:], expected[1].split(",")[1:])
         for figure in ["profile", "exceedance", "damage", "sn-curve", "gag-search"]:
-            self.assertTrue(files["d-%s-png" % figure].startswith(b"\x89PNG"), figure)
-            self.assertIn(b"<svg", files["d-%s-svg" % figure][:400], figure)
+            self.assertTrue(files["d-%s-png" % figure] == drawn[figure + ".png"], figure)
+            self.assertTrue(files["d-%s-svg" % figure] == drawn[figure + ".svg"], figure)
         self.assertEqual(self.server.request("GET", "/download/nothing.png?" +
                                              urllib.parse.urlencode(answers))[0], 404)
 
@@ -131,8 +140,8 @@ class ServerTest(unittest.TestCase):
             self.assertEqual(headers["content-type"], "image/svg+xml")
             for raw in (b"<b>", b"<i>", b"</i>"):
                 self.assertNotIn(raw, svg, name)
-            # Each character of a text is a character reference: "<i>" is &#x3c;&#x69;&#x3e;.
-            self.assertIn(b"&#x3c;&#x69;&#x3e;&#x78;&#x27;&#x22;", svg, name)
+            # The figure draws the texts as glyphs and keeps them, escaped, in its <desc>.
+            self.assertIn("&lt;i&gt;x'\"&lt;/i&gt; · &lt;b&gt;Сидоров&lt;/b&gt;".encode(), svg, name)
         # The file name drops the slash ("</b>" would name a folder) and offers the rest.
         status, headers, _ = self.server.request("GET", links["d-answers"])
         self.assertEqual(headers["content-disposition"],
