@@ -9,6 +9,7 @@
 #include <bit>
 #include <cstdint>
 #include <cstring>
+#include <iterator>
 #include <map>
 #include <nlohmann/json.hpp>
 #include <regex>
@@ -294,7 +295,7 @@ TEST(Figures, SameBytesWhateverTheMachinesFontConfiguration) {
     TempDir dir;
     RunOptions o = with_args(
         {"--answers", example_path("band_split_10km"), "--figures", "f", "--html", "page.html"});
-    for (char** e = environ; *e != nullptr; ++e) o.env.emplace_back(*e);
+    o.env = classic_locale_environment();  // the environment of `own`, and the one variable
     o.env.push_back(c.variable);
     const ProgramRun run = run_program(dir.path(), "\n", o);
     ASSERT_EQ(run.exit_code, 0) << run.errors;
@@ -320,10 +321,9 @@ TEST(Figures, WithoutDejaVuSansTheMachinesFontsAndOneLine) {
   const ProgramRun run = run_program(dir.path(), "\n", o);
   if (run.exit_code == 99) GTEST_SKIP() << "no mount namespace here: " << run.errors;
   ASSERT_EQ(run.exit_code, 0) << run.errors;
-  int files = 0;
-  for ([[maybe_unused]] const auto& e : std::filesystem::directory_iterator(dir.path() / "f"))
-    ++files;
-  EXPECT_EQ(files, 10);
+  EXPECT_EQ(std::distance(std::filesystem::directory_iterator(dir.path() / "f"),
+                          std::filesystem::directory_iterator()),
+            10);
   const std::string said = cp866::from_utf8(
       "gustlife-figures: шрифта DejaVu Sans нет (пакет fonts-dejavu-core): рисунки нарисованы "
       "шрифтами системы и могут отличаться от рисунков на других машинах\n");

@@ -81,6 +81,9 @@ struct FigureFile {
 };
 constexpr FigureFile kSvgFile = {".svg", "svgcairo"};
 constexpr FigureFile kPngFile = {".png", "pngcairo"};
+// The server's page takes its figures as PLplot's own SVG text, whose letters the browser lays
+// out: half the size of cairo's, which draws them as outlines.
+constexpr const char* kPageSvgDevice = "svg";
 
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
   std::string error;
@@ -139,7 +142,7 @@ int stream(const std::string& what, bool own_fonts) {
   if (!r.computed()) throw Failure{"полет: " + r.refusals.front().message};
   if (what == "page") {
     std::vector<std::string> svgs;
-    for (const Chart& chart : charts()) svgs.push_back(drawn("svg", chart, r));
+    for (const Chart& chart : charts()) svgs.push_back(drawn(kPageSvgDevice, chart, r));
     put_entry("page.html", page(r, svgs));
     return 0;
   }
