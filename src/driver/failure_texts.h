@@ -67,6 +67,11 @@ std::string refused_line(std::size_t broken_rules);
 // the final Enter is read from the keyboard, that the program waits for it.
 //   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.
 std::string report_written_line(std::string_view name, bool enter_awaited);
+// The line after it where the report is CP866 and the terminal is not: how to read the report
+// there. A name that the shell would split or take for an option is quoted or led by "./".
+//   gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 kavrel.out
+//   (или запустите с -u).
+std::string report_code_page_line(std::string_view name);
 // Without allocating, for a run that ran out of memory.
 inline constexpr std::string_view kOutOfMemoryLine = "gustlife: не хватило памяти."_866;
 

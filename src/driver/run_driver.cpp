@@ -57,6 +57,7 @@ class Ending {
   }
   void report_written(bool enter_awaited) const {
     say(report_written_line(shown_name(settings_.report), enter_awaited));
+    if (settings_.tell_code_page) say(report_code_page_line(shown_name(settings_.report)));
   }
 
  private:
