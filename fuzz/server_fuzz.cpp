@@ -12,10 +12,12 @@
 //   - the API's answer is JSON that parses.
 #include <arpa/inet.h>
 #include <netinet/in.h>
+#include <signal.h>
 #include <sys/socket.h>
 #include <sys/time.h>
 #include <unistd.h>
 
+#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
 #include <nlohmann/json.hpp>
@@ -96,6 +98,7 @@ void api(std::string_view body, bool many) {
 int server_port() {
   static const int port = [] {
     log_off();
+    ::signal(SIGPIPE, SIG_IGN);  // as gustlife-serve: a closed pipe or socket is an error
     static Drawings drawings(DrawingSettings{"/nonexistent/gustlife-figures", 1, 1, 1u << 20});
     static Routes routes;
     add_routes(routes, drawings);
@@ -128,6 +131,7 @@ std::string exchange(std::string_view bytes) {
   std::size_t at = 0;
   while (at < bytes.size()) {
     const ssize_t n = ::send(fd, bytes.data() + at, bytes.size() - at, MSG_NOSIGNAL);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;  // the server answered and stopped reading: its answer is still read
     at += static_cast<std::size_t>(n);
   }
@@ -136,6 +140,7 @@ std::string exchange(std::string_view bytes) {
   char buffer[65536];
   for (;;) {
     const ssize_t n = ::recv(fd, buffer, sizeof buffer, 0);
+    if (n < 0 && errno == EINTR) continue;
     if (n <= 0) break;
     got.append(buffer, static_cast<std::size_t>(n));
   }
