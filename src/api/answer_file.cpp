@@ -44,17 +44,13 @@ AnswerReading read_from(io::AnswerReader& in) {
   return r;
 }
 
-// Sets looks_utf8 from the texts read as CP866, whose bytes are those of the file: some beyond
-// ASCII, and every text valid UTF-8 (a text cut to its size may end inside a character).
+// Sets looks_utf8 from the texts read as CP866, whose bytes (given back by the UTF-8 of the
+// answers) are those of the file; the classic run warns by the same test.
 void mark_utf8(AnswerReading& r) {
   if (!r.read) return;
-  bool some = false, valid = true;
-  for (const std::string* text : {&r.answers.NAME, &r.answers.DATE, &r.answers.TPS}) {
-    const std::string bytes = cp866::from_utf8(*text);
-    some = some || cp866::beyond_ascii(bytes);
-    valid = valid && cp866::valid_utf8(bytes, true);
-  }
-  r.looks_utf8 = some && valid;
+  r.looks_utf8 = cp866::texts_look_like_utf8({cp866::from_utf8(r.answers.NAME),
+                                              cp866::from_utf8(r.answers.DATE),
+                                              cp866::from_utf8(r.answers.TPS)});
 }
 
 }  // namespace

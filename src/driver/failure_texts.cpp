@@ -119,11 +119,44 @@ std::string refused_line(std::size_t broken_rules) {
       .str();
 }
 
+std::string answers_utf8_line(std::string_view name) {
+  text::Line l;
+  l.text("gustlife: предупреждение: "_866);
+  if (name.empty())
+    l.text("ответы на входе программы"_866);
+  else
+    l.text("файл ответов \""_866).text(name).text("\"");
+  return l.text(": похоже на UTF-8: запустите с -u."_866).str();
+}
+
 std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
       .text("gustlife: полный отчет записан в файл "_866)
       .text(name)
       .text(enter_awaited ? "; нажмите Enter, чтобы закончить."_866 : "."_866)
+      .str();
+}
+
+std::string report_code_page_line(std::string_view name) {
+  // Bytes the shell takes as they are in a word; every other ASCII byte asks for quotes. Bytes
+  // beyond ASCII (the letters of a Russian name) need none.
+  constexpr std::string_view kPlain =
+      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+=:,@%/";
+  const std::string path =
+      name.empty() || name.front() != '-' ? std::string(name) : "./" + std::string(name);
+  bool plain = !path.empty();
+  for (char c : path)
+    if (static_cast<unsigned char>(c) < 0x80 && kPlain.find(c) == std::string_view::npos)
+      plain = false;
+  std::string word = plain ? path : "'";
+  if (!plain) {
+    for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+    word += "'";
+  }
+  return text::Line()
+      .text("gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866)
+      .text(word)
+      .text(" (или запустите с -u)."_866)
       .str();
 }
 

@@ -169,31 +169,90 @@ void note(std::string& out, const std::string& html) {
 
 // ---- the sensitivity of the life ---------------------------------------------------------
 
+// The band of altitude H as the gust response takes it (defined with the steps below).
+int band_of(const CalcState& s, double H);
+
+// Two sides of a ±1 % pair are "smooth" when their changes per per cent agree in sign and the
+// larger is at most this many times the smaller. A smooth life bends little over 2 %: a life
+// proportional to x^-p has the ratio of its sides about 1 + 0.01·(p + 1), so 1.25 holds for
+// every exponent the model's answers reach, while the ground-air-ground level's steps of 0.0005
+// leave sides apart by a third and more.
+constexpr double kSidesFactor = 1.25;
+
+enum class Shape { kSmooth, kSteps, kJump, kUndefined };
+
 struct Sensitivity {
   std::string symbol;
   std::string name;  // the answer in words, as the dialogue names its subject
-  double gustlife::Answers::*field;
-  double percent = 0;  // relative change of TRES, %, for +1% of the answer
+  double gustlife::Answers::*field = nullptr;
+  double percent = 0;  // relative change of TRES, %, for +1% of the answer (central difference)
   double gain = 0;     // ... of the answer changed by 1% the way that lengthens the life
+  double side[2] = {NAN, NAN};  // the change of TRES, %, of the run 1% down and 1% up
+  Shape shape = Shape::kSmooth;
+  std::string jump;  // the discrete choice that changed: "число режимов 12 → 5 при +1 %"
 };
 
-std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
+// What the model chose discretely in a run and a run beside it does differently, in words ("" for
+// the same choices): the number of regimes, or the turbulence band of a regime.
+std::string discrete_change(const CalcState& s, const gustlife::Result& base,
+                            const gustlife::Result& m) {
+  if (m.KJ != base.KJ) return "число режимов " + integer(base.KJ) + " → " + integer(m.KJ);
+  for (std::size_t j = 0; j < base.regimes.size(); ++j) {
+    const int b0 = band_of(s, base.regimes[j].H), b1 = band_of(s, m.regimes[j].H);
+    if (b0 != b1)
+      return "высотная зона порывов режима " + integer(static_cast<long>(j + 1)) + " " +
+             integer(b0) + " → " + integer(b1);
+  }
+  return "";
+}
+
+std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcState& s) {
   std::vector<Sensitivity> out;
-  for (const gustlife::RealAnswer& a : gustlife::kRealAnswers)
-    out.push_back({std::string(a.symbol), std::string(a.subject), a.field});
-  // Central differences: the answer 1% down and 1% up, half the difference of the lives.
-  for (Sensitivity& s : out) {
+  for (const gustlife::RealAnswer& a : gustlife::kRealAnswers) {
+    Sensitivity x;
+    x.symbol = a.symbol;
+    x.name = a.subject;
+    x.field = a.field;
+    out.push_back(x);
+  }
+  // Central differences: the answer 1% down and 1% up, half the difference of the lives; each
+  // side kept, and the model's discrete choices of each run compared with this flight's.
+  for (Sensitivity& x : out) {
     double life[2] = {NAN, NAN};
     for (int k = 0; k < 2; ++k) {
       gustlife::Answers a = r.answers;
-      a.*s.field = a.*s.field * (k == 0 ? 0.99 : 1.01);
+      a.*x.field = a.*x.field * (k == 0 ? 0.99 : 1.01);
       const gustlife::Result m = gustlife::calculate(a);
-      if (m.computed()) life[k] = m.TRES;
+      if (m.computed()) {
+        life[k] = m.TRES;
+        const std::string change = discrete_change(s, r, m);
+        if (!change.empty() && x.jump.empty())
+          x.jump = change + " при " + (k == 0 ? "−1 %" : "+1 %");
+      }
+      x.side[k] = (life[k] - r.TRES) / r.TRES * 100;
     }
-    s.percent = (life[1] - life[0]) / (2 * r.TRES) * 100;
-    s.gain = ((s.percent < 0 ? life[0] : life[1]) - r.TRES) / r.TRES * 100;
+    x.percent = (life[1] - life[0]) / (2 * r.TRES) * 100;
+    x.gain = ((x.percent < 0 ? life[0] : life[1]) - r.TRES) / r.TRES * 100;
+    // per per cent of the answer upwards: the down side's change turned round
+    const double down = -x.side[0], up = x.side[1];
+    if (!std::isfinite(x.percent)) {
+      x.shape = Shape::kUndefined;
+    } else if (!x.jump.empty()) {
+      x.shape = Shape::kJump;
+    } else if (down == 0 && up == 0) {
+      x.shape = Shape::kSmooth;
+    } else {
+      const double lo = std::min(std::fabs(down), std::fabs(up));
+      const double hi = std::max(std::fabs(down), std::fabs(up));
+      const bool apart = (down < 0) != (up < 0) || down == 0 || up == 0 || hi > kSidesFactor * lo;
+      x.shape = apart ? Shape::kSteps : Shape::kSmooth;
+    }
   }
+  // The ranked ones by size, then those whose runs changed the model, in the answers' order.
   std::stable_sort(out.begin(), out.end(), [](const Sensitivity& a, const Sensitivity& b) {
+    const bool ja = a.shape == Shape::kJump, jb = b.shape == Shape::kJump;
+    if (ja != jb) return jb;
+    if (ja) return false;
     const double x = std::isfinite(a.percent) ? std::fabs(a.percent) : -1;
     const double y = std::isfinite(b.percent) ? std::fabs(b.percent) : -1;
     return x > y;
@@ -209,13 +268,32 @@ std::string percent(double p) {
   return (p > 0 ? "+" : "−") + t + " %";
 }
 
-void sensitivity_section(std::string& out, const gustlife::Result& r) {
+// "−1 %: +0.30 %, +1 %: −0.22 %": the change of the life of each run.
+std::string both_sides(const Sensitivity& x) {
+  return "при −1 % ресурс " + percent(x.side[0]) + ", при +1 % " + percent(x.side[1]);
+}
+
+const char* shape_name(Shape s) {
+  switch (s) {
+    case Shape::kSmooth:
+      return "smooth";
+    case Shape::kSteps:
+      return "steps";
+    case Shape::kJump:
+      return "jump";
+    case Shape::kUndefined:
+      break;
+  }
+  return "undefined";
+}
+
+void sensitivity_section(std::string& out, const gustlife::Result& r, const CalcState& s) {
   out += "<h3>Что изменить, чтобы ресурс вырос</h3>\n";
   if (r.gag_undefined) {
     note(out, "Ресурс не определен, поэтому и его чувствительность к ответам не определена.");
     return;
   }
-  const std::vector<Sensitivity> s = sensitivities(r);
+  const std::vector<Sensitivity> all = sensitivities(r, s);
   out +=
       "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
       "ответ, с ответом на 1 % меньше и на 1 % больше, и половина разности их ресурсов, "
@@ -223,33 +301,56 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
       "чтобы ресурс вырос, и на сколько он вырастет: это ресурс того из двух расчетов, что "
       "изменил ответ в выгодную сторону. Ответы меняются по одному, остальные прежние: так, "
       "больший взлетный вес при том же напряжении Sn1 дает меньшие приращения перегрузки от "
-      "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n<ul "
-      "class=\"sens\">\n";
-  for (const Sensitivity& x : s) {
+      "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n"
+      "<p>Метки строк: <b>плавно</b> — оба расчета меняют ресурс в одну сторону и почти "
+      "одинаково (больший из двух сдвигов не больше чем в " +
+      fixed(kSidesFactor, 2) +
+      " раза меньшего), число надежно; <b>ступенями</b> — сдвиги расходятся по знаку или больше "
+      "чем в " +
+      fixed(kSidesFactor, 2) +
+      " раза: ресурс здесь меняется ступенями (уровень цикла ЗВЗ ищется с шагом " +
+      fixed(kGagStep, 4) +
+      "), и строка дает оба сдвига; <b>скачок</b> — расчет рядом выбрал другую модель (другое "
+      "число режимов или другую высотную зону порывов): это граница модели, а не "
+      "чувствительность, и такие ответы стоят после остальных и на диаграмме не показаны.</p>\n"
+      "<ul class=\"sens\">\n";
+  for (const Sensitivity& x : all) {
     std::string line;
-    if (!std::isfinite(x.percent)) {
+    if (x.shape == Shape::kUndefined) {
       line = "не определено: соседний расчет вне области или без ресурса";
-    } else if (x.percent == 0) {
-      line = "ресурс не меняется";
-    } else if (!(x.gain > 0)) {
-      line = "изменение на 1 % в любую сторону ресурс не удлиняет";
+    } else if (x.shape == Shape::kJump) {
+      line = "<span class=\"mark\">скачок</span>: " + x.jump + "; " + both_sides(x);
     } else {
-      const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
-      line = std::string(smaller ? "на 1 % меньше" : "на 1 % больше") + " — ресурс вырастет на " +
-             fixed(x.gain, 2) + " %";
+      line = x.shape == Shape::kSmooth ? std::string("<span class=\"mark\">плавно</span>")
+                                       : "<span class=\"mark\">ступенями</span>: " + both_sides(x);
+      if (x.percent == 0 && x.side[0] == 0 && x.side[1] == 0) {
+        line += "; ресурс не меняется";
+      } else if (!(x.gain > 0)) {
+        line += "; изменение на 1 % в любую сторону ресурс не удлиняет";
+      } else {
+        const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
+        line += std::string("; ") + (smaller ? "на 1 % меньше" : "на 1 % больше") +
+                " — ресурс вырастет на " + fixed(x.gain, 2) + " %";
+      }
     }
-    out += "<li id=\"sens-" + std::string(x.symbol) + "\"><b>" + x.symbol + "</b> (" + x.name +
-           "): <span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; " + line +
-           ".</li>\n";
+    out += "<li id=\"sens-" + std::string(x.symbol) + "\" data-shape=\"" + shape_name(x.shape) +
+           "\" data-minus=\"" + fixed(x.side[0], 6) + "\" data-plus=\"" + fixed(x.side[1], 6) +
+           "\"><b>" + x.symbol + "</b> (" + x.name + "): ";
+    if (x.shape != Shape::kJump)
+      out += "<span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; ";
+    out += line + ".</li>\n";
   }
   out += "</ul>\n";
-  // The bar chart: one bar per answer, sorted by size, to the right for a longer life.
+  // The bar chart: one bar per ranked answer, sorted by size, to the right for a longer life.
+  std::vector<Sensitivity> ranked;
+  for (const Sensitivity& x : all)
+    if (x.shape != Shape::kJump) ranked.push_back(x);
   double top = 0;
-  for (const Sensitivity& x : s)
+  for (const Sensitivity& x : ranked)
     if (std::isfinite(x.percent)) top = std::max(top, std::fabs(x.percent));
   if (top == 0) top = 1;
   const int bar_h = 20, label_w = 90, half_w = 260, width = label_w + 2 * half_w + 80;
-  const int height = bar_h * static_cast<int>(s.size()) + 40;
+  const int height = bar_h * static_cast<int>(ranked.size()) + 40;
   const int zero = label_w + half_w;
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sens-chart\" viewBox=\"0 0 " +
          std::to_string(width) + " " + std::to_string(height) +
@@ -257,7 +358,7 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
   out += "<line x1=\"" + std::to_string(zero) + "\" y1=\"10\" x2=\"" + std::to_string(zero) +
          "\" y2=\"" + std::to_string(height - 24) + "\" stroke=\"#444\"/>\n";
   int y = 12;
-  for (const Sensitivity& x : s) {
+  for (const Sensitivity& x : ranked) {
     const double p = std::isfinite(x.percent) ? x.percent : 0;
     // the longest bar leaves room for its label inside the half
     const int w = static_cast<int>(std::lround(std::fabs(p) / top * (half_w - 70)));
@@ -266,11 +367,13 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
            "\" text-anchor=\"end\" font-size=\"13\">" + x.symbol + "</text>";
     out += "<rect x=\"" + std::to_string(x0) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
            std::to_string(std::max(w, 1)) + "\" height=\"" + std::to_string(bar_h - 4) +
-           "\" fill=\"" + (p < 0 ? "#d62728" : "#2ca02c") + "\"/>";
+           "\" fill=\"" + (p < 0 ? "#d62728" : "#2ca02c") + "\"" +
+           (x.shape == Shape::kSteps ? " fill-opacity=\"0.45\"" : "") + "/>";
     const int tx = p < 0 ? x0 - 4 : x0 + w + 4;
     out += "<text x=\"" + std::to_string(tx) + "\" y=\"" + std::to_string(y + 14) +
            "\" font-size=\"12\" text-anchor=\"" + (p < 0 ? "end" : "start") + "\">" +
-           xml_text(percent(x.percent)) + "</text>\n";
+           xml_text(percent(x.percent)) + (x.shape == Shape::kSteps ? " (ступенями)" : "") +
+           "</text>\n";
     y += bar_h;
   }
   out += "<text x=\"" + std::to_string(zero) + "\" y=\"" + std::to_string(height - 6) +
@@ -827,7 +930,7 @@ std::string worked_section(const gustlife::Result& r, int follow) {
   gag_steps(out, r, s);
   out += "<h3>7. Ресурс и директивное напряжение</h3>\n";
   life_steps(out, r);
-  sensitivity_section(out, r);
+  sensitivity_section(out, r, s);
   return out + "</section>\n";
 }
 

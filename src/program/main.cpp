@@ -80,6 +80,9 @@ int run_program(int argc, char** argv) {
   // Only where someone watches the dialogue: the console and its lines of standard error on a
   // terminal. Runs whose standard error goes to a file or a pipe keep their lines as they were.
   settings.tell_report = stdin_terminal && stdout_terminal && ::isatty(2) == 1;
+  // A CP866 report shows as garbage on a terminal of another code page; one that says it works in
+  // CP866 (its locale, or --encoding cp866) reads it as it is.
+  settings.tell_code_page = !enc.files && options.encoding != "cp866" && !cli::locale_names_cp866();
   settings.diagnostics = &diagnostics;
   // The dialogue's record, in which the run also calculates, in static storage initialised at
   // compile time: the run touches only the pages that it writes, where a record made at run time

@@ -47,6 +47,8 @@ Encodings encodings_of(const Options& o, bool stdin_terminal, bool stdout_termin
 // True when the locale of the environment names UTF-8: the first of LC_ALL, LC_CTYPE, LANG that
 // is set and not empty.
 bool locale_names_utf8();
+// True when that locale's code page is CP866 (ru_RU.CP866, ru_RU.IBM866).
+bool locale_names_cp866();
 
 // Adds the options of the classic run to `app`, bound to `options`.
 void add_options(CLI::App& app, Options& options);

@@ -1,0 +1,8 @@
+# The Python module gustlife (python/): on by default, built when Debian's python3-dev and
+# pybind11-dev are there, skipped with a line saying why otherwise.
+option(GUSTLIFE_PYTHON "Build the Python module gustlife when Python and pybind11 are found" ON)
+if(GUSTLIFE_PYTHON AND GUSTLIFE_PROGRAM)
+  add_subdirectory(python)
+elseif(GUSTLIFE_PYTHON)
+  message(STATUS "gustlife: no Python module: it needs the program's batch part (GUSTLIFE_PROGRAM)")
+endif()
