@@ -349,6 +349,32 @@ struct SelfCheck {
   std::vector<Value> printed;  // the printed inputs in question order
 };
 
+// An input the report prints a second time (SN1 beside the life) is the same stored value both
+// times: the second print must be a rounding of a value the first print allows. True, with the
+// verdict, when it is not.
+bool twice_printed_differs(const std::vector<std::vector<Value>>& values,
+                           const std::map<std::string, Value>& printed, Verdict& v) {
+  for (std::size_t i = kLastInputLine + 1; i < values.size(); ++i) {
+    for (const Value& x : values[i]) {
+      const std::size_t paren = x.symbol.find(" (");
+      if (paren == std::string::npos) continue;
+      const auto in = printed.find(x.symbol.substr(0, paren));
+      if (in == printed.end()) continue;
+      const Value& p = in->second;
+      const double hp = half_unit(p.text), hx = half_unit(x.text);
+      const bool same_form = hp == hx;
+      if (same_form ? x.text == p.text : std::fabs(x.number - p.number) <= hp + hx) continue;
+      v.kind = Kind::kResultsEdited;
+      v.what = p.symbol;
+      v.expected = utf8(p.text);
+      v.found = utf8(x.text);
+      v.reason = "входное данное напечатано дважды по-разному: строка " + std::to_string(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
 SelfCheck from_printed_data(const std::vector<std::string>& found) {
   SelfCheck out;
   Verdict& v = out.v;
@@ -396,26 +422,7 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
     a.*p.answer->field = at->second.number;
     out.printed.push_back(at->second);
   }
-  // An input the report prints a second time (SN1 beside the life) is the same stored value
-  // both times: the second print must be a rounding of a value the first print allows.
-  for (std::size_t i = kLastInputLine + 1; i < values.size(); ++i) {
-    for (const Value& x : values[i]) {
-      const std::size_t paren = x.symbol.find(" (");
-      if (paren == std::string::npos) continue;
-      const auto in = printed.find(x.symbol.substr(0, paren));
-      if (in == printed.end()) continue;
-      const Value& p = in->second;
-      const double hp = half_unit(p.text), hx = half_unit(x.text);
-      const bool same_form = hp == hx;
-      if (same_form ? x.text == p.text : std::fabs(x.number - p.number) <= hp + hx) continue;
-      v.kind = Kind::kResultsEdited;
-      v.what = p.symbol;
-      v.expected = utf8(p.text);
-      v.found = utf8(x.text);
-      v.reason = "входное данное напечатано дважды по-разному: строка " + std::to_string(i + 1);
-      return out;
-    }
-  }
+  if (twice_printed_differs(values, printed, v)) return out;
   // The material is not printed: the one whose report is nearest.
   std::size_t best = SIZE_MAX;
   gustlife::Result base;
@@ -838,6 +845,62 @@ std::string verdict_line(const Verdict& v) {
   return l;
 }
 
+// The verdict of one hand-in, whatever it holds: a failure in it is its verdict, never the end of
+// the class's check.
+void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCase& c, Row& row) {
+  Verdict& v = row.v;
+  try {
+    // The file name says who handed the report in, whatever the file holds.
+    const std::string base = std::filesystem::path(c.report).filename().string();
+    if (!s.variants_dir.empty()) row.variant = label_of(folder, number_after(base, "variant-"));
+    HandIn h = read_hand_in(c.report);
+    row.modified = h.modified;
+    if (!h.read) {
+      v.kind = Kind::kNotReport;
+      v.reason = h.why;
+    } else if (!c.answers.empty()) {
+      const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
+      warn_encoding(s, c.answers, r);
+      if (r.read) {
+        v = check_report(h.bytes, &r.answers);
+      } else {
+        v.kind = Kind::kNoVariant;
+        v.reason = r.cause;
+      }
+    } else if (!s.variants_dir.empty()) {
+      // After the file name, the name line in whatever encoding the report was saved.
+      if (row.variant.empty()) {
+        const std::vector<std::string> lines = lines_of(report_text(h.bytes));
+        if (lines.size() > kNameLine)
+          row.variant = label_of(folder, number_after(lines[kNameLine], "Вариант "_866));
+      }
+      const auto at = std::find_if(folder.variants.begin(), folder.variants.end(),
+                                   [&](const ClassVariant& x) { return x.label == row.variant; });
+      if (at != folder.variants.end()) {
+        v = check_report(h.bytes, &at->answers, &folder.variants, row.variant);
+      } else {
+        v = check_report(h.bytes, nullptr);
+        if (v.kind != Kind::kNotReport) {
+          const std::string name = v.name;
+          v = Verdict();
+          v.kind = Kind::kNoVariant;
+          v.name = name;
+          v.reason = row.variant.empty()
+                         ? "ни имя файла, ни строка фамилии не называют вариант папки"
+                         : "файл ответов " + row.variant +
+                               ".txt не прочитан: " + folder.unread.at(row.variant);
+        }
+      }
+    } else {
+      v = check_report(h.bytes, nullptr);
+    }
+  } catch (const std::exception& e) {
+    v = Verdict();
+    v.kind = Kind::kNotReport;
+    v.reason = std::string("проверка не удалась: ") + e.what();
+  }
+}
+
 }  // namespace
 
 int run_check(const CheckSettings& s) {
@@ -846,57 +909,7 @@ int run_check(const CheckSettings& s) {
   for (const CheckCase& c : s.cases) {
     Row row;
     row.file = c.report;
-    Verdict& v = row.v;
-    try {
-      // The file name says who handed the report in, whatever the file holds.
-      const std::string base = std::filesystem::path(c.report).filename().string();
-      if (!s.variants_dir.empty()) row.variant = label_of(folder, number_after(base, "variant-"));
-      HandIn h = read_hand_in(c.report);
-      row.modified = h.modified;
-      if (!h.read) {
-        v.kind = Kind::kNotReport;
-        v.reason = h.why;
-      } else if (!c.answers.empty()) {
-        const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
-        warn_encoding(s, c.answers, r);
-        if (r.read) {
-          v = check_report(h.bytes, &r.answers);
-        } else {
-          v.kind = Kind::kNoVariant;
-          v.reason = r.cause;
-        }
-      } else if (!s.variants_dir.empty()) {
-        // After the file name, the name line in whatever encoding the report was saved.
-        if (row.variant.empty()) {
-          const std::vector<std::string> lines = lines_of(report_text(h.bytes));
-          if (lines.size() > kNameLine)
-            row.variant = label_of(folder, number_after(lines[kNameLine], "Вариант "_866));
-        }
-        const auto at = std::find_if(folder.variants.begin(), folder.variants.end(),
-                                     [&](const ClassVariant& x) { return x.label == row.variant; });
-        if (at != folder.variants.end()) {
-          v = check_report(h.bytes, &at->answers, &folder.variants, row.variant);
-        } else {
-          v = check_report(h.bytes, nullptr);
-          if (v.kind != Kind::kNotReport) {
-            const std::string name = v.name;
-            v = Verdict();
-            v.kind = Kind::kNoVariant;
-            v.name = name;
-            v.reason = row.variant.empty()
-                           ? "ни имя файла, ни строка фамилии не называют вариант папки"
-                           : "файл ответов " + row.variant +
-                                 ".txt не прочитан: " + folder.unread.at(row.variant);
-          }
-        }
-      } else {
-        v = check_report(h.bytes, nullptr);
-      }
-    } catch (const std::exception& e) {
-      v = Verdict();
-      v.kind = Kind::kNotReport;
-      v.reason = std::string("проверка не удалась: ") + e.what();
-    }
+    check_case(s, folder, c, row);
     rows.push_back(std::move(row));
   }
   // Several hand-ins of one variant: the newest counts.
