@@ -183,6 +183,12 @@ class Encoding(unittest.TestCase):
         self.assertEqual(run.code, 0, run.errors)
         self.assertIn(cp866("Иванов"), run.report)
         self.assertEqual(run.errors, b"")
+        # A terminal whose locale names no UTF-8 reads it as CP866, and says what to do.
+        run = run_on_terminal([], typed, PLAIN_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertIn("  Иванов\r\n".encode(), run.report)
+        self.assertEqual(run.errors, cp866("gustlife: предупреждение: ответы на входе программы: "
+                                           "похоже на UTF-8: запустите с -u.\n"))
 
     def test_utf8_option_makes_the_report_utf8_too(self):
         typed = example("band_split_10km") + b"\n"

@@ -36,9 +36,8 @@ int failure_code(const io::AnswerParser& p) {
   }
 }
 
-// What the parser gave, as the library reports it. Read as CP866, the texts' bytes (those of the
-// file) marked as most likely UTF-8 when some lie beyond ASCII and every text is valid UTF-8 (a
-// text cut to its size may end inside a character).
+// What the parser gave, as the library reports it; read as CP866, whether the texts' bytes (those
+// of the file) look like UTF-8.
 AnswerReading reading(const io::AnswerParser& p, bool utf8) {
   if (!p.answered())
     return failed(failure_code(p),
@@ -46,14 +45,10 @@ AnswerReading reading(const io::AnswerParser& p, bool utf8) {
   AnswerReading r;
   r.read = true;
   r.answers = p.answers();
+  // The classic run warns by the same test.
   if (!utf8) {
-    bool some = false, valid = true;
     const Answers& bytes = p.cp866_answers();
-    for (const std::string* text : {&bytes.NAME, &bytes.DATE, &bytes.TPS}) {
-      some = some || cp866::beyond_ascii(*text);
-      valid = valid && cp866::valid_utf8(*text, true);
-    }
-    r.looks_utf8 = some && valid;
+    r.looks_utf8 = cp866::texts_look_like_utf8({bytes.NAME, bytes.DATE, bytes.TPS});
   }
   return r;
 }

@@ -123,6 +123,16 @@ std::string refused_line(std::size_t broken_rules) {
       .str();
 }
 
+std::string answers_utf8_line(std::string_view name) {
+  text::Line l;
+  l.text("gustlife: предупреждение: "_866);
+  if (name.empty())
+    l.text("ответы на входе программы"_866);
+  else
+    l.text("файл ответов \""_866).text(name).text("\"");
+  return l.text(": похоже на UTF-8: запустите с -u."_866).str();
+}
+
 std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
       .text("gustlife: полный отчет записан в файл "_866)

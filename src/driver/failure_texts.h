@@ -65,6 +65,11 @@ std::string answers_line(const io::AnswerReader& in, int question);
 std::string error_line(int code);
 //   gustlife: расчет не выполнен, ответы вне области расчета: 2 (см. вывод программы).
 std::string refused_line(std::size_t broken_rules);
+// The warning about answers read as CP866 whose texts look like UTF-8 (a file's name as the line
+// holds it; an empty name for the answers on standard input):
+//   gustlife: предупреждение: файл ответов "x.txt": похоже на UTF-8: запустите с -u.
+//   gustlife: предупреждение: ответы на входе программы: похоже на UTF-8: запустите с -u.
+std::string answers_utf8_line(std::string_view name);
 // The line of a completed run at a terminal, after the summary: where the report went and, when
 // the final Enter is read from the keyboard, that the program waits for it.
 //   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.

@@ -55,6 +55,11 @@ class Ending {
   void say(std::string_view line) const {
     if (settings_.diagnostics) settings_.diagnostics->line(line);
   }
+  // Once, after the dialogue: the answers' texts, read as CP866, look like UTF-8.
+  void looks_utf8(const CalcState& s) const {
+    if (!in_->utf8() && cp866::texts_look_like_utf8({s.NAME, s.DATE, s.TPS}))
+      say(answers_utf8_line(settings_.answers.empty() ? "" : shown_name(settings_.answers)));
+  }
   void report_written(bool enter_awaited) const {
     say(report_written_line(shown_name(settings_.report), enter_awaited));
     if (settings_.tell_code_page) say(report_code_page_line(shown_name(settings_.report)));
@@ -143,6 +148,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       run_error::Frame f(site::kRunDialogue);
       ask_questions(*s, *in, con, how);
     }
+    ending.looks_utf8(*s);
     ending.phase = Phase::kConsole;
     // The record is checked and calculated where the dialogue filled it, as the library does its
     // own record (a new one with the answers in it): the same rules and the same stages on the

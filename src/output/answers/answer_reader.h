@@ -41,6 +41,8 @@ class AnswerReader {
     wait_ms_ = wait_ms;
   }
 
+  [[nodiscard]] bool utf8() const { return utf8_; }  // texts read as UTF-8, stored as CP866
+
   std::string read_text(std::size_t n);  // the current line up to its end, at most n bytes
   double read_real();
   std::int16_t read_integer();
