@@ -161,6 +161,12 @@ int material_of(const py::handle& v) {
 
 // ---- Interrupts ----
 
+// With the interpreter lock, in a loop over many items: raises what a signal's handler raised
+// (KeyboardInterrupt), looking every 4096 items.
+void check_signals(std::size_t item) {
+  if (item % 4096 == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
 // Lets Ctrl-C end a long call: the calling thread, between its items of work, looks at the
 // interpreter's signals every few milliseconds (with the interpreter lock, which the work runs
 // without); a KeyboardInterrupt, or whatever a handler raised, stops the items not yet begun and
@@ -801,7 +807,11 @@ int jobs_of(const py::object& jobs) {
 
 py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs) {
   std::vector<std::string> files;
-  for (const py::handle& p : paths) files.push_back(bytes_of(p));
+  files.reserve(paths.size());
+  for (const py::handle& p : paths) {
+    check_signals(files.size());
+    files.push_back(bytes_of(p));
+  }
   return table(
       files.size(),
       [&](std::size_t i) {
@@ -842,6 +852,7 @@ py::dict table_of_answers(
     // A run of one str object (the broadcast of one text) is checked once.
     PyObject* last = nullptr;
     for (const py::handle& s : l) {
+      check_signals(v.size());
       if (s.ptr() == last)
         v.push_back(v.back());
       else
