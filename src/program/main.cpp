@@ -16,6 +16,7 @@
 #include "common/calc_state.h"
 #include "driver/run_driver.h"
 #include "output/errors/run_error.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 #include "program/launch.h"
 #include "program/options.h"
@@ -53,6 +54,13 @@ int run_program(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
+  const bool stdin_terminal = ::isatty(0) == 1;
+  const bool stdout_terminal = ::isatty(1) == 1;
+  // The language of every text, before the first one: --lang, or the environment where someone
+  // types at a terminal; a piped or redirected run without --lang is Russian, as it always was.
+  if (argc > 1 || (stdin_terminal && stdout_terminal))
+    lang::set_current(cli::language_of(argc, argv, stdin_terminal && stdout_terminal));
+
   cli::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
   // line's parser at all, which would cost it a few per cent of its run.
@@ -65,8 +73,6 @@ int run_program(int argc, char** argv) {
     if (code >= 0) return code;
   }
 
-  const bool stdin_terminal = ::isatty(0) == 1;
-  const bool stdout_terminal = ::isatty(1) == 1;
   const cli::Encodings enc = cli::encodings_of(options, stdin_terminal, stdout_terminal);
   io::AnswerReader in(0, enc.typed);
   io::ConsoleOut con(1, enc.console);
@@ -74,7 +80,8 @@ int run_program(int argc, char** argv) {
   driver::RunSettings settings;
   settings.report = options.report;
   settings.answers = options.answers;
-  settings.utf8 = enc.files;
+  // The report in English is written in UTF-8: it is no longer the classic one.
+  settings.utf8 = enc.files || options.lang == "en";
   settings.again = stdin_terminal && !options.strict;
   settings.echo = stdout_terminal;
   // Only where someone watches the dialogue: the console and its lines of standard error on a

@@ -5,6 +5,8 @@
 #include <string>
 #include <string_view>
 
+#include "output/language/language.h"
+
 // CLI11 is included by src/program/command_line.cpp alone (see there); the declarations here
 // name its types only.
 namespace CLI {  // NOLINT(readability-identifier-naming): the library's own name
@@ -28,7 +30,14 @@ struct Options {
   std::string html_file;              // --html: the readable page of the flight
   std::string encoding;               // --encoding cp866|utf8 (--cp866): the console's; "" auto
   bool strict = false;                // --strict: a malformed typed answer ends the run
+  std::string lang;                   // --lang ru|en: the language of the texts; "" chosen
 };
+
+// The language of the texts: the value of --lang (the last one given, before or after a
+// subcommand, up to a "--"), else, when `at_terminal`, the one the environment names
+// (lang::from_environment), else Russian. A value other than ru and en is left to the parser,
+// which refuses it.
+lang::Language language_of(int argc, const char* const* argv, bool at_terminal);
 
 // The encodings of one run, from its options, the locale and whether standard input and output
 // are terminals.
@@ -53,8 +62,11 @@ bool locale_names_cp866();
 // Adds the options of the classic run to `app`, bound to `options`.
 void add_options(CLI::App& app, Options& options);
 
-// A check that refuses an empty value with `why`; `kind` ("FILE", "DIR") names the value in the
-// library's own messages.
+// The check of --lang's value: ru or en.
+CLI::Validator language_check();
+
+// A check that refuses an empty value with `why` (UTF-8, in the language of the texts); `kind`
+// ("FILE", "DIR") names the value in the library's own messages.
 CLI::Validator not_empty(const char* why, const char* kind = "");
 
 // True when the texts of the command line itself (help, usage) should be UTF-8: --encoding names

@@ -1,0 +1,68 @@
+// The language of the program's texts, and their translations from the message catalogs.
+//
+// The Russian texts are compiled in: they are the program's own and need nothing at run time, so
+// a Russian run, and every run that does not ask for another language, reads no catalog and
+// depends on no locale. Another language's texts come from its GNU gettext catalog (po/LANG.po,
+// compiled by the build into LANG/LC_MESSAGES/gustlife.mo under share/locale), looked up by the
+// Russian text itself (the msgid, UTF-8), or by the answers table's symbol and the Russian text
+// for the answers' subjects (msgctxt "SKR", msgid "площадь крыла"). A text the catalog lacks stays
+// Russian.
+//
+// The language is chosen once at the start (set_current) and read by every text after that:
+//   --lang ru|en, else, where someone types at a terminal, the first of LANGUAGE, LC_ALL,
+//   LC_MESSAGES, LANG that is set and not empty, read as text: "en_GB.UTF-8" is English whether
+//   that locale is installed or not; LANGUAGE is a list ("de:en") whose first known language
+//   counts. Anything else is Russian.
+#pragma once
+
+#include <optional>
+#include <string>
+#include <string_view>
+
+namespace gustlife::lang {
+
+enum class Language { kRussian, kEnglish };
+
+namespace detail {
+inline Language current_language = Language::kRussian;
+}
+
+// The language of this process's texts: Russian until set_current.
+inline Language current() noexcept {
+  return detail::current_language;
+}
+inline bool english() noexcept {
+  return detail::current_language == Language::kEnglish;
+}
+// Set once at the start, before any thread that writes texts begins.
+void set_current(Language l) noexcept;
+
+// "ru" -> Russian, "en" -> English; anything else none.
+std::optional<Language> parse(std::string_view code);
+// "ru", "en".
+std::string_view code(Language l);
+
+// The language the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as above), read as
+// text: "en_US.UTF-8", "en", "C.UTF-8" (Russian), "" (Russian).
+Language from_environment();
+// The same for one value of LC_ALL, LC_MESSAGES or LANG, or a LANGUAGE list (`list`): none when
+// a LANGUAGE list names no language of ours, so that the next variable counts.
+std::optional<Language> named_by(std::string_view value, bool list);
+
+// The translation of a UTF-8 text into the current language, UTF-8; the text itself in Russian,
+// or when the catalog lacks it. `context` is its msgctxt ("" for none).
+std::string_view tr(std::string_view msgid, std::string_view context = {});
+
+// The same for a CP866 text (the console's and the report's): CP866 in, CP866 out. A
+// translation's character with no CP866 code comes out as "?". In Russian the text itself, with
+// no look-up at all.
+std::string_view tr866_lookup(std::string_view cp866_msgid);
+inline std::string_view tr866(std::string_view cp866_msgid) {
+  return english() ? tr866_lookup(cp866_msgid) : cp866_msgid;
+}
+
+// Where the catalog of the current language was read from; "" when it was not found (the texts
+// stay Russian). Reads it first when no text has yet.
+std::string catalog_path();
+
+}  // namespace gustlife::lang
