@@ -10,14 +10,7 @@
 #include "output/language/language.h"
 
 namespace gustlife::cli {
-namespace {
-
-// A word of the message in the language of the texts.
-std::string said(std::string_view utf8) {
-  return std::string(lang::tr(utf8));
-}
-
-}  // namespace
+using lang::said;
 
 std::string parse_error_reason(const CLI::ParseError& e) {
   const std::string what = e.what();

@@ -107,10 +107,7 @@ std::string answers_file_line(std::string_view name, int err) {
 
 std::string report_file_line(std::string_view name, bool writing, std::string_view reason) {
   text::Line l;
-  l.text("gustlife: ")
-      .text(lang::tr866("файл отчета \""_866))
-      .text(name)
-      .text(lang::tr866("\": "_866));
+  l.text("gustlife: ").text(lang::tr866("файл отчета \""_866)).text(name).text("\": ");
   if (writing) l.text(lang::tr866("запись не удалась: "_866));
   return l.text(reason).text(".").str();
 }
@@ -150,8 +147,7 @@ std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
       .text(lang::tr866("gustlife: полный отчет записан в файл "_866))
       .text(name)
-      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866)
-                          : lang::tr866("."_866))
+      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866) : ".")
       .str();
 }
 

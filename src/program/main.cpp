@@ -10,6 +10,7 @@
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
@@ -58,8 +59,13 @@ int run_program(int argc, char** argv) {
   const bool stdout_terminal = ::isatty(1) == 1;
   // The language of every text, before the first one: --lang, or the environment where someone
   // types at a terminal; a piped or redirected run without --lang is Russian, as it always was.
-  if (argc > 1 || (stdin_terminal && stdout_terminal))
-    lang::set_current(cli::language_of(argc, argv, stdin_terminal && stdout_terminal));
+  // The report changes its language only by --lang.
+  const bool at_terminal = stdin_terminal && stdout_terminal;
+  if (argc > 1 || at_terminal) {
+    const std::optional<lang::Language> given = cli::language_given(argc, argv);
+    if (given) lang::set_report_language(*given);
+    lang::set_current(given ? *given : at_terminal ? lang::from_environment() : lang::Language{});
+  }
 
   cli::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
@@ -81,7 +87,7 @@ int run_program(int argc, char** argv) {
   settings.report = options.report;
   settings.answers = options.answers;
   // The report in English is written in UTF-8: it is no longer the classic one.
-  settings.utf8 = enc.files || options.lang == "en";
+  settings.utf8 = enc.files || lang::report_language() != lang::Language::kRussian;
   settings.again = stdin_terminal && !options.strict;
   settings.echo = stdout_terminal;
   // Only where someone watches the dialogue: the console and its lines of standard error on a

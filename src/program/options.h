@@ -2,6 +2,7 @@
 // the short usage message of a command line that cannot be understood.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
 
@@ -33,11 +34,9 @@ struct Options {
   std::string lang;                   // --lang ru|en: the language of the texts; "" chosen
 };
 
-// The language of the texts: the value of --lang (the last one given, before or after a
-// subcommand, up to a "--"), else, when `at_terminal`, the one the environment names
-// (lang::from_environment), else Russian. A value other than ru and en is left to the parser,
-// which refuses it.
-lang::Language language_of(int argc, const char* const* argv, bool at_terminal);
+// The language that --lang names: the last one given, before or after a subcommand, up to a
+// "--"; none without one. A value other than ru and en is left to the parser, which refuses it.
+std::optional<lang::Language> language_given(int argc, const char* const* argv);
 
 // The encodings of one run, from its options, the locale and whether standard input and output
 // are terminals.

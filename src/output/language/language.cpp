@@ -118,14 +118,19 @@ Catalog load(Language l) {
 
 // The catalog of the current language, read at its first use (once, also among threads).
 const Catalog& catalog() {
-  static const Catalog c = load(current());
-  return c;
+  static const Catalog russian;
+  static const Catalog english = load(Language::kEnglish);
+  return current() == Language::kEnglish ? english : russian;
 }
 
 }  // namespace
 
 void set_current(Language l) noexcept {
-  detail::current_language = l;
+  detail::process_language = l;
+}
+
+void set_report_language(Language l) noexcept {
+  detail::report_language = l;
 }
 
 std::optional<Language> parse(std::string_view code) {

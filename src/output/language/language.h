@@ -24,18 +24,45 @@ namespace gustlife::lang {
 enum class Language { kRussian, kEnglish };
 
 namespace detail {
-inline Language current_language = Language::kRussian;
-}
+inline Language process_language = Language::kRussian;
+inline Language report_language = Language::kRussian;
+// A language that a Scope of this thread puts in place of the process's; -1 for none.
+inline thread_local int scoped_language = -1;
+}  // namespace detail
 
-// The language of this process's texts: Russian until set_current.
+// The language of this thread's texts: the process's (Russian until set_current), or that of
+// the innermost Scope.
 inline Language current() noexcept {
-  return detail::current_language;
+  return detail::scoped_language < 0 ? detail::process_language
+                                     : static_cast<Language>(detail::scoped_language);
 }
 inline bool english() noexcept {
-  return detail::current_language == Language::kEnglish;
+  return current() == Language::kEnglish;
 }
 // Set once at the start, before any thread that writes texts begins.
 void set_current(Language l) noexcept;
+
+// The language of the report: Russian, the classic report, unless --lang names another (the
+// environment alone never changes the report). Set once at the start.
+inline Language report_language() noexcept {
+  return detail::report_language;
+}
+void set_report_language(Language l) noexcept;
+
+// The texts of this thread in another language while it lives: the report's lines, written in
+// the report's language among a console's in another.
+class Scope {
+ public:
+  explicit Scope(Language l) noexcept : before_(detail::scoped_language) {
+    detail::scoped_language = static_cast<int>(l);
+  }
+  ~Scope() { detail::scoped_language = before_; }
+  Scope(const Scope&) = delete;
+  Scope& operator=(const Scope&) = delete;
+
+ private:
+  int before_;
+};
 
 // "ru" -> Russian, "en" -> English; anything else none.
 std::optional<Language> parse(std::string_view code);
@@ -52,6 +79,11 @@ std::optional<Language> named_by(std::string_view value, bool list);
 // The translation of a UTF-8 text into the current language, UTF-8; the text itself in Russian,
 // or when the catalog lacks it. `context` is its msgctxt ("" for none).
 std::string_view tr(std::string_view msgid, std::string_view context = {});
+
+// The same, as a string: for the texts of the command line, which are put together.
+inline std::string said(std::string_view msgid) {
+  return std::string(tr(msgid));
+}
 
 // The same for a CP866 text (the console's and the report's): CP866 in, CP866 out. A
 // translation's character with no CP866 code comes out as "?". In Russian the text itself, with
