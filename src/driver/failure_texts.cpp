@@ -35,9 +35,9 @@ std::string_view expected_answer(io::ReadFailure why) {
   }
 }
 
-std::string answer_failure(const io::AnswerReader& in, int question) {
-  if (in.failure() == io::ReadFailure::kReadFailed) return read_failure(in.failed_errno());
-  if (in.failure() == io::ReadFailure::kOverLimit)
+std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question) {
+  if (why == io::ReadFailure::kReadFailed) return read_failure(err);
+  if (why == io::ReadFailure::kOverLimit)
     return text::Line()
         .text(lang::tr866("ответы до вопроса "_866))
         .integer(question, 0)
@@ -46,7 +46,7 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
         .text(lang::tr866(" байтах файла"_866))
         .str();
   text::Line l;
-  if (in.failure() == io::ReadFailure::kEndOfInput) {
+  if (why == io::ReadFailure::kEndOfInput) {
     l.text(lang::tr866("ответы кончились до вопроса "_866)).integer(question, 0).text(" (");
     l.text(question_subject(question)).text(")");
   } else {
@@ -54,9 +54,13 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
         .integer(question, 0)
         .text(" (")
         .text(question_subject(question));
-    l.text(") \"").text(in.token_read()).text("\": ").text(expected_answer(in.failure()));
+    l.text(") \"").text(token).text("\": ").text(expected_answer(why));
   }
   return l.str();
+}
+
+std::string answer_failure(const io::AnswerReader& in, int question) {
+  return answer_failure(in.failure(), in.token_read(), in.failed_errno(), question);
 }
 
 std::string read_failure(int err) {
@@ -107,7 +111,7 @@ std::string answers_file_line(std::string_view name, int err) {
 
 std::string report_file_line(std::string_view name, bool writing, std::string_view reason) {
   text::Line l;
-  l.text("gustlife: ").text(lang::tr866("файл отчета \""_866)).text(name).text("\": ");
+  l.text("gustlife: ").text(lang::tr866("файл отчета \""_866)).text(name).text("\": "_866);
   if (writing) l.text(lang::tr866("запись не удалась: "_866));
   return l.text(reason).text(".").str();
 }
@@ -147,7 +151,7 @@ std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
       .text(lang::tr866("gustlife: полный отчет записан в файл "_866))
       .text(name)
-      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866) : ".")
+      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866) : "."_866)
       .str();
 }
 
