@@ -121,7 +121,7 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
   }
 }
 
-// The web front end's command line speaks as the others do.
+// The web front end's command line speaks as the others do, in the locale's encoding.
 TEST(Options, ServeMistakesSayWhatIsWrong) {
   const struct {
     std::vector<std::string> args;
@@ -137,12 +137,33 @@ TEST(Options, ServeMistakesSayWhatIsWrong) {
     TempDir dir;
     RunOptions o = with_args(c.args);
     o.args.insert(o.args.begin(), "serve");
+    const std::string text = "gustlife serve: " + std::string(c.reason) +
+                             "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
+                             "\nСправка: gustlife serve --help\n";
     ProgramRun r = run_program(dir.path(), "", o);
     EXPECT_EQ(r.exit_code, 64);
-    EXPECT_EQ(r.errors, "gustlife serve: " + std::string(c.reason) +
-                            "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
-                            "\nСправка: gustlife serve --help\n");
+    EXPECT_EQ(r.errors, utf8_to_cp866(text));
+    o.env = classic_locale_environment();
+    o.env.back() = "LANG=C.UTF-8";
+    r = run_program(dir.path(), "", o);
+    EXPECT_EQ(r.errors, text);
   }
+}
+
+// `gustlife serve -h` follows the locale as every other help does: UTF-8 under a UTF-8 locale,
+// CP866 under any other.
+TEST(Options, ServeHelpFollowsTheLocale) {
+  TempDir dir;
+  RunOptions o = with_args({"serve", "-h"});
+  o.env = classic_locale_environment();
+  o.env.back() = "LC_ALL=ru_RU.UTF-8";
+  const ProgramRun utf8 = run_program(dir.path(), "", o);
+  EXPECT_EQ(utf8.exit_code, 0);
+  EXPECT_NE(utf8.console.find("--per-client N"), std::string::npos) << utf8.console;
+  EXPECT_NE(utf8.console.find("расчет в браузере"), std::string::npos);
+  const ProgramRun cp866 = run_program(dir.path(), "", with_args({"serve", "-h"}));
+  EXPECT_EQ(cp866.exit_code, 0);
+  EXPECT_EQ(cp866.console, utf8_to_cp866(utf8.console));
 }
 
 // The help names every subcommand, and each has a help of its own that starts with its name (the

@@ -300,6 +300,78 @@ class Refusal(unittest.TestCase):
         self.assertEqual(strict.console, piped.console)
 
 
+class Plausibility(unittest.TestCase):
+    """Answers that are hardly meant are offered again at a terminal, as refused ones are."""
+
+    WEIGHTS = ("gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса "
+               "(вопрос 6).\n")
+    ALTITUDE = ("gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, "
+                "верхней точки таблицы плотности; выше нее плотность постоянна.\n")
+    RELIABILITY = "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1.\n"
+    SUMMARY = "НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"
+
+    def odd(self):
+        answers = with_answer(example("band_split_10km"), 7, b"120")
+        return with_answer(answers, 13, b"0.5")
+
+    def test_answered_again_gives_the_run_of_the_mended_answers(self):
+        typed = self.odd() + b"\n100\n70\n4\n\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        self.assertEqual(run.errors.decode(), self.WEIGHTS + self.RELIABILITY)
+        console = run.console.decode()
+        offer = "\r\nОтветить на вопросы 6, 7, 13 еще раз? (Enter - да, н - нет) "
+        self.assertEqual(console.count(offer), 1, console[-600:])
+        before, after = console.split(offer)
+        self.assertNotIn(self.SUMMARY, before)
+        # The questions asked again, in order, then the summary of the mended answers.
+        asked = [after.index(q) for q in ("Максимальный", "Минимальный", "коэффициент надежности")]
+        self.assertEqual(asked, sorted(asked), after[:400])
+        self.assertIn(self.SUMMARY, after)
+
+    def test_declined_the_run_goes_on_with_the_answers_given(self):
+        for reply in ("н\n", "n\n", "\x04"):
+            with self.subTest(reply=reply):
+                typed = self.odd() + reply.encode() + b"\n"
+                run = run_on_terminal([], typed, UTF8_LOCALE)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.errors.decode(), self.WEIGHTS + self.RELIABILITY)
+                self.assertIn(self.SUMMARY, run.console.decode())
+                piped = run_piped([], self.odd() + b"\n")
+                self.assertEqual(run.report, piped.report)
+
+    def test_answered_again_into_the_domain_check_and_out(self):
+        # An altitude of 20 km is offered again; -1 is then refused and offered again; 10 is the
+        # classic flight.
+        typed = with_answer(example("band_split_10km"), 8, b"20") + b"\n-1\n\n10\n\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        self.assertEqual(run.errors.decode(), self.ALTITUDE)
+        console = run.console.decode()
+        self.assertEqual(console.count("Ответить на вопрос 8 еще раз? (Enter - да, н - нет) "), 2)
+        self.assertIn("Ответ на вопрос 8 (высота крейсерского полета) не может быть меньше 0.",
+                      console)
+
+    def test_strict_answers_file_and_pipes_warn_only(self):
+        piped = run_piped([], self.odd() + b"\n")
+        self.assertEqual(piped.code, 0)
+        self.assertEqual(piped.errors, cp866(self.WEIGHTS + self.RELIABILITY))
+        self.assertNotIn(cp866("еще раз?"), piped.console)
+        strict = run_on_terminal(["--strict"], self.odd() + b"\n", PLAIN_LOCALE)
+        self.assertEqual((strict.code, strict.console, strict.errors, strict.report),
+                         (piped.code, piped.console, piped.errors, piped.report))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "odd.txt")
+            with open(path, "wb") as f:
+                f.write(self.odd())
+            from_file = run_on_terminal(["-i", path], b"\n", PLAIN_LOCALE)
+        self.assertEqual(from_file.code, 0)
+        self.assertEqual(from_file.errors, piped.errors)
+        self.assertNotIn(cp866("еще раз?"), from_file.console)
+
+
 class AnswersFile(unittest.TestCase):
     """With --answers on a terminal the answers are shown after their prompts."""
 

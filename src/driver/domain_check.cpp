@@ -55,30 +55,38 @@ std::vector<BrokenRule> broken_rules(const CalcState& s) {
   return broken;
 }
 
-std::vector<std::string> implausible_answers(const CalcState& s) {
+std::vector<Implausible> implausible_answers(const CalcState& s) {
   struct Check {
     bool suspect;
+    std::vector<int> questions;
     std::string_view text;
   };
   const Check checks[] = {
       {s.GOK > s.GO0,
+       {6, 7},
        "gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса (вопрос 6)."_866},
       {s.HC > 18,
+       {8},
        "gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, верхней точки "
        "таблицы плотности; выше нее плотность постоянна."_866},
       {s.VC > 1200,
+       {9},
        "gustlife: предупреждение: скорость крейсерского полета (вопрос 9) больше 1200 км/час."_866},
-      {s.NNAD < 1, "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."_866},
+      {s.NNAD < 1,
+       {13},
+       "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."_866},
       {s.NYEXP <= 0,
+       {14},
        "gustlife: предупреждение: эксплуатационная перегрузка (вопрос 14) не больше 0."_866},
       {s.SN1 < 0,
+       {17},
        "gustlife: предупреждение: номинальное напряжение (вопрос 17) отрицательное: панель сжата, "
        "и повреждение от порывов почти нулевое."_866},
   };
-  std::vector<std::string> lines;
+  std::vector<Implausible> found;
   for (const Check& c : checks)
-    if (c.suspect) lines.emplace_back(c.text);
-  return lines;
+    if (c.suspect) found.push_back({c.questions, std::string(c.text)});
+  return found;
 }
 
 }  // namespace gustlife::driver

@@ -35,14 +35,16 @@ void put(const std::string& line) {
 
 }  // namespace
 
-void log_request(std::string_view method, std::string_view path, int status, double ms) {
+void log_request(std::string_view method, std::string_view path, int status, double ms,
+                 std::string_view delivered, std::size_t bytes) {
   const std::size_t q = path.find('?');
   const long long tenths = ms > 0 ? std::llround(ms * 10) : 0;
   const std::string duration =
       std::to_string(tenths / 10) + "." + std::to_string(tenths % 10) + "ms";
   put(now_text() + " " + loggable(method, 16) + " " +
       loggable(q == std::string_view::npos ? path : path.substr(0, q)) + " " +
-      std::to_string(status) + " " + duration + "\n");
+      std::to_string(status) + " " + duration + " " + std::string(delivered) + " " +
+      std::to_string(bytes) + "B\n");
 }
 
 void log_note(std::string_view text) {
