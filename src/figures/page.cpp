@@ -178,8 +178,8 @@ std::vector<std::string> warnings(const Result& r) {
   auto record = std::make_unique<CalcState>();
   (void)calculate_into(r.answers, *record);
   std::vector<std::string> out;
-  for (const std::string& line : driver::implausible_answers(*record)) {
-    std::string w = cp866::to_utf8(line);
+  for (const driver::Implausible& line : driver::implausible_answers(*record)) {
+    std::string w = cp866::to_utf8(line.text);
     const std::string_view program = "gustlife: ";
     if (w.compare(0, program.size(), program) == 0) w.erase(0, program.size());
     out.push_back(w);
