@@ -7,6 +7,7 @@
 #include <map>
 #include <set>
 
+#include "output/encoding/code_page.h"
 #include "support.h"
 
 namespace gustlife {
@@ -175,6 +176,35 @@ TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
         EXPECT_EQ(read_file(dir / f), read_file(t.path() / "again" / f)) << f;
     }
   }
+}
+
+// A folder that holds an earlier class is not written over without --force; with it, the
+// earlier class's answer files that the new one does not write again are removed too.
+TEST(Variants, AnEarlierClassIsReplacedOnlyWithForce) {
+  TempDir t;
+  const auto variants = [&](const char* count, bool force) {
+    std::vector<std::string> args = {"variants", "--count", count, "--seed", "5", "--dir", "d"};
+    if (force) args.push_back("--force");
+    return run_program(t.path(), "", with_args(args));
+  };
+  ASSERT_EQ(variants("4", false).exit_code, 0);
+  const std::string first = read_file(t.path() / "d" / "variant-01.txt");
+  const auto refused = variants("3", false);
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_NE(refused.errors.find(cp866::from_utf8("уже есть варианты прежней группы")),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_TRUE(std::filesystem::exists(t.path() / "d" / "variant-04.txt"));
+  ASSERT_EQ(variants("3", true).exit_code, 0);
+  EXPECT_EQ(read_file(t.path() / "d" / "variant-01.txt"), first);
+  EXPECT_FALSE(std::filesystem::exists(t.path() / "d" / "variant-04.txt"));
+  // a folder of other files is no earlier class
+  std::filesystem::create_directory(t.path() / "e");
+  testing_support::write_file(t.path() / "e" / "notes.txt", "");
+  EXPECT_EQ(run_program(t.path(), "",
+                        with_args({"variants", "--count", "1", "--seed", "5", "--dir", "e"}))
+                .exit_code,
+            0);
 }
 
 TEST(Variants, CommandLineMistakesAreUsageErrors) {

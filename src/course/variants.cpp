@@ -7,6 +7,7 @@
 // that it is an exact decimal and the report prints it unrounded.
 #include "course/variants.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -304,6 +305,14 @@ const char* const kQuestions[17][2] = {
 const char* const kMaterials[6] = {
     "", "обшивка Д16АТ", "лонжерон Д16чТ", "стрингер Д16Т", "сталь 30ХГСА", "титан ВТ-20"};
 
+}  // namespace
+
+std::string_view material_name(int PRM) {
+  return PRM >= 1 && PRM <= 5 ? kMaterials[PRM] : "";
+}
+
+namespace {
+
 std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -414,10 +423,36 @@ int store(const VariantsSettings& s, const std::string& path, const std::string&
   return run_error::io_code(err, run_error::IoOp::kWrite);
 }
 
+// The first file of an earlier class in `dir` (its answer files, key or sheet), or "" for none.
+std::string earlier_class(const std::string& dir) {
+  std::error_code ec;
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.rfind("variant-", 0) == 0 && name.size() > 12 &&
+         name.compare(name.size() - 4, 4, ".txt") == 0) ||
+        name == "key.csv" || name == "variants.html")
+      found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found.empty() ? "" : found.front();
+}
+
 }  // namespace
 
 int run_variants(const VariantsSettings& s) {
   const std::vector<Variant> variants = make_variants(s.count, s.seed);
+  // An earlier class is not replaced without a word: its students may hold its variants.
+  if (!s.force) {
+    const std::string earlier = earlier_class(s.dir);
+    if (!earlier.empty()) {
+      if (s.diagnostics)
+        s.diagnostics->line(cp866::from_utf8("gustlife variants: в папке \"" + s.dir +
+                                             "\" уже есть варианты прежней группы (" + earlier +
+                                             "): другую папку или --force, чтобы заменить их."));
+      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
+    }
+  }
   // The folder is made under the link rule of every output (another user's link in a shared
   // folder is not followed), as a batch's reports folder is.
   io::FileRefusal why = io::FileRefusal::kNone;
@@ -426,6 +461,20 @@ int run_variants(const VariantsSettings& s) {
     return run_error::io_code(err, run_error::IoOp::kCreate);
   }
   const std::filesystem::path dir(s.dir);
+  if (s.force) {
+    // the earlier class's answer files that this one does not write again would pass for its own
+    std::set<std::string> ours;
+    for (const Variant& v : variants) ours.insert(v.file);
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("variant-", 0) == 0 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
+          ours.count(name) == 0 && e.is_regular_file(ec))
+        stale.push_back(e.path());
+    }
+    for (const auto& p : stale) std::filesystem::remove(p, ec);
+  }
   for (const Variant& v : variants) {
     const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
     if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
