@@ -9,7 +9,7 @@ if(GUSTLIFE_FIGURES)
 endif()
 install(TARGETS ${gustlife_installed_lib} EXPORT gustlifeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR})
-install(FILES include/gustlife/gustlife.h ${gustlife_generated_include}/gustlife/version.h
+install(FILES include/gustlife/gustlife.h include/gustlife/answers.h ${gustlife_generated_include}/gustlife/version.h
         ${gustlife_generated_include}/gustlife/export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gustlife)
 install(EXPORT gustlifeTargets NAMESPACE gustlife::

@@ -22,6 +22,7 @@ set(GUSTLIFE_LIB_SOURCES
   src/flight/atmosphere.cpp
   src/flight/flight_profile.cpp
   src/flight/gust_response.cpp
+  src/output/answers/answer_parser.cpp
   src/output/answers/answer_reader.cpp
   src/output/encoding/code_page.cpp
   src/output/system/console.cpp

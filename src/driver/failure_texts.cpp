@@ -32,9 +32,9 @@ std::string_view expected_answer(io::ReadFailure why) {
   }
 }
 
-std::string answer_failure(const io::AnswerReader& in, int question) {
-  if (in.failure() == io::ReadFailure::kReadFailed) return read_failure(in.failed_errno());
-  if (in.failure() == io::ReadFailure::kOverLimit)
+std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question) {
+  if (why == io::ReadFailure::kReadFailed) return read_failure(err);
+  if (why == io::ReadFailure::kOverLimit)
     return text::Line()
         .text("ответы до вопроса "_866)
         .integer(question, 0)
@@ -43,14 +43,18 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
         .text(" байтах файла"_866)
         .str();
   text::Line l;
-  if (in.failure() == io::ReadFailure::kEndOfInput) {
+  if (why == io::ReadFailure::kEndOfInput) {
     l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
     l.text(question_subject(question)).text(")");
   } else {
     l.text("ответ на вопрос "_866).integer(question, 0).text(" (").text(question_subject(question));
-    l.text(") \"").text(in.token_read()).text("\": ").text(expected_answer(in.failure()));
+    l.text(") \"").text(token).text("\": ").text(expected_answer(why));
   }
   return l.str();
+}
+
+std::string answer_failure(const io::AnswerReader& in, int question) {
+  return answer_failure(in.failure(), in.token_read(), in.failed_errno(), question);
 }
 
 std::string read_failure(int err) {

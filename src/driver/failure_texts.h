@@ -24,6 +24,8 @@ std::string_view expected_answer(io::ReadFailure why);
 //   ответы кончились до вопроса 10 (время набора высоты)
 //   чтение ответов не удалось: ошибка ввода-вывода
 std::string answer_failure(const io::AnswerReader& in, int question);
+// The same from the failure `why`, the token read and the errno of a failed read.
+std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question);
 
 // Why the bytes of the answers could not be read (errno `err`):
 //   чтение ответов не удалось: это папка
