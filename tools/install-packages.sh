@@ -10,7 +10,7 @@
 # that needs it.
 set -eu
 
-run="cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev
+run="cmake ninja-build g++ pkg-config gettext libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libcpp-httplib-dev libboost-dev"
 test="libgtest-dev strace python3 python3-jsonschema chromium chromium-driver python3-selenium
