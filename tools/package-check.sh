@@ -14,8 +14,8 @@
 #   OLD_DEB           the single package 1.1.0 installed, then upgraded to the three packages
 #
 # The roots come from tools/fresh-root.sh (GUSTLIFE_FRESH_ROOT: a tarball kept between checks).
-# man-db is installed in the root before the first list of files: man needs it, no package of
-# ours depends on it. Needs root and debootstrap.
+# man-db and systemd are installed in the root before the first list of files: man and
+# systemd-analyze need them, and no package of ours depends on either. Needs root and debootstrap.
 set -euo pipefail
 here=$(cd "$(dirname "${BASH_SOURCE[0]}")/.." && pwd)
 [ $# -ge 1 ] || { echo "usage: $0 DEB_FOLDER [OLD_DEB]" >&2; exit 64; }
@@ -108,13 +108,18 @@ wait $server
 printf "%s\n" "$answered" | head -n 1 | grep -q "^HTTP/1.1 200"
 printf "%s\n" "$answered" | grep -q "\"TRES\""
 echo "ok: gustlife serve on 127.0.0.1: POST /api/v1/calculate answered 200 with TRES; stopped with 0"
+systemd-analyze verify /lib/systemd/system/gustlife-serve.service
+test "$(systemctl is-enabled gustlife-serve.service || true)" = disabled
+systemctl enable gustlife-serve.service 2>/dev/null
+test -L /etc/systemd/system/multi-user.target.wants/gustlife-serve.service
+echo "ok: the unit passes systemd-analyze verify and comes disabled; enabled here, so the purge must take its link"
 for page in /usr/share/man/man1/gustlife*.1.gz /usr/share/man/ru/man1/gustlife.1.gz; do
   MANWIDTH=80 man -l "$page" | grep -q gustlife
 done
 man -w gustlife && man -w gustlife-serve && man -w gustlife-figures
 echo "ok: man -l of each page; man finds them"'
 
-check gustlife "$apt_install man-db" "$apt_install /check/$(basename "$(deb gustlife)")" \
+check gustlife "$apt_install man-db systemd" "$apt_install /check/$(basename "$(deb gustlife)")" \
   "$use_programs" gustlife
 
 use_module='cd /tmp
@@ -148,7 +153,7 @@ $apt_install /check/$(basename "$(deb gustlife)") /check/$(basename "$(deb pytho
 dpkg-query -W -f='\${Package} \${Version}\n' gustlife python3-gustlife libgustlife-dev
 test ! -e /usr/lib/python3.11/dist-packages/gustlife
 test ! -e /usr/lib/libgustlife.a"
-  check upgrade "$apt_install man-db" "$upgrade" "$use_programs
+  check upgrade "$apt_install man-db systemd" "$upgrade" "$use_programs
 $use_module" "gustlife python3-gustlife libgustlife-dev"
 fi
 echo "== every package installed, worked, and left nothing behind"
