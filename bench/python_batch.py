@@ -6,7 +6,9 @@ threads at once and through a local Dask cluster.
     /usr/bin/python3 bench/python_batch.py build-bench [--jobs N] [--rows N] [--runs N]
 
 Timed, each the best of --runs runs of the same 100,000 rows (the example band_split_10km with
-SN1 from 40 to 160 MPa, the grid of `gustlife sweep FILE --vary SN1=40:160:99999`):
+SN1 from 40 to 160 MPa, the grid of `gustlife sweep FILE --vary SN1=40:160:99999`; with
+--answer HC the cruise altitude from 2 to 14 km, which no row's stages outside the profile
+share):
   1. the program: `gustlife sweep ... --jobs N`, its CSV to a file;
   2. gustlife.sweep(..., jobs=N), the DataFrame, and gustlife.batch(base, SN1=values, jobs=N);
      the module's share is its time over the program's, less one;
@@ -27,6 +29,7 @@ import time
 HERE = os.path.dirname(os.path.abspath(__file__))
 SOURCE = os.path.dirname(HERE)
 BASE = os.path.join(SOURCE, "examples", "band_split_10km.txt")
+RANGES = {"SN1": (40, 160), "HC": (2, 14)}
 
 
 def best(runs, work):
@@ -48,6 +51,7 @@ def main():
     p.add_argument("--runs", type=int, default=3)
     p.add_argument("--workers", type=int, default=2, help="worker processes of the local cluster")
     p.add_argument("--chunk", type=int, default=10_000, help="rows of one task on the cluster")
+    p.add_argument("--answer", choices=sorted(RANGES), default="SN1", help="the varied answer")
     args = p.parse_args()
     exe = os.path.join(os.path.abspath(args.build), "gustlife")
     sys.path.insert(0, os.path.join(os.path.abspath(args.build), "python"))
@@ -57,22 +61,25 @@ def main():
     import gustlife.dask
 
     n, jobs = args.rows, args.jobs
-    values = gustlife.steps(40, 160, n - 1)
+    low, high = RANGES[args.answer]
+    values = gustlife.steps(low, high, n - 1)
+    axis = {args.answer: values}
     base = gustlife.read_answers(BASE)
-    print(f"{n} rows, {jobs} threads, best of {args.runs} runs; gustlife {gustlife.__version__}")
+    print(f"{n} rows over {args.answer}, {jobs} threads, best of {args.runs} runs; "
+          f"gustlife {gustlife.__version__}")
 
     # The three are timed in turn, run after run, so that a change in the machine's load
     # between them falls on all three alike.
     times = {"program": [], "sweep": [], "batch": []}
     with tempfile.TemporaryDirectory() as scratch:
         csv = os.path.join(scratch, "sweep.csv")
-        command = [exe, "sweep", BASE, "--vary", f"SN1=40:160:{n - 1}", "--jobs", str(jobs),
-                   "--csv", csv]
+        command = [exe, "sweep", BASE, "--vary", f"{args.answer}={low}:{high}:{n - 1}",
+                   "--jobs", str(jobs), "--csv", csv]
         for _ in range(args.runs):
             times["program"].append(best(1, lambda: subprocess.run(command, check=True))[0])
-            t, table = best(1, lambda: gustlife.sweep(BASE, SN1=values, jobs=jobs))
+            t, table = best(1, lambda: gustlife.sweep(BASE, jobs=jobs, **axis))
             times["sweep"].append(t)
-            t, rows = best(1, lambda: gustlife.batch(base, SN1=values, jobs=jobs))
+            t, rows = best(1, lambda: gustlife.batch(base, jobs=jobs, **axis))
             times["batch"].append(t)
     program, swept, batched = (min(times[k]) for k in ("program", "sweep", "batch"))
     print(f"program sweep, CSV to a file:   {program:7.3f} s  {n / program:9.0f} rows/s")
@@ -80,16 +87,17 @@ def main():
           f"  module's share {swept / program - 1:+.1%}")
     print(f"gustlife.batch of the columns:  {batched:7.3f} s  {n / batched:9.0f} rows/s"
           f"  module's share {batched / program - 1:+.1%}")
-    columns = ["SN1 [MPa]", "TRES [flights]", "SDIR [MPa]", "DC [1/flight]"]
+    columns = ["SN1 [MPa]", "HC [km]", "TRES [flights]", "SDIR [MPa]", "DC [1/flight]"]
     pandas.testing.assert_frame_equal(rows[columns], table[columns], check_exact=True)
 
     halves = [values[: n // 2], values[n // 2:]]
-    serial, _ = best(args.runs, lambda: [gustlife.batch(base, SN1=h, jobs=1) for h in halves])
+    serial, _ = best(args.runs, lambda: [gustlife.batch(base, jobs=1, **{args.answer: h})
+                                         for h in halves])
 
     def at_once():
         out = [None, None]
         threads = [threading.Thread(target=lambda k=k: out.__setitem__(
-            k, gustlife.batch(base, SN1=halves[k], jobs=1))) for k in range(2)]
+            k, gustlife.batch(base, jobs=1, **{args.answer: halves[k]}))) for k in range(2)]
         for t in threads:
             t.start()
         for t in threads:
@@ -110,7 +118,7 @@ def main():
             distributed.Client(cluster) as client:
         gustlife.dask.sweep(client, BASE, SN1=values[:1000], chunk=500)  # workers import gustlife
         far_time, far = best(args.runs, lambda: gustlife.dask.sweep(
-            client, BASE, SN1=values, chunk=args.chunk, jobs=per_worker))
+            client, BASE, chunk=args.chunk, jobs=per_worker, **axis))
     print(f"local Dask cluster, {args.workers} workers x {per_worker} threads, chunks of "
           f"{args.chunk}: {far_time:7.3f} s  {n / far_time:9.0f} rows/s")
     pandas.testing.assert_frame_equal(far, table, check_exact=True)

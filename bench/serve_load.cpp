@@ -2,7 +2,7 @@
 // concurrent keep-alive clients, stops it with SIGTERM and reports what it measured:
 //
 //   serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] [--drawings N] [--memory N]
-//              [--goals] [--no-memory-bound]
+//              [--per-client N] [--goals] [--no-memory-bound]
 //
 //   api (no tables)     100000 requests, 16 clients: 21500 req/s, p50 0.70 ms, p99 1.9 ms, 0 errors
 //   page (cached)       ...
@@ -60,7 +60,7 @@ struct Server {
 };
 
 // Starts the server with its log on a pipe; the port is read from its first line.
-bool start(const std::string& program, Server* s) {
+bool start(const std::string& program, const std::string& per_client, Server* s) {
   int out[2];
   if (::pipe(out) != 0) return false;
   posix_spawn_file_actions_t actions;
@@ -68,8 +68,11 @@ bool start(const std::string& program, Server* s) {
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
-  std::string a0 = program, a1 = "--listen", a2 = "127.0.0.1:0";
-  char* argv[] = {a0.data(), a1.data(), a2.data(), nullptr};
+  std::string a0 = program, a1 = "--listen", a2 = "127.0.0.1:0", a3 = "--per-client",
+              a4 = per_client;
+  // Every client of the load comes from one address: the server is told to take them all.
+  char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
+  if (per_client.empty()) argv[3] = nullptr;
   const int spawned = posix_spawn(&s->pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
@@ -190,13 +193,14 @@ int main(int argc, char** argv) {
   if (argc < 2) {
     std::fprintf(stderr,
                  "usage: serve_load GUSTLIFE-SERVE [--clients N] [--api N] [--pages N] "
-                 "[--drawings N] [--memory N] [--goals] [--no-memory-bound]\n");
+                 "[--drawings N] [--memory N] [--per-client N] [--goals] [--no-memory-bound]\n");
     return 64;
   }
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
   int clients = std::min(16, 2 * cores);
   std::size_t api = 100000, pages = 2000, drawings = 20, memory = 100000;
   bool goals = false, bound = true;
+  std::string per_client;  // passed on to the server when given
   for (int k = 2; k < argc; ++k) {
     const std::string a = argv[k];
     if (a == "--goals") {
@@ -210,12 +214,13 @@ int main(int argc, char** argv) {
       if (a == "--pages") pages = count_of(v);
       if (a == "--drawings") drawings = count_of(v);
       if (a == "--memory") memory = count_of(v);
+      if (a == "--per-client") per_client = v;
     }
   }
   ::signal(SIGPIPE, SIG_IGN);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Server s;
-  if (!start(argv[1], &s)) {
+  if (!start(argv[1], per_client, &s)) {
     std::fprintf(stderr, "serve_load: %s did not start\n", argv[1]);
     return 1;
   }

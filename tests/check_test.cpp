@@ -3,6 +3,11 @@
 // its own printed data (exact, rounded, edited), and no failure on any bytes.
 #include "course/check.h"
 
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <chrono>
+#include <functional>
 #include <random>
 
 #include "output/encoding/code_page.h"
@@ -18,6 +23,7 @@ using Kind = Verdict::Kind;
 using testing_support::example_answers;
 using testing_support::read_file;
 using testing_support::run_program;
+using testing_support::RunOptions;
 using testing_support::TempDir;
 using testing_support::with_args;
 using testing_support::write_file;
@@ -45,6 +51,63 @@ std::string edited(std::string report, const std::string& from, const std::strin
   return report.replace(at, from.size(), to);
 }
 
+// What editors do to a report a student opens before handing it in.
+std::string without_trailing_blanks(const std::string& report) {
+  std::string out;
+  std::size_t start = 0;
+  while (start < report.size()) {
+    std::size_t end = report.find("\r\n", start);
+    if (end == std::string::npos) end = report.size();
+    std::string line = report.substr(start, end - start);
+    while (!line.empty() && line.back() == ' ') line.pop_back();
+    out += line + (end < report.size() ? "\r\n" : "");
+    start = end + 2;
+  }
+  return out;
+}
+
+// A UTF-8 text as CP1251 (what a Windows editor calls ANSI): the Russian letters and ASCII.
+std::string cp1251(const std::string& utf8_text) {
+  std::string out;
+  const std::string cp866_text = cp866::from_utf8(utf8_text);
+  for (unsigned char c : cp866_text) {
+    if (c < 0x80)
+      out += static_cast<char>(c);
+    else if (c <= 0xAF)
+      out += static_cast<char>(c - 0x80 + 0xC0);  // А..п
+    else if (c >= 0xE0 && c <= 0xEF)
+      out += static_cast<char>(c - 0xE0 + 0xF0);  // р..я
+    else if (c == 0xF0)
+      out += '\xA8';  // Ё
+    else if (c == 0xF1)
+      out += '\xB8';  // ё
+    else
+      ADD_FAILURE() << "no CP1251 letter for " << int(c);
+  }
+  return out;
+}
+
+std::string editor_changes_of(const std::string& report, int k) {
+  switch (k) {
+    case 0:
+      return without_trailing_blanks(report);
+    case 1:
+      return "\xEF\xBB\xBF" + lf(cp866::to_utf8(report));
+    case 2:
+      return lf(cp866::to_utf8(report));
+    case 3:
+      return report + "\r\n";
+    case 4:
+      return lf(cp866::to_utf8(without_trailing_blanks(report))) + "\n\n";
+    case 5:
+      return cp1251(cp866::to_utf8(report));
+    case 6:
+      return cp866::to_utf8(report);
+    default:
+      return report;
+  }
+}
+
 TEST(Check, ReportsAgainstTheirVariantsAnswers) {
   const gustlife::Answers a = answers_of("band_split_10km");
   const std::string report = report_of(a);
@@ -52,30 +115,57 @@ TEST(Check, ReportsAgainstTheirVariantsAnswers) {
     const char* what;
     std::string report;
     Kind kind;
-    const char* first;
+    const char* quantity;  // the answer or quantity named
+    const char* expected;
+    const char* found;
   };
-  gustlife::Answers other_name = a;
+  gustlife::Answers other_name = a, typed = a, material = a, type = a;
   other_name.NAME = "Петров";
+  typed.SN1 = 88;
+  material.PRM = 3;
+  type.TPS = "Tu-145";
   const Case cases[] = {
-      {"the report itself", report, Kind::kMatches, ""},
-      {"in UTF-8 with LF", lf(cp866::to_utf8(report)), Kind::kMatches, ""},
-      {"with a byte order mark", "\xEF\xBB\xBF" + cp866::to_utf8(report), Kind::kMatches, ""},
-      {"another surname", report_of(other_name), Kind::kMatches, ""},
-      {"the life changed", edited(report, "Tres= 17285", "Tres= 17286"), Kind::kDiffers, "TRES"},
-      {"a damage cell changed", edited(report, "dzvz= 9.5734E-006", "dzvz= 9.5735E-006"),
-       Kind::kDiffers, "DZVZ"},
-      {"a report of other answers", report_of(answers_of("cruise_12km")), Kind::kDiffers, "TPS"},
-      {"cut short", report.substr(0, report.size() / 2), Kind::kCut, nullptr},
-      {"empty", "", Kind::kNotReport, ""},
-      {"garbage", "\x01\x02 not a report at all\n\xFF\xFE", Kind::kNotReport, ""},
-      {"an answer file", example_answers("band_split_10km"), Kind::kNotReport, ""},
+      {"the report itself", report, Kind::kMatch, "", "", ""},
+      {"trailing blanks dropped", editor_changes_of(report, 0), Kind::kMatch, "", "", ""},
+      {"UTF-8 with a BOM and LF", editor_changes_of(report, 1), Kind::kMatch, "", "", ""},
+      {"UTF-8 with LF", editor_changes_of(report, 2), Kind::kMatch, "", "", ""},
+      {"an empty line added", editor_changes_of(report, 3), Kind::kMatch, "", "", ""},
+      {"blanks dropped, empty lines added", editor_changes_of(report, 4), Kind::kMatch, "", "", ""},
+      {"CP1251", editor_changes_of(report, 5), Kind::kMatch, "", "", ""},
+      {"UTF-8 with CR LF", editor_changes_of(report, 6), Kind::kMatch, "", "", ""},
+      {"another surname", report_of(other_name), Kind::kMatch, "", "", ""},
+      {"a typed answer wrong", report_of(typed), Kind::kTypo, "17 SN1", "80.0", "88.0"},
+      {"the material typed wrong", report_of(material), Kind::kTypo, "16 PRM", "2 (лонжерон Д16чТ)",
+       "3 (стрингер Д16Т)"},
+      {"the aircraft type typed wrong", report_of(type), Kind::kTypo, "3 TPS", "Tu-154", "Tu-145"},
+      {"the life edited by one unit", edited(report, "Tres= 17285", "Tres= 17286"),
+       Kind::kResultsEdited, "TRES", "17285", "17286"},
+      {"a damage edited by one unit", edited(report, "dzvz= 9.5734E-006", "dzvz= 9.5735E-006"),
+       Kind::kResultsEdited, "DZVZ", "9.5734E-006", "9.5735E-006"},
+      {"an input edited",
+       edited(report, std::string("ny=1 и взлетном весе   80.0"_866),
+              std::string("ny=1 и взлетном весе   80.1"_866)),
+       Kind::kResultsEdited, "SN1", "80.0", "80.1"},
+      {"a report of other answers", report_of(answers_of("cruise_12km")), Kind::kTypo, "3 TPS",
+       nullptr, nullptr},
+      {"cut short", report.substr(0, report.size() / 2), Kind::kTruncated, nullptr, nullptr,
+       nullptr},
+      {"empty", "", Kind::kNotReport, "", "", ""},
+      {"garbage", "\x01\x02 not a report at all\n\xFF\xFE", Kind::kNotReport, "", "", ""},
+      {"an answer file", example_answers("band_split_10km"), Kind::kNotReport, "", "", ""},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Verdict v = check_report(c.report, &a);
-    EXPECT_EQ(v.kind, c.kind) << v.details;
-    if (c.first) {
-      EXPECT_EQ(v.first, c.first);
+    EXPECT_EQ(v.kind, c.kind) << v.what << " " << v.reason << "\n" << v.details;
+    if (c.quantity) {
+      EXPECT_EQ(v.what, c.quantity);
+    }
+    if (c.expected) {
+      EXPECT_EQ(v.expected, c.expected);
+    }
+    if (c.found) {
+      EXPECT_EQ(v.found, c.found);
     }
   }
   const Verdict changed = check_report(edited(report, "Tres= 17285", "Tres= 17286"), &a);
@@ -85,6 +175,19 @@ TEST(Check, ReportsAgainstTheirVariantsAnswers) {
             std::string::npos)
       << changed.details;
   EXPECT_EQ(changed.name, "Ivanov");
+}
+
+// A report of one variant among the others of its class is that variant's, whatever was edited
+// in its results.
+TEST(Check, AnotherVariantsReportIsNamed) {
+  const gustlife::Answers a = answers_of("band_split_10km"), b = answers_of("cruise_12km");
+  const std::vector<course::ClassVariant> others = {{"variant-01", "Иванов И.", a},
+                                                    {"variant-02", "Петров П.", b}};
+  const Verdict v = check_report(edited(report_of(b), "Tres=", "Tres="), &a, &others, "variant-01");
+  EXPECT_EQ(v.kind, Kind::kForeign);
+  EXPECT_EQ(v.what, "variant-02");
+  EXPECT_EQ(v.reason, "отчет варианта variant-02 (Петров П.)");
+  EXPECT_EQ(check_report(report_of(a), &a, &others, "variant-01").kind, Kind::kMatch);
 }
 
 TEST(Check, ReportsAgainstTheirOwnPrintedData) {
@@ -103,24 +206,57 @@ TEST(Check, ReportsAgainstTheirOwnPrintedData) {
       {"exact inputs", report, Kind::kFollows},
       {"every example's", report_of(answers_of("ultralight_top_classes")), Kind::kFollows},
       {"the material is found", report_of(answers_of("high_15km_titanium")), Kind::kFollows},
-      {"rounded inputs", report_of(rounded), Kind::kFollowsRounded},
-      {"the life changed", edited(report, "Tres= 17285", "Tres= 19285"), Kind::kDoesNotFollow},
+      {"rounded inputs", report_of(rounded), Kind::kFollows},
+      {"editor changes", editor_changes_of(report_of(rounded), 4), Kind::kFollows},
+      {"CP1251", editor_changes_of(report_of(rounded), 5), Kind::kFollows},
+      {"the life changed", edited(report, "Tres= 17285", "Tres= 19285"), Kind::kResultsEdited},
       {"an input changed",
        edited(report, std::string("Площадь крыла  200"_866), std::string("Площадь крыла  210"_866)),
-       Kind::kDoesNotFollow},
+       Kind::kResultsEdited},
       {"an input unreadable",
        edited(report, std::string("Площадь крыла  200"_866), std::string("Площадь крыла  2x0"_866)),
-       Kind::kDoesNotFollow},
-      {"cut short", report.substr(0, report.size() - 400), Kind::kCut},
-      {"cut in the regimes", report.substr(0, 1800), Kind::kCut},
+       Kind::kResultsEdited},
+      {"an input printed twice edited once",
+       edited(report, std::string("ny=1 и взлетном весе   80.0"_866),
+              std::string("ny=1 и взлетном весе   80.1"_866)),
+       Kind::kResultsEdited},
+      {"cut short", report.substr(0, report.size() - 400), Kind::kTruncated},
+      {"cut in the regimes", report.substr(0, 1800), Kind::kTruncated},
       {"garbage", std::string(5000, 'x'), Kind::kNotReport},
   };
   for (const Case& c : cases) {
     SCOPED_TRACE(c.what);
     const Verdict v = check_report(c.report, nullptr);
-    EXPECT_EQ(v.kind, c.kind) << v.details;
+    EXPECT_EQ(v.kind, c.kind) << v.what << " " << v.reason << "\n" << v.details;
   }
-  EXPECT_NE(check_report(report_of(rounded), nullptr).details.find("округлены"), std::string::npos);
+  // the tolerance allowed is said, on the verdict's line and in the details
+  const Verdict r = check_report(report_of(rounded), nullptr);
+  EXPECT_EQ(r.reason.rfind("в пределах округления данных: ", 0), 0u) << r.reason;
+  EXPECT_NE(r.details.find("SKR ±0.5, CYA ±0.0005, GO0 ±0.005"), std::string::npos) << r.details;
+}
+
+// The tolerance is the rounding of the printed inputs and no wider: an input whose printed text
+// is edited by one unit of its last digit, twice its half unit, no longer gives the results, and
+// is caught, though none of these is printed twice. Widened tenfold, the tolerance would accept
+// every one of them.
+TEST(Check, AnInputEditedByOneUnitIsCaught) {
+  const gustlife::Answers a = answers_of("band_split_10km");
+  const std::string report = report_of(a);
+  const struct {
+    const char* from;
+    const char* to;
+  } cases[] = {
+      {"Площадь крыла  200", "Площадь крыла  201"},
+      {"Высота       10.0", "Высота       10.1"},
+      {"Эксплуатационная перегрузка  ny= 2.50", "Эксплуатационная перегрузка  ny= 2.51"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.to);
+    const Verdict v = check_report(
+        edited(report, std::string(cp866::from_utf8(c.from)), std::string(cp866::from_utf8(c.to))),
+        nullptr);
+    EXPECT_EQ(v.kind, Kind::kResultsEdited) << v.reason << "\n" << v.details;
+  }
 }
 
 // Any bytes: random ones, and a report cut, spliced and with bytes changed at random places.
@@ -143,57 +279,215 @@ TEST(Check, NoBytesMakeItFail) {
   }
 }
 
-// The command: a class's reports against the variants' folder, the table and the exit code.
-TEST(Check, ClassTableAndExitCode) {
+// The command: a class of 30 and its hand-ins as students hand them in, each with its verdict on
+// its line and in the class table, one bad file never stopping the others, and the class's
+// summary and exit code.
+TEST(Check, ClassOfThirtyAsHandedIn) {
+  TempDir t;
+  ASSERT_EQ(
+      run_program(t.path(), "",
+                  with_args({"variants", "--count", "30", "--seed", "2026", "--dir", "v", "-u"}))
+          .exit_code,
+      0);
+  const auto answers = [&](int k) {
+    const std::string n = (k < 10 ? "variant-0" : "variant-") + std::to_string(k);
+    const auto b = gustlife::read_answer_file((t.path() / "v" / (n + ".txt")).string(), true);
+    EXPECT_TRUE(b.read) << n;
+    return b.answers;
+  };
+  const auto label = [](int k) { return (k < 10 ? "variant-0" : "variant-") + std::to_string(k); };
+  const auto report = [&](int k) { return report_of(answers(k)); };
+  const auto whole = [](double v) { return std::to_string(static_cast<int>(v)); };
+  const auto tres = [&](int k) {
+    const std::string r = report(k);
+    const std::size_t at = r.find("Tres=") + 5;
+    return r.substr(at, 6);
+  };
+  // The hand-in folder is a shared sticky one, as a course's drop folder is.
+  const auto in = t.path() / "in";
+  std::filesystem::create_directory(in);
+  ASSERT_EQ(::chmod(in.c_str(), 01777), 0);
+  const std::string secret = (t.path() / "root-only.out").string();
+  write_file(secret, report(20));
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  struct HandIn {
+    int variant;
+    std::string file;  // in the hand-in folder
+    std::function<void(const std::filesystem::path&)> make;
+    const char* code;
+    const char* line;  // the verdict's line after "file (variant-NN): "
+  };
+  const auto bytes = [](const std::string& b) {
+    return [b](const std::filesystem::path& p) { write_file(p, b); };
+  };
+  gustlife::Answers typed = answers(10), material = answers(11), renamed = answers(21);
+  const std::string sn1 = std::to_string(static_cast<int>(typed.SN1));
+  typed.SN1 = std::stod(std::string(sn1.rbegin(), sn1.rend()));  // 94 typed as 49
+  material.PRM = material.PRM % 5 + 1;
+  renamed.NAME = "Петров";
+  const std::string edited_life = tres(8);
+  const std::string life_plus_one = [&] {
+    std::string l = edited_life;
+    const std::size_t d = l.find_last_of("0123456789");
+    l[d] = l[d] == '9' ? '8' : static_cast<char>(l[d] + 1);
+    return l;
+  }();
+  const std::vector<HandIn> class_in = {
+      {1, "variant-01.out", bytes(report(1)), "match", "совпадает"},
+      {2, "sidorov.out", bytes(report(2)), "match", "совпадает"},
+      {3, "variant-03.out", bytes(editor_changes_of(report(3), 0)), "match", "совпадает"},
+      {4, "variant-04.out", bytes(editor_changes_of(report(4), 1)), "match", "совпадает"},
+      {5, "variant-05.out", bytes(editor_changes_of(report(5), 3)), "match", "совпадает"},
+      {6, "variant-06.out", bytes(editor_changes_of(report(6), 5)), "match", "совпадает"},
+      {7, "variant-07.out", bytes(editor_changes_of(report(7), 4)), "match", "совпадает"},
+      {8, "variant-08.out",
+       bytes(edited(report(8), "Tres=" + edited_life, "Tres=" + life_plus_one)), "results-edited",
+       nullptr},
+      {9, "variant-09.out",
+       bytes(edited(report(9), cp866::from_utf8(" " + whole(answers(9).SN1) + ".0 МПа\r\nЭксп"),
+                    cp866::from_utf8(" " + whole(answers(9).SN1) + ".1 МПа\r\nЭксп"))),
+       "results-edited", nullptr},
+      {10, "variant-10.out", bytes(report_of(typed)), "typo", nullptr},
+      {11, "variant-11.out", bytes(report_of(material)), "typo", nullptr},
+      {12, "variant-12.out", bytes(report(13)), "foreign",
+       "чужой вариант: отчет варианта variant-13"},
+      {13, "variant-13.out", bytes(report(13)), "match", "совпадает"},
+      {14, "variant-14.out", bytes(report(14).substr(0, 2500)), "truncated", nullptr},
+      {15, "variant-15.out",
+       bytes(std::string("\x7F"
+                         "ELF\x02\x01\x01\0\0\0",
+                         10) +
+             std::string(4000, '\0')),
+       "not-a-report", "не отчет программы: двоичный файл, а не текст"},
+      {16, "variant-16.out",
+       [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+       "not-a-report", "не отчет программы: это канал (FIFO), а не файл"},
+      {17, "variant-17.out",
+       [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
+       "not-a-report", "не отчет программы: это устройство, а не файл"},
+      {18, "variant-18.out",
+       [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "not-a-report",
+       "не отчет программы: это папка"},
+      {19, "variant-19.out",
+       [](const std::filesystem::path& p) {
+         write_file(p, "");
+         std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
+       },
+       "not-a-report",
+       "не отчет программы: файл больше 1 МиБ (1073741824 байт): отчет программы - около 10 кБ"},
+      {20, "variant-20.out",
+       [&](const std::filesystem::path& p) {
+         std::filesystem::create_symlink(secret, p);
+         ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);  // another user's link
+       },
+       "not-a-report",
+       "не отчет программы: ссылка чужого пользователя в общей папке - не читается"},
+      {21, "petrov.out", bytes(report_of(renamed)), "no-variant",
+       "нет варианта: ни имя файла, ни строка фамилии не называют вариант папки"},
+  };
+  std::vector<std::string> args = {"check", "--variants", "v", "--csv", "class.csv", "-u"};
+  for (const HandIn& h : class_in) {
+    h.make(in / h.file);
+    args.push_back("in/" + h.file);
+  }
+  for (int k = 22; k <= 30; ++k) {
+    write_file(in / (label(k) + ".out"), report(k));
+    args.push_back("in/" + label(k) + ".out");
+  }
+  RunOptions o = with_args(args);
+  o.wrapper = {"timeout", "120"};  // a FIFO waited for would hang the test, not pass it
+  const auto run = run_program(t.path(), "", o);
+  EXPECT_EQ(run.exit_code, 1) << run.console << run.errors;
+  const std::string table = read_file(t.path() / "class.csv");
+  ASSERT_EQ(
+      table.rfind("\xEF\xBB\xBFid,name,variant,file,code,verdict,quantity,expected,found,counts\n",
+                  0),
+      0u)
+      << table;
+  for (const HandIn& h : class_in) {
+    SCOPED_TRACE(h.file);
+    const bool tied = h.file != "petrov.out";
+    const std::string head = "in/" + h.file + (tied ? " (" + label(h.variant) + ")" : "") + ": ";
+    const std::size_t at = run.console.find(head);
+    ASSERT_NE(at, std::string::npos) << run.console;
+    const std::string line =
+        run.console.substr(at + head.size(), run.console.find('\n', at) - at - head.size());
+    if (h.line) {
+      EXPECT_EQ(line, h.line);
+    }
+    EXPECT_NE(table.find(",in/" + h.file + "," + h.code + ","), std::string::npos) << table;
+  }
+  const auto line_of = [&](const std::string& file) {
+    const std::size_t at = run.console.find("in/" + file);
+    return run.console.substr(at, run.console.find('\n', at) - at);
+  };
+  EXPECT_NE(line_of("variant-08.out")
+                .find("TRES: ожидалось " + edited_life.substr(edited_life.find_first_not_of(' ')) +
+                      ", в отчете " + life_plus_one.substr(life_plus_one.find_first_not_of(' '))),
+            std::string::npos);
+  EXPECT_NE(line_of("variant-09.out").find("изменен отчет: SN1: ожидалось "), std::string::npos);
+  EXPECT_NE(line_of("variant-10.out")
+                .find("опечатка в ответе 17 (SN1): в варианте " + sn1 + ".0, в отчете "),
+            std::string::npos);
+  EXPECT_NE(line_of("variant-11.out").find("опечатка в ответе 16 (PRM): в варианте "),
+            std::string::npos);
+  EXPECT_NE(line_of("variant-14.out").find("отчет обрезан: строк "), std::string::npos);
+  EXPECT_NE(
+      run.console.find("итого: отчетов 30; совпадает 17, опечатка в ответе 2, изменен отчет 2, "
+                       "чужой вариант 1, нет варианта 1, не отчет программы 6, отчет обрезан 1\n"),
+      std::string::npos)
+      << run.console;
+  // without the bad ones the class passes; a report handed in twice counts once, the newer
+  std::vector<std::string> good = {"check", "--variants",        "v",
+                                   "-u",    "in/variant-01.out", "in/sidorov.out"};
+  EXPECT_EQ(run_program(t.path(), "", with_args(good)).exit_code, 0);
+  good.push_back("in/variant-03.out");
+  good.push_back("in/variant-08.out");
+  std::filesystem::last_write_time(
+      in / "variant-08.out",
+      std::filesystem::last_write_time(in / "variant-03.out") - std::chrono::hours(1));
+  write_file(t.path() / "variant-08-again.out", report(8));
+  good.push_back("variant-08-again.out");
+  const auto twice = run_program(t.path(), "", with_args(good));
+  EXPECT_EQ(twice.exit_code, 0) << twice.console;
+  EXPECT_NE(twice.console.find("in/variant-08.out (variant-08): изменен отчет: TRES"),
+            std::string::npos);
+  EXPECT_NE(twice.console.find("  сдан несколько раз, не засчитывается: есть новее"),
+            std::string::npos);
+  EXPECT_NE(twice.console.find("итого: отчетов 5, засчитано 4; совпадает 4\n"), std::string::npos)
+      << twice.console;
+}
+
+// --answers pairs, the command line refused, and a missing report.
+TEST(Check, AnswerPairsAndUsage) {
   TempDir t;
   ASSERT_EQ(run_program(t.path(), "",
-                        with_args({"variants", "--count", "4", "--seed", "3", "--dir", "v", "-u"}))
+                        with_args({"variants", "--count", "2", "--seed", "3", "--dir", "v", "-u"}))
                 .exit_code,
             0);
-  std::vector<std::string> reports;
-  for (int k = 1; k <= 4; ++k) {
-    const std::string name = "variant-0" + std::to_string(k);
-    const auto b = gustlife::read_answer_file((t.path() / "v" / (name + ".txt")).string(), true);
-    ASSERT_TRUE(b.read);
-    std::string r = gustlife::classic_report(gustlife::calculate(b.answers));
-    if (k == 2) r = lf(cp866::to_utf8(r));
-    if (k == 3) r = r.substr(0, 900);
-    write_file(t.path() / (name + ".kavrel.out"), r);
-    reports.push_back(name + ".kavrel.out");
-  }
-  std::vector<std::string> args = {"check", "--variants", "v", "--csv", "class.csv", "-u"};
-  args.insert(args.end(), reports.begin(), reports.end());
-  const auto run = run_program(t.path(), "", with_args(args));
-  EXPECT_EQ(run.exit_code, 1) << run.console << run.errors;
-  EXPECT_EQ(read_file(t.path() / "class.csv"),
-            "report,variant,name,verdict,first_difference\n"
-            "variant-01.kavrel.out,variant-01,Вариант 01,совпадает,\n"
-            "variant-02.kavrel.out,variant-02,Вариант 02,совпадает,\n"
-            "variant-03.kavrel.out,variant-03,Вариант 03,отчет обрезан,строка 29\n"
-            "variant-04.kavrel.out,variant-04,Вариант 04,совпадает,\n");
-  EXPECT_NE(run.console.find("variant-01.kavrel.out (ответы v/variant-01.txt): совпадает"),
-            std::string::npos)
-      << run.console;
-  reports.erase(reports.begin() + 2);
-  args = {"check", "--variants", "v", "-u"};
-  args.insert(args.end(), reports.begin(), reports.end());
-  EXPECT_EQ(run_program(t.path(), "", with_args(args)).exit_code, 0);
-  // a pair of --answers, a report of the wrong variant
+  const auto b = gustlife::read_answer_file((t.path() / "v" / "variant-02.txt").string(), true);
+  write_file(t.path() / "r.out", report_of(b.answers));
   const auto wrong = run_program(
       t.path(), "",
-      with_args({"check", "--answers", "v/variant-01.txt", "variant-02.kavrel.out", "-u"}));
+      with_args({"check", "--answers", "v/variant-01.txt", "r.out", "-u", "--verbose"}));
   EXPECT_EQ(wrong.exit_code, 1);
-  EXPECT_NE(wrong.console.find("не совпадает"), std::string::npos);
-  EXPECT_NE(wrong.console.find("относительная разница"), std::string::npos);
-  // usage errors
+  EXPECT_NE(wrong.console.find("r.out: опечатка в ответе "), std::string::npos) << wrong.console;
+  EXPECT_NE(wrong.console.find("\n  результаты следуют из напечатанных данных\n"),
+            std::string::npos)
+      << wrong.console;
+  const auto right = run_program(
+      t.path(), "", with_args({"check", "--answers", "v/variant-02.txt", "r.out", "-u"}));
+  EXPECT_EQ(right.exit_code, 0) << right.console;
+  EXPECT_EQ(right.console, "r.out: совпадает\nитого: отчетов 1; совпадает 1\n");
   for (const std::vector<std::string>& l : {std::vector<std::string>{"check"},
                                             {"check", "--answers", "v/variant-01.txt"},
                                             {"check", "--answers", "a", "b", "--variants", "v"}}) {
     EXPECT_EQ(run_program(t.path(), "", with_args(l)).exit_code, 64) << l.size();
   }
-  // a missing report file is a verdict, not a failure
-  const auto missing = run_program(t.path(), "", with_args({"check", "nothing.out"}));
+  const auto missing = run_program(t.path(), "", with_args({"check", "nothing.out", "-u"}));
   EXPECT_EQ(missing.exit_code, 1);
+  EXPECT_NE(missing.console.find("nothing.out: не отчет программы: "), std::string::npos)
+      << missing.console;
 }
 
 // An answer file read in the other encoding than its own gives a warning, either way round, and

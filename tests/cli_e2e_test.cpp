@@ -19,18 +19,26 @@ namespace {
 const std::string kAnswers = example_answers("band_split_10km");
 const std::string kOldReport = "old report\r\n";
 
-// UTF-8 text converted to CP866 by the C library, independently of the program's own table.
-std::string utf8_to_cp866(const std::string& utf8) {
-  iconv_t cd = iconv_open("CP866", "UTF-8");
+// Text converted between code pages by the C library, independently of the program's own table.
+std::string converted(const std::string& text, const char* from, const char* to) {
+  iconv_t cd = iconv_open(to, from);
   EXPECT_NE(reinterpret_cast<std::intptr_t>(cd), -1);  // iconv_open fails with (iconv_t)-1
-  std::string in = utf8, out(utf8.size() + 16, '\0');
+  std::string in = text, out(text.size() * 2 + 16, '\0');
   char* src = in.data();
   char* dst = out.data();
   std::size_t left = in.size(), room = out.size();
-  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << utf8;
+  EXPECT_NE(iconv(cd, &src, &left, &dst, &room), static_cast<std::size_t>(-1)) << text;
   iconv_close(cd);
   out.resize(out.size() - room);
   return out;
+}
+
+std::string utf8_to_cp866(const std::string& utf8) {
+  return converted(utf8, "UTF-8", "CP866");
+}
+
+std::string cp866_to_utf8(const std::string& bytes) {
+  return converted(bytes, "CP866", "UTF-8");
 }
 
 struct OptionCase {
@@ -113,7 +121,7 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
   }
 }
 
-// The web front end's command line speaks as the others do.
+// The web front end's command line speaks as the others do, in the locale's encoding.
 TEST(Options, ServeMistakesSayWhatIsWrong) {
   const struct {
     std::vector<std::string> args;
@@ -129,12 +137,33 @@ TEST(Options, ServeMistakesSayWhatIsWrong) {
     TempDir dir;
     RunOptions o = with_args(c.args);
     o.args.insert(o.args.begin(), "serve");
+    const std::string text = "gustlife serve: " + std::string(c.reason) +
+                             "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
+                             "\nСправка: gustlife serve --help\n";
     ProgramRun r = run_program(dir.path(), "", o);
     EXPECT_EQ(r.exit_code, 64);
-    EXPECT_EQ(r.errors, "gustlife serve: " + std::string(c.reason) +
-                            "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
-                            "\nСправка: gustlife serve --help\n");
+    EXPECT_EQ(r.errors, utf8_to_cp866(text));
+    o.env = classic_locale_environment();
+    o.env.back() = "LANG=C.UTF-8";
+    r = run_program(dir.path(), "", o);
+    EXPECT_EQ(r.errors, text);
   }
+}
+
+// `gustlife serve -h` follows the locale as every other help does: UTF-8 under a UTF-8 locale,
+// CP866 under any other.
+TEST(Options, ServeHelpFollowsTheLocale) {
+  TempDir dir;
+  RunOptions o = with_args({"serve", "-h"});
+  o.env = classic_locale_environment();
+  o.env.back() = "LC_ALL=ru_RU.UTF-8";
+  const ProgramRun utf8 = run_program(dir.path(), "", o);
+  EXPECT_EQ(utf8.exit_code, 0);
+  EXPECT_NE(utf8.console.find("--per-client N"), std::string::npos) << utf8.console;
+  EXPECT_NE(utf8.console.find("расчет в браузере"), std::string::npos);
+  const ProgramRun cp866 = run_program(dir.path(), "", with_args({"serve", "-h"}));
+  EXPECT_EQ(cp866.exit_code, 0);
+  EXPECT_EQ(cp866.console, utf8_to_cp866(utf8.console));
 }
 
 // The help names every subcommand, and each has a help of its own that starts with its name (the
@@ -189,6 +218,66 @@ TEST(Utf8Mode, TypedRussianIsStoredAsCp866Characters) {
   EXPECT_EQ(w.exit_code, 0);
   EXPECT_NE(w.report->find("Ту-154 ?\r\n"), std::string::npos);
   EXPECT_NE(w.errors.find("вопрос 3 (тип самолета)"), std::string::npos) << w.errors;
+}
+
+// Answers read as CP866 whose texts are UTF-8 ("Иванов" saved by an editor) get one warning with
+// the -u advice; the console and the report keep the bytes of every such run (the report holds
+// the file's bytes as they came). Read with -u, typed at a UTF-8 terminal (the terminal test), or
+// written in CP866, they get none.
+TEST(Utf8Mode, AnswersThatLookUtf8AreNamedOnce) {
+  const std::string ivanov = with_answer(kAnswers, 1, "Иванов");
+  const std::string all_three = with_answer(with_answer(ivanov, 2, "22 дек."), 3, "Ту-154");
+  // Cut to 20 bytes in the middle of a character, as the file's editor never wrote it.
+  const std::string cut = with_answer(kAnswers, 1, "AКонстантинопольский");
+  const std::vector<std::string> utf8_locale = [] {
+    std::vector<std::string> env = classic_locale_environment();
+    env.back() = "LANG=C.UTF-8";
+    return env;
+  }();
+  const std::string on_input =
+      "gustlife: предупреждение: ответы на входе программы: похоже на "
+      "UTF-8: запустите с -u.\n";
+  const std::string in_file =
+      "gustlife: предупреждение: файл ответов \"iv.txt\": похоже на "
+      "UTF-8: запустите с -u.\n";
+  struct Case {
+    const char* what;
+    std::string answers;
+    std::vector<std::string> args;
+    bool utf8_lines;
+    std::string errors;  // UTF-8; CP866 on standard error unless utf8_lines
+  };
+  const Case cases[] = {
+      {"piped", ivanov, {}, false, on_input},
+      {"answers file", ivanov, {"-i", "iv.txt"}, false, in_file},
+      {"three texts, one line", all_three, {"-i", "iv.txt"}, true, in_file},
+      {"piped, UTF-8 locale", all_three, {}, true, on_input},
+      {"read as UTF-8", ivanov, {"-u"}, true, ""},
+      {"answers file read as UTF-8", ivanov, {"-u", "-i", "iv.txt"}, true, ""},
+      {"CP866", utf8_to_cp866(all_three), {}, false, ""},
+      {"ASCII", kAnswers, {"-i", "iv.txt"}, false, ""},
+  };
+  for (const Case& c : cases) {
+    SCOPED_TRACE(c.what);
+    TempDir dir;
+    write_file(dir.path() / "iv.txt", c.answers);
+    RunOptions o = with_args(c.args);
+    if (c.utf8_lines) o.env = utf8_locale;
+    const bool from_file = c.args.size() > 1;
+    ProgramRun r = run_program(dir.path(), from_file ? "\n" : c.answers + "\n", o);
+    ASSERT_EQ(r.exit_code, 0) << r.errors;
+    EXPECT_EQ(c.utf8_lines ? r.errors : cp866_to_utf8(r.errors), c.errors);
+    if (c.args.empty() || c.args[0] != "-u") {
+      EXPECT_EQ(r.console, read_file(kData + "band_split_10km.console"));
+      ASSERT_TRUE(r.report.has_value());
+      EXPECT_NE(r.report->find("  " + c.answers.substr(0, c.answers.find('\n')) + "\r\n"),
+                std::string::npos);
+    }
+  }
+  TempDir dir;
+  ProgramRun r = run_program(dir.path(), cut + "\n");
+  EXPECT_EQ(r.exit_code, 0);
+  EXPECT_TRUE(cp866_to_utf8(r.errors).ends_with(on_input)) << r.errors;
 }
 
 // A run that ends early keeps the earlier report byte for byte: a malformed sixth answer, and

@@ -24,7 +24,7 @@ README = """# x
 
 # The tree that passes: the program includes the library and the face, the library the face.
 GOOD = {
-    "README.md": README,
+    "docs/architecture.md": README,
     "include/gustlife/gustlife.h": "#pragma once\n#include <string>\n",
     "src/lib/calc.h": '#pragma once\n#include "gustlife/gustlife.h"\n#include "gustlife/version.h"\n',
     "src/lib/calc.cpp": '#include "lib/calc.h"\n',
@@ -39,8 +39,8 @@ CASES = [
     ("the face including the library", {"include/gustlife/gustlife.h": '#include "lib/calc.h"\n'},
      'include/gustlife/gustlife.h:1: includes "lib/calc.h": src/lib/ is above include/gustlife/'),
     ("a folder missing from the table", {"src/extra/y.cpp": '#include "lib/calc.h"\n'},
-     "src/extra/: not in the README's layout table"),
-    ("a row without its folder", {"README.md": README.replace("| `src/lib/` |",
+     "src/extra/: not in the layout table of docs/architecture.md"),
+    ("a row without its folder", {"docs/architecture.md": README.replace("| `src/lib/` |",
                                                              "| `src/gone/` | x |\n| `src/lib/` |")},
      "the layout table names src/gone/, which holds no source"),
     ("an include of no file", {"src/program/main.cpp": '#include "lib/missing.h"\n'},

@@ -159,7 +159,8 @@ std::vector<std::string> command(Writer w, const std::string& target) {
     case Writer::kReport:
       return {"-i", "ex.txt", "-o", target};
     case Writer::kVariants:
-      return {"variants", "--count", "2", "--seed", "1", "--dir", target};
+      // --force: the file rules are under test, not the refusal of an earlier class
+      return {"variants", "--count", "2", "--seed", "1", "--dir", target, "--force"};
   }
   return {};
 }

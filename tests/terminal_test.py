@@ -183,6 +183,12 @@ class Encoding(unittest.TestCase):
         self.assertEqual(run.code, 0, run.errors)
         self.assertIn(cp866("Иванов"), run.report)
         self.assertEqual(run.errors, b"")
+        # A terminal whose locale names no UTF-8 reads it as CP866, and says what to do.
+        run = run_on_terminal([], typed, PLAIN_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertIn("  Иванов\r\n".encode(), run.report)
+        self.assertEqual(run.errors, cp866("gustlife: предупреждение: ответы на входе программы: "
+                                           "похоже на UTF-8: запустите с -u.\n"))
 
     def test_utf8_option_makes_the_report_utf8_too(self):
         typed = example("band_split_10km") + b"\n"
@@ -294,6 +300,78 @@ class Refusal(unittest.TestCase):
         self.assertEqual(strict.console, piped.console)
 
 
+class Plausibility(unittest.TestCase):
+    """Answers that are hardly meant are offered again at a terminal, as refused ones are."""
+
+    WEIGHTS = ("gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса "
+               "(вопрос 6).\n")
+    ALTITUDE = ("gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, "
+                "верхней точки таблицы плотности; выше нее плотность постоянна.\n")
+    RELIABILITY = "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1.\n"
+    SUMMARY = "НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"
+
+    def odd(self):
+        answers = with_answer(example("band_split_10km"), 7, b"120")
+        return with_answer(answers, 13, b"0.5")
+
+    def test_answered_again_gives_the_run_of_the_mended_answers(self):
+        typed = self.odd() + b"\n100\n70\n4\n\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        self.assertEqual(run.errors.decode(), self.WEIGHTS + self.RELIABILITY)
+        console = run.console.decode()
+        offer = "\r\nОтветить на вопросы 6, 7, 13 еще раз? (Enter - да, н - нет) "
+        self.assertEqual(console.count(offer), 1, console[-600:])
+        before, after = console.split(offer)
+        self.assertNotIn(self.SUMMARY, before)
+        # The questions asked again, in order, then the summary of the mended answers.
+        asked = [after.index(q) for q in ("Максимальный", "Минимальный", "коэффициент надежности")]
+        self.assertEqual(asked, sorted(asked), after[:400])
+        self.assertIn(self.SUMMARY, after)
+
+    def test_declined_the_run_goes_on_with_the_answers_given(self):
+        for reply in ("н\n", "n\n", "\x04"):
+            with self.subTest(reply=reply):
+                typed = self.odd() + reply.encode() + b"\n"
+                run = run_on_terminal([], typed, UTF8_LOCALE)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.errors.decode(), self.WEIGHTS + self.RELIABILITY)
+                self.assertIn(self.SUMMARY, run.console.decode())
+                piped = run_piped([], self.odd() + b"\n")
+                self.assertEqual(run.report, piped.report)
+
+    def test_answered_again_into_the_domain_check_and_out(self):
+        # An altitude of 20 km is offered again; -1 is then refused and offered again; 10 is the
+        # classic flight.
+        typed = with_answer(example("band_split_10km"), 8, b"20") + b"\n-1\n\n10\n\n"
+        run = run_on_terminal([], typed, UTF8_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        self.assertEqual(run.errors.decode(), self.ALTITUDE)
+        console = run.console.decode()
+        self.assertEqual(console.count("Ответить на вопрос 8 еще раз? (Enter - да, н - нет) "), 2)
+        self.assertIn("Ответ на вопрос 8 (высота крейсерского полета) не может быть меньше 0.",
+                      console)
+
+    def test_strict_answers_file_and_pipes_warn_only(self):
+        piped = run_piped([], self.odd() + b"\n")
+        self.assertEqual(piped.code, 0)
+        self.assertEqual(piped.errors, cp866(self.WEIGHTS + self.RELIABILITY))
+        self.assertNotIn(cp866("еще раз?"), piped.console)
+        strict = run_on_terminal(["--strict"], self.odd() + b"\n", PLAIN_LOCALE)
+        self.assertEqual((strict.code, strict.console, strict.errors, strict.report),
+                         (piped.code, piped.console, piped.errors, piped.report))
+        with tempfile.TemporaryDirectory() as folder:
+            path = os.path.join(folder, "odd.txt")
+            with open(path, "wb") as f:
+                f.write(self.odd())
+            from_file = run_on_terminal(["-i", path], b"\n", PLAIN_LOCALE)
+        self.assertEqual(from_file.code, 0)
+        self.assertEqual(from_file.errors, piped.errors)
+        self.assertNotIn(cp866("еще раз?"), from_file.console)
+
+
 class AnswersFile(unittest.TestCase):
     """With --answers on a terminal the answers are shown after their prompts."""
 
@@ -320,6 +398,8 @@ class Ending(unittest.TestCase):
     """Where someone watches, the end of a run says where the report went and what it waits for."""
 
     WAITS = "gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.\n"
+    HINT = ("gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 %s "
+            "(или запустите с -u).\n")
 
     def test_typed_dialogue_names_the_report_and_the_enter_it_waits_for(self):
         typed = example("band_split_10km") + b"\n"
@@ -327,8 +407,42 @@ class Ending(unittest.TestCase):
             with self.subTest(locale=locale):
                 run = run_on_terminal([], typed, locale, stderr_terminal=True)
                 self.assertEqual(run.code, 0, run.errors)
-                self.assertEqual(run.errors, encode(self.WAITS))
+                self.assertEqual(run.errors, encode(self.WAITS + self.HINT % "kavrel.out"))
                 self.assertEqual(run.report, data("band_split_10km.kavrel"))
+
+    def test_code_page_hint_only_where_the_report_is_unreadable(self):
+        typed = example("band_split_10km") + b"\n"
+        # A terminal in CP866 reads the report as it is, and a UTF-8 report needs no hint.
+        cases = [([], {"LANG": "ru_RU.CP866"}), ([], {"LC_ALL": "ru_RU.ibm866", "LANG": "C.UTF-8"}),
+                 (["--cp866"], UTF8_LOCALE), (["--encoding", "cp866"], PLAIN_LOCALE)]
+        for args, locale in cases:
+            with self.subTest(args=args, locale=locale):
+                run = run_on_terminal(args, typed, locale, stderr_terminal=True)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.errors, cp866(self.WAITS))
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+        run = run_on_terminal(["-u"], typed, UTF8_LOCALE, stderr_terminal=True)
+        self.assertEqual(run.errors, self.WAITS.encode())
+        # The report's name as the shell takes it back.
+        for name, word in (("мой отчет.out", "'мой отчет.out'"), ("-r.out", "./-r.out"),
+                           ("it's", "'it'\\''s'"), ("отчеты/иванов.out", "отчеты/иванов.out")):
+            with self.subTest(name=name), tempfile.TemporaryDirectory() as folder:
+                os.mkdir(os.path.join(folder, "отчеты"))
+                run = run_on_terminal(["-o", name], typed, UTF8_LOCALE, stderr_terminal=True,
+                                      folder=folder)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertTrue(run.errors.decode().endswith(self.HINT % word), run.errors)
+                self.assertEqual(run.errors.decode().count("\n"), 2)
+
+    def test_code_page_hint_text_reads_the_report(self):
+        # The command the hint gives turns the report into the text of its UTF-8 twin.
+        typed = example("band_split_10km") + b"\n"
+        with tempfile.TemporaryDirectory() as folder:
+            run = run_on_terminal([], typed, UTF8_LOCALE, stderr_terminal=True, folder=folder)
+            command = run.errors.decode().split("прочитать его: ")[1].split(" (или")[0]
+            shown = subprocess.run(command, shell=True, cwd=folder, capture_output=True)
+        self.assertEqual(shown.returncode, 0, shown.stderr)
+        self.assertEqual(shown.stdout, data("band_split_10km.kavrel").decode("cp866").encode())
 
     def test_answers_file_names_the_report_and_the_figures(self):
         with tempfile.TemporaryDirectory() as folder:
@@ -340,7 +454,8 @@ class Ending(unittest.TestCase):
         self.assertEqual(run.errors.decode(),
                          "gustlife: рисунки (profile, exceedance, damage, sn-curve, gag-search; "
                          "SVG и PNG) записаны в папку figs.\n"
-                         "gustlife: полный отчет записан в файл ivanov.out.\n")
+                         "gustlife: полный отчет записан в файл ivanov.out.\n"
+                         + self.HINT % "ivanov.out")
 
     def test_no_line_where_standard_error_is_a_file_or_output_a_pipe(self):
         typed = example("band_split_10km") + b"\n"

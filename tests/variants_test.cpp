@@ -3,8 +3,11 @@
 #include "course/variants.h"
 
 #include <array>
+#include <cmath>
+#include <map>
 #include <set>
 
+#include "output/encoding/code_page.h"
 #include "support.h"
 
 namespace gustlife {
@@ -16,14 +19,13 @@ using testing_support::run_program;
 using testing_support::TempDir;
 using testing_support::with_args;
 
-// The cruise altitude band of the variants: 0 up to 3 km, then 3-5, 5-7, 7-9, 9-12, 12 and above.
+// The cruise altitude band of the variants as the calculation takes it: 0 up to 3 km, then 3-5,
+// 5-7, 7-9, 9-12, above 12; an altitude on a boundary in the band below.
+constexpr double kBoundaries[] = {3, 5, 7, 9, 12};
 int band_of(double HC) {
-  if (HC <= 3) return 0;
-  if (HC < 5) return 1;
-  if (HC < 7) return 2;
-  if (HC < 9) return 3;
-  if (HC < 12) return 4;
-  return 5;
+  int band = 0;
+  for (double b : kBoundaries) band += HC > b ? 1 : 0;
+  return band;
 }
 
 // The answer lines after the three texts.
@@ -73,6 +75,54 @@ TEST(Variants, EveryVariantOfManySeedsIsARealisticComputableFlight) {
   }
 }
 
+// What the generator promises, over 100 seeds: in any 30 consecutive variants (the first 30 and
+// 30 from the middle of 60) every band with every material once, each of the six aircraft classes
+// five times, four variants of material 2 or 3 whose most damaging cell lies above the knee, and
+// no cruise altitude within 2 % of a boundary, so that the sensitivity's ±1 % of the altitude
+// keeps the number of regimes; a smaller class repeats no band and material.
+TEST(Variants, EveryThirtyKeepTheirPromise) {
+  for (std::uint64_t seed = 0; seed < 100; ++seed) {
+    const std::vector<course::Variant> sixty = course::make_variants(60, seed);
+    for (std::size_t from : {std::size_t{0}, std::size_t{17}}) {
+      SCOPED_TRACE("seed " + std::to_string(seed) + " from " + std::to_string(from + 1));
+      std::set<std::pair<int, int>> pairs;
+      std::map<std::string, int> kinds;
+      int above_knee = 0;
+      for (std::size_t k = from; k < from + 30; ++k) {
+        const course::Variant& v = sixty[k];
+        const gustlife::Answers& a = v.answers;
+        for (double b : kBoundaries) EXPECT_GT(std::fabs(a.HC - b), 0.02 * b) << v.file;
+        const gustlife::Result r = gustlife::calculate(a);
+        for (double f : {0.99, 1.01}) {
+          gustlife::Answers beside = a;
+          beside.HC = a.HC * f;
+          EXPECT_EQ(gustlife::calculate(beside).KJ, r.KJ) << v.file;
+        }
+        pairs.insert({band_of(a.HC), a.PRM});
+        ++kinds[v.kind];
+        if (a.PRM == 2 || a.PRM == 3) {
+          const auto I = static_cast<std::size_t>(r.IP - 1);
+          for (std::size_t j = 0; j < r.regimes.size(); ++j) {
+            if (r.D[I][j] == r.DP) {
+              above_knee += r.SE[I][j] / 10 > r.SP ? 1 : 0;
+              break;
+            }
+          }
+        }
+      }
+      EXPECT_EQ(pairs.size(), 30U);
+      EXPECT_EQ(kinds.size(), 6U);
+      for (const auto& [kind, n] : kinds) EXPECT_EQ(n, 5) << kind;
+      EXPECT_GE(above_knee, 4);
+    }
+    // a class of 12: twelve different pairs of band and material
+    std::set<std::pair<int, int>> first;
+    for (std::size_t k = 0; k < 12; ++k)
+      first.insert({band_of(sixty[k].answers.HC), sixty[k].answers.PRM});
+    EXPECT_EQ(first.size(), 12U);
+  }
+}
+
 TEST(Variants, AVariantDependsOnItsSeedAndNumberOnly) {
   const std::vector<course::Variant> ten = course::make_variants(10, 5);
   const std::vector<course::Variant> thirty = course::make_variants(30, 5);
@@ -80,8 +130,8 @@ TEST(Variants, AVariantDependsOnItsSeedAndNumberOnly) {
   EXPECT_NE(course::make_variants(1, 6)[0].text, ten[0].text);
   // pinned: the generator and the integer rule are the language's and ours, the same everywhere
   EXPECT_EQ(course::make_variants(1, 1)[0].text,
-            "Вариант 01\n\nЛегкий\n24\n5.22\n2.5\n2.3\n4.6\n270\n0.13\n2.53\n0.19\n2\n3.9\n2.7\n5\n"
-            "135\n");
+            "Вариант 01\n\nЛегкий\n25\n4.89\n3.2\n2.9\n4.6\n270\n0.11\n1.23\n0.26\n4\n3.9\n2.7\n5\n"
+            "123\n");
 }
 
 // For three seeds and thirty students, the program's files: each one a complete answer file, in
@@ -126,6 +176,35 @@ TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
         EXPECT_EQ(read_file(dir / f), read_file(t.path() / "again" / f)) << f;
     }
   }
+}
+
+// A folder that holds an earlier class is not written over without --force; with it, the
+// earlier class's answer files that the new one does not write again are removed too.
+TEST(Variants, AnEarlierClassIsReplacedOnlyWithForce) {
+  TempDir t;
+  const auto variants = [&](const char* count, bool force) {
+    std::vector<std::string> args = {"variants", "--count", count, "--seed", "5", "--dir", "d"};
+    if (force) args.push_back("--force");
+    return run_program(t.path(), "", with_args(args));
+  };
+  ASSERT_EQ(variants("4", false).exit_code, 0);
+  const std::string first = read_file(t.path() / "d" / "variant-01.txt");
+  const auto refused = variants("3", false);
+  EXPECT_EQ(refused.exit_code, 5);
+  EXPECT_NE(refused.errors.find(cp866::from_utf8("уже есть варианты прежней группы")),
+            std::string::npos)
+      << refused.errors;
+  EXPECT_TRUE(std::filesystem::exists(t.path() / "d" / "variant-04.txt"));
+  ASSERT_EQ(variants("3", true).exit_code, 0);
+  EXPECT_EQ(read_file(t.path() / "d" / "variant-01.txt"), first);
+  EXPECT_FALSE(std::filesystem::exists(t.path() / "d" / "variant-04.txt"));
+  // a folder of other files is no earlier class
+  std::filesystem::create_directory(t.path() / "e");
+  testing_support::write_file(t.path() / "e" / "notes.txt", "");
+  EXPECT_EQ(run_program(t.path(), "",
+                        with_args({"variants", "--count", "1", "--seed", "5", "--dir", "e"}))
+                .exit_code,
+            0);
 }
 
 TEST(Variants, CommandLineMistakesAreUsageErrors) {

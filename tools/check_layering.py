@@ -1,6 +1,6 @@
 #!/usr/bin/env python3
 """The folders of src/ in layers: each file includes headers of its own folder and of the folders
-below it only, in the order of the README's table under "How the code is laid out" (top row the
+below it only, in the order of the table under "How the code is laid out" in docs/architecture.md (top row the
 top layer, the public header include/gustlife/ at the bottom). Fails, naming each file and line,
 when a file includes a header of a folder above its own, when a folder of src/ is missing from the
 table, when the table names a folder that is not there, or when an include names no file.
@@ -14,6 +14,7 @@ import os
 import re
 import sys
 
+LAYOUT = os.path.join("docs", "architecture.md")
 SECTION = "## How the code is laid out"
 ROW = re.compile(r"^\|\s*`((?:src|include)/[^`]*)`\s*\|")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
@@ -63,17 +64,17 @@ def target_of(root, including, name):
 
 def check(root):
     problems = []
-    order = layers(os.path.join(root, "README.md"))
+    order = layers(os.path.join(root, LAYOUT))
     if not order:
-        return [f"README.md: no table of folders under \"{SECTION}\""]
+        return [f"{LAYOUT}: no table of folders under \"{SECTION}\""]
     rank = {folder: len(order) - k for k, folder in enumerate(order)}  # higher is above
     files = list(source_files(root))
     present = {folder_of(f) for f in files}
     for folder in sorted(present - set(rank)):
-        problems.append(f"{folder}: not in the README's layout table")
+        problems.append(f"{folder}: not in the layout table of {LAYOUT}")
     for folder in order:
         if folder not in present:
-            problems.append(f"README.md: the layout table names {folder}, which holds no source")
+            problems.append(f"{LAYOUT}: the layout table names {folder}, which holds no source")
     for path in files:
         own = folder_of(path)
         with open(os.path.join(root, path), encoding="utf-8") as f:
@@ -90,7 +91,7 @@ def check(root):
                 theirs = folder_of(target)
                 if own in rank and theirs in rank and rank[theirs] > rank[own]:
                     problems.append(f"{path}:{number}: includes \"{name}\": {theirs} is above "
-                                    f"{own} in the README's layout table")
+                                    f"{own} in the layout table")
     return problems
 
 

@@ -20,7 +20,13 @@ Many flights at once, on every core, as a pandas DataFrame with the columns of t
     gustlife.sweep(a, SN1=gustlife.steps(60, 120, 6), HC=[8, 10, 12])   # the grid
     gustlife.solve(a, life=10000).SN1                      # the stress for a life
 
-gustlife.dask runs the same rows on a Dask cluster.
+gustlife.dask runs the same rows on a Dask cluster. Ctrl-C (KeyboardInterrupt) ends a long
+batch, sweep or solve within a fraction of a second: the rows not yet begun are not computed.
+NumPy and pandas are imported when a function first needs them.
+
+The answers are checked as the dialogue reads them: a text is one line whose characters all
+have CP866 codes, a number is never True or False, PRM and the counts (steps, jobs) are whole
+numbers; anything else is a ValueError or TypeError, never a changed value.
 
 The answers, by the symbols of the formulas (Russian subjects as in the dialogue):
 
@@ -46,10 +52,17 @@ The answers, by the symbols of the formulas (Russian subjects as in the dialogue
 import os as _os
 from collections.abc import Mapping as _Mapping
 
-import numpy as _np
-
 from . import _gustlife
+from . import _messages as _say
 from ._gustlife import Answers, Result
+
+# NumPy and pandas are imported by the functions that need them, on their first call: a script
+# that calculates one flight does not wait for them.
+
+
+def _numpy():
+    import numpy
+    return numpy
 
 __version__ = _gustlife.version()
 __all__ = ["Answers", "Result", "RunError", "Solution", "batch", "calculate", "read_answers",
@@ -59,6 +72,7 @@ _REALS = [symbol for symbol, _q, _u, _s in _gustlife._real_answers()]
 _TEXTS = ["NAME", "DATE", "TPS"]
 _SYMBOLS = _TEXTS + _REALS[:-1] + ["PRM", _REALS[-1]]
 _COLUMNS = _gustlife._columns()
+_ROWS_MAX = _gustlife._sweep_rows_max()
 
 
 class RunError(Exception):
@@ -75,7 +89,7 @@ class RunError(Exception):
         self.message = message
 
     def __str__(self):
-        return f"error {self.code}: {self.message}"
+        return _say.run_error(self.code, self.message)
 
 
 def read_answers(path, utf8=False):
@@ -97,8 +111,7 @@ def _answers_of(value, utf8=False):
         return read_answers(value, utf8)
     if isinstance(value, _Mapping):
         return Answers(**value)
-    raise TypeError(f"answers must be gustlife.Answers, a mapping by symbol or an answer file, "
-                    f"not {type(value).__name__}")
+    raise TypeError(_say.answers_kind(type(value).__name__))
 
 
 def calculate(answers=None, /, **changes):
@@ -171,37 +184,71 @@ def _rows(rows, columns, labels, utf8):
             values = {s: [] for s in _SYMBOLS}
     for symbol, value in columns.items():
         if symbol not in _SYMBOLS:
-            raise TypeError(f"no answer {symbol!r}; the answers are {', '.join(_SYMBOLS)}")
+            raise TypeError(_say.no_answer(symbol, _SYMBOLS))
         values[symbol] = value
     unknown = [s for s in values if s not in _SYMBOLS]
     if unknown:
-        raise TypeError(f"no answer {unknown[0]!r}; the answers are {', '.join(_SYMBOLS)}")
+        raise TypeError(_say.no_answer(unknown[0], _SYMBOLS))
     for text in _TEXTS:
         values.setdefault(text, "")
     missing = [s for s in _SYMBOLS if s not in values]
     if missing:
-        raise TypeError(f"answers missing: {', '.join(missing)}")
-    arrays = [_np.asarray(values[s], dtype=object if s in _TEXTS else None) for s in _SYMBOLS]
-    arrays = [_np.asarray(a).ravel() for a in _np.broadcast_arrays(*arrays)]
+        raise TypeError(_say.answers_missing(missing))
+    np = _numpy()
+    arrays = [np.asarray(values[s], dtype=object) if s in _TEXTS else _numbers(values[s], s)
+              for s in _SYMBOLS]
+    arrays = [np.asarray(a).ravel() for a in np.broadcast_arrays(*arrays)]
     if labels is None:
         labels = frame_labels
     if labels is not None:
         labels = [_os.fsdecode(x) for x in labels]
         if len(labels) != len(arrays[0]):
-            raise ValueError("labels must have one text per row")
+            raise ValueError(_say.LABELS_PER_ROW)
     return labels, dict(zip(_SYMBOLS, arrays))
 
 
+def _numbers(values, what):
+    """values as an array of numbers: True and False are no numbers here, nor texts."""
+    np = _numpy()
+    if not isinstance(values, np.ndarray):
+        # A True among numbers would be 1 in the array: looked for before it is made.
+        _numbers(np.asarray(values, dtype=object), what)
+    a = np.asarray(values)
+    if a.dtype.kind == "b":
+        raise TypeError(_say.not_boolean(what))
+    if a.dtype.kind in "USV":
+        raise TypeError(_say.not_real(what))
+    if a.dtype.kind == "O":
+        kinds = set(map(type, a.flat))
+        if any(issubclass(k, (bool, np.bool_)) for k in kinds):
+            raise TypeError(_say.not_boolean(what))
+        if any(issubclass(k, (str, bytes)) for k in kinds):
+            raise TypeError(_say.not_real(what))
+    return a
+
+
+def _texts(column):
+    """A text column as a list of str; one text for every row (a broadcast base) as a list of
+    one, which the native part takes for all."""
+    if len(column) > 1:
+        first = column[0]
+        if all(t is first for t in column):
+            return [str(first)]
+    return [str(t) for t in column]
+
+
 def _table_of_columns(labels, varied, columns, jobs):
+    np = _numpy()
     n = len(columns["SN1"])
-    reals = _np.empty((n, len(_REALS)), dtype=_np.float64)
+    reals = np.empty((n, len(_REALS)), dtype=np.float64)
     for k, symbol in enumerate(_REALS):
-        reals[:, k] = _np.asarray(columns[symbol], dtype=_np.float64)
-    prm = _np.asarray(columns["PRM"])
-    as_int = _np.asarray(prm, dtype=_np.int64) if n else _np.zeros(0, dtype=_np.int64)
-    if n and not _np.array_equal(as_int, prm):
-        raise ValueError("PRM is a material code: whole numbers only")
-    texts = [[str(t) for t in columns[s]] for s in _TEXTS]
+        reals[:, k] = np.asarray(_numbers(columns[symbol], symbol), dtype=np.float64)
+    prm = _numbers(columns["PRM"], "PRM")
+    with np.errstate(invalid="ignore"):
+        as_int = np.asarray(prm, dtype=np.int64) if n else np.zeros(0, dtype=np.int64)
+    if n and not np.array_equal(as_int, prm):
+        raise ValueError(_say.PRM_WHOLE)
+    texts = [_texts(columns[s]) for s in _TEXTS]
     return _gustlife._table_of_answers(labels, varied, *texts, reals, as_int, jobs)
 
 
@@ -247,24 +294,30 @@ def steps(start, stop, count):
 
         steps(60, 120, 6) -> array([ 60.,  70.,  80.,  90., 100., 110., 120.])
     """
-    return _gustlife._steps(float(start), float(stop), int(count))
+    return _gustlife._steps(start, stop, count)
 
 
 def _grid(axes, start=0, stop=None):
     """Rows start..stop of the grid of the axes (symbol -> 1-D values), the first outermost,
-    as flat columns."""
+    as flat columns. A grid of more rows than `gustlife sweep` takes (1,000,000) is refused
+    before any of it is made."""
     for symbol in axes:
         if symbol not in _SYMBOLS:
-            raise TypeError(f"no answer {symbol!r}; the answers are {', '.join(_SYMBOLS)}")
+            raise TypeError(_say.no_answer(symbol, _SYMBOLS))
         if symbol in _TEXTS:
-            raise TypeError(f"{symbol} is a text answer; a sweep varies numeric answers")
-    arrays = [_np.atleast_1d(_np.asarray(v)) for v in axes.values()]
+            raise TypeError(_say.text_swept(symbol))
+    np = _numpy()
+    arrays = [np.atleast_1d(_numbers(v, s)) for s, v in axes.items()]
     if any(a.ndim != 1 for a in arrays):
-        raise ValueError("each swept answer takes a 1-D sequence of values")
+        raise ValueError(_say.AXIS_1D)
     shape = tuple(len(a) for a in arrays)
-    n = int(_np.prod(shape, dtype=_np.int64))
-    rows = _np.arange(start, n if stop is None else min(stop, n), dtype=_np.int64)
-    index = _np.unravel_index(rows, shape) if shape else ()
+    n = 1
+    for count in shape:
+        n *= count
+    if n > _ROWS_MAX:
+        raise ValueError(_say.grid_too_big(n, shape, _ROWS_MAX))
+    rows = np.arange(start, n if stop is None else min(stop, n), dtype=np.int64)
+    index = np.unravel_index(rows, shape) if shape else ()
     return {s: a[k] for s, a, k in zip(axes, arrays, index)}
 
 
@@ -285,7 +338,9 @@ def sweep(base, /, *, jobs=None, utf8=False, **axes):
     base is a gustlife.Answers, a mapping or an answer file; each keyword is a numeric answer and
     its 1-D values. The rows are the grid, the first keyword outermost, in the order and with the
     "file" labels ("FILE SN1=70 HC=9") of `gustlife sweep FILE --vary SN1=60:120:6 --vary
-    HC=8:12:4`; with gustlife.steps for the values the two tables are the same.
+    HC=8:12:4`; with gustlife.steps for the values the two tables are the same. A grid of more
+    than 1,000,000 rows is refused (ValueError) before any row is made, as the program refuses
+    it.
     """
     prefix, varied, values = _sweep_columns(base, axes, utf8)
     return _frame(_table_of_columns(prefix, varied, values, jobs))
@@ -300,7 +355,8 @@ def solve(base, /, life, *, jobs=None, utf8=False):
     refusals), the searches run on every core.
     """
     a = _answers_of(base, utf8)
-    lives = _np.asarray(life, dtype=_np.float64)
+    np = _numpy()
+    lives = np.asarray(_numbers(life, "life"), dtype=np.float64)
     columns = _gustlife._solve(a, lives.ravel(), jobs)
     if lives.ndim == 0:
         one = {k: (v[0].item() if hasattr(v[0], "item") else v[0]) for k, v in columns.items()}

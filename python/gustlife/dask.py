@@ -22,9 +22,8 @@ workers (or chunks of very unequal cost) leaves cores idle at its end.
 """
 import os as _os
 
-import numpy as _np
-
 import gustlife as _gustlife
+from gustlife import _messages as _say
 
 
 def _concat(frames):
@@ -35,9 +34,9 @@ def _concat(frames):
 
 
 def _chunks(n, chunk):
+    if isinstance(chunk, bool) or not float(chunk).is_integer() or chunk < 1:
+        raise ValueError(_say.CHUNK)
     chunk = int(chunk)
-    if chunk < 1:
-        raise ValueError("chunk must be a positive number of rows")
     return [(start, min(start + chunk, n)) for start in range(0, n, chunk)]
 
 
@@ -50,12 +49,11 @@ def _check_workers(client):
     without the module fails here, before any chunk is sent."""
     versions = client.run(_version)
     if not versions:
-        raise RuntimeError("the Dask cluster has no workers")
+        raise RuntimeError(_say.NO_WORKERS)
     other = {w: v for w, v in versions.items() if v != _gustlife.__version__}
     if other:
         worker, version = next(iter(other.items()))
-        raise RuntimeError(f"worker {worker} has gustlife {version}, this process "
-                           f"{_gustlife.__version__}: install the same version on every worker")
+        raise RuntimeError(_say.worker_version(worker, version, _gustlife.__version__))
 
 
 def _batch_chunk(frame, jobs):
@@ -103,7 +101,8 @@ def sweep(client, base, /, *, chunk=10000, jobs=None, utf8=False, **axes):
     _check_workers(client)
     answers = _gustlife._answers_of(base, utf8)
     prefix = _os.fsdecode(base) if isinstance(base, (str, bytes, _os.PathLike)) else ""
-    axes = {s: _np.atleast_1d(_np.asarray(v)) for s, v in axes.items()}
+    np = _gustlife._numpy()
+    axes = {s: np.atleast_1d(np.asarray(v)) for s, v in axes.items()}
     _gustlife._grid(axes, 0, 0)  # the axes' errors here, not on a worker
     n = 1
     for values in axes.values():

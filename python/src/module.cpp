@@ -9,16 +9,20 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <atomic>
+#include <chrono>
 #include <cmath>
 #include <cstring>
 #include <deque>
 #include <limits>
+#include <memory>
 #include <stdexcept>
 #include <string>
 #include <string_view>
 #include <utility>
 #include <vector>
 
+#include "api/recalculation.h"
 #include "batch/fields.h"
 #include "batch/flights.h"
 #include "batch/ordered_pool.h"
@@ -27,6 +31,7 @@
 #include "batch/table.h"
 #include "common/answer_fields.h"
 #include "gustlife/gustlife.h"
+#include "output/encoding/code_page.h"
 
 namespace py = pybind11;
 
@@ -34,6 +39,174 @@ namespace gustlife::python {
 namespace {
 
 constexpr double kNaN = std::numeric_limits<double>::quiet_NaN();
+
+// ---- What the native part says ----
+// Every message it raises is made here, so that the module's texts are in one place.
+namespace message {
+
+std::string quoted_char(char32_t c) {
+  char hex[16];
+  std::snprintf(hex, sizeof hex, "U+%04X", static_cast<unsigned>(c));
+  return hex;
+}
+std::string text_line_break(std::string_view symbol) {
+  return std::string(symbol) + " is one line of the dialogue: no line break (CR, LF) in it";
+}
+std::string text_end_of_input(std::string_view symbol) {
+  return std::string(symbol) + " cannot hold the character U+001A, which ends the answers";
+}
+std::string text_no_cp866(std::string_view symbol, char32_t c) {
+  return std::string(symbol) + " holds the character " + quoted_char(c) +
+         ", which has no CP866 code: the report could not show it";
+}
+std::string not_boolean(std::string_view what) {
+  return std::string(what) + " is a number, not True or False";
+}
+std::string not_real(std::string_view what) {
+  return std::string(what) + " must be a number";
+}
+std::string not_whole(std::string_view what) {
+  return std::string(what) + " must be a whole number";
+}
+std::string whole_range(std::string_view what, long long lo, long long hi) {
+  return std::string(what) + " must be a whole number from " + std::to_string(lo) + " to " +
+         std::to_string(hi);
+}
+std::string not_text(std::string_view symbol) {
+  return std::string(symbol) + " must be a str";
+}
+constexpr const char* kSeventeen = "the answers are seventeen values";
+constexpr const char* kKeywordOnly = "Answers() takes its answers by keyword only";
+constexpr const char* kEncoding = "encoding must be \"cp866\" or \"utf8\", not \"";
+std::string no_answer(std::string_view name) {
+  return "no answer " + std::string(name);
+}
+std::string no_numeric_answer(std::string_view name) {
+  return "no numeric answer " + std::string(name);
+}
+constexpr const char* kJobs = "jobs must be a positive number of threads, or None for every core";
+constexpr const char* kRealsShape = "the real answers must be an array of shape (n, 13)";
+constexpr const char* kPrmPerRow = "PRM must have one value per row";
+std::string texts_per_row(std::string_view what) {
+  return std::string(what) + " must have one text per row, or one for all";
+}
+constexpr const char* kSteps = "steps";
+constexpr const char* kEnds = "the ends must be finite numbers";
+constexpr const char* kColumnsDiffer =
+    "gustlife: the module's columns differ from the batch table's header";
+
+}  // namespace message
+
+// ---- Arguments checked as the program checks its answers ----
+
+// A real from Python: an int, a float or anything with __float__, but never a bool (True is no
+// stress) and never a str.
+double real_of(const py::handle& v, std::string_view what) {
+  if (PyBool_Check(v.ptr()) || std::string_view(Py_TYPE(v.ptr())->tp_name) == "numpy.bool_")
+    throw py::type_error(message::not_boolean(what));
+  if (PyUnicode_Check(v.ptr()) || PyBytes_Check(v.ptr()))
+    throw py::type_error(message::not_real(what));
+  const double x = PyFloat_AsDouble(v.ptr());
+  if (x == -1.0 && PyErr_Occurred()) {
+    PyErr_Clear();
+    throw py::type_error(message::not_real(what));
+  }
+  return x;
+}
+
+// A whole number from lo to hi: an int (or anything with __index__), or a float with a whole
+// value; never a bool, never 2.5.
+long long whole_of(const py::handle& v, std::string_view what, long long lo, long long hi) {
+  if (PyBool_Check(v.ptr()) || std::string_view(Py_TYPE(v.ptr())->tp_name) == "numpy.bool_")
+    throw py::type_error(message::not_boolean(what));
+  long long n = 0;
+  if (PyIndex_Check(v.ptr())) {
+    PyObject* i = PyNumber_Index(v.ptr());
+    if (!i) throw py::error_already_set();
+    int overflow = 0;
+    n = PyLong_AsLongLongAndOverflow(i, &overflow);
+    Py_DECREF(i);
+    if (overflow != 0) throw py::value_error(message::whole_range(what, lo, hi));
+  } else {
+    const double x = real_of(v, what);
+    if (!std::isfinite(x) || x != std::nearbyint(x))
+      throw py::value_error(message::not_whole(what));
+    if (x < static_cast<double>(lo) || x > static_cast<double>(hi))
+      throw py::value_error(message::whole_range(what, lo, hi));
+    n = static_cast<long long>(x);
+  }
+  if (n < lo || n > hi) throw py::value_error(message::whole_range(what, lo, hi));
+  return n;
+}
+
+// A text answer as the dialogue could have read it: one line, without the byte that ends the
+// answers, every character with a CP866 code (the report's code page). Refused otherwise, rather
+// than stored as something else than what to_dict() and the tables would show.
+std::string text_of_answer(const py::handle& v, std::string_view symbol) {
+  if (!PyUnicode_Check(v.ptr())) throw py::type_error(message::not_text(symbol));
+  const Py_ssize_t n = PyUnicode_GetLength(v.ptr());
+  for (Py_ssize_t k = 0; k < n; ++k) {
+    const auto c = static_cast<char32_t>(PyUnicode_ReadChar(v.ptr(), k));
+    if (c == '\n' || c == '\r') throw py::value_error(message::text_line_break(symbol));
+    if (c == 0x1A) throw py::value_error(message::text_end_of_input(symbol));
+    if (cp866::from_code_point(c) < 0) throw py::value_error(message::text_no_cp866(symbol, c));
+  }
+  return py::cast<std::string>(v);
+}
+
+// The material as the dialogue reads it: a whole number -32768..32767.
+int material_of(const py::handle& v) {
+  return static_cast<int>(whole_of(v, "PRM", -32768, 32767));
+}
+
+// ---- Interrupts ----
+
+// Lets Ctrl-C end a long call: the calling thread, between its items of work, looks at the
+// interpreter's signals every few milliseconds (with the interpreter lock, which the work runs
+// without); a KeyboardInterrupt, or whatever a handler raised, stops the items not yet begun and
+// is raised once the work begun has ended. Other threads only read the flag.
+class Interrupts {
+ public:
+  Interrupts() = default;
+  Interrupts(const Interrupts&) = delete;
+  Interrupts& operator=(const Interrupts&) = delete;
+  ~Interrupts() {
+    if (type_ || value_ || trace_) {
+      py::gil_scoped_acquire locked;
+      Py_XDECREF(type_);
+      Py_XDECREF(value_);
+      Py_XDECREF(trace_);
+    }
+  }
+
+  // False when the work is to stop. Worker 0 is the calling thread.
+  bool go_on(int worker) {
+    if (stop_.load(std::memory_order_relaxed)) return false;
+    if (worker != 0) return true;
+    const auto now = std::chrono::steady_clock::now();
+    if (now < next_) return true;
+    next_ = now + std::chrono::milliseconds(20);
+    py::gil_scoped_acquire locked;
+    if (PyErr_CheckSignals() == 0) return true;
+    PyErr_Fetch(&type_, &value_, &trace_);
+    stop_.store(true, std::memory_order_relaxed);
+    return false;
+  }
+  bool stopped() const { return stop_.load(std::memory_order_relaxed); }
+
+  // With the interpreter lock: raises what a signal's handler raised, if one did.
+  void raise() {
+    if (!stopped()) return;
+    PyErr_Restore(type_, value_, trace_);
+    type_ = value_ = trace_ = nullptr;
+    throw py::error_already_set();
+  }
+
+ private:
+  std::atomic<bool> stop_{false};
+  std::chrono::steady_clock::time_point next_{};
+  PyObject *type_ = nullptr, *value_ = nullptr, *trace_ = nullptr;
+};
 
 // Docstrings live as long as the module: pybind11 keeps the pointers it is given.
 const char* kept(std::string text) {
@@ -70,7 +243,7 @@ Encoding encoding_named(const std::string& name) {
   }
   if (n == "cp866" || n == "ibm866") return Encoding::kCp866;
   if (n == "utf8") return Encoding::kUtf8;
-  throw py::value_error("encoding must be \"cp866\" or \"utf8\", not \"" + name + "\"");
+  throw py::value_error(message::kEncoding + name + "\"");
 }
 
 // ---- The answers ----
@@ -105,13 +278,13 @@ py::tuple answers_tuple(const Answers& a) {
 }
 
 Answers answers_from_tuple(const py::tuple& t) {
-  if (t.size() != 17) throw py::value_error("the answers are seventeen values");
+  if (t.size() != 17) throw py::value_error(message::kSeventeen);
   Answers a;
   std::size_t k = 0;
-  for (const TextAnswer& x : kTextAnswers) a.*x.field = t[k++].cast<std::string>();
+  for (const TextAnswer& x : kTextAnswers) a.*x.field = text_of_answer(t[k++], x.symbol);
   for (const RealAnswer& q : kRealAnswers) {
-    if (follows_material(q)) a.PRM = t[k++].cast<int>();
-    a.*q.field = t[k++].cast<double>();
+    if (follows_material(q)) a.PRM = material_of(t[k++]);
+    a.*q.field = real_of(t[k++], q.symbol);
   }
   return a;
 }
@@ -141,52 +314,56 @@ constexpr const char* kAnswersDoc =
             GOK=70, HC=10, VC=800, TNAB=0.5, TKR=3, TCN=0.5, NNAD=4, NYEXP=2.5,
             KEF=3, PRM=2, SN1=80)
 
-Every argument is keyword-only; a missing one is 0 (or "" for a text). The texts are str; the
-report keeps their first 20, 10 and 10 characters, and a character with no CP866 code becomes
-"?". Each attribute is readable and writable; Answers(**a.to_dict()) == a.)";
+Every argument is keyword-only; a missing one is 0 (or "" for a text). The texts are str of one
+line whose every character has a CP866 code, as the dialogue could read them (ValueError
+otherwise); the report keeps their first 20, 10 and 10 characters. A number is never True or
+False (TypeError), and PRM is a whole number. Each attribute is readable and writable, checked
+the same way; Answers(**a.to_dict()) == a.)";
 
 void bind_answers(py::module_& m) {
   py::class_<Answers> c(m, "Answers", kAnswersDoc);
-  c.def(py::init([](std::string NAME, std::string DATE, std::string TPS, double SKR, double CYA,
-                    double GO0, double GOK, double HC, double VC, double TNAB, double TKR,
-                    double TCN, double NNAD, double NYEXP, double KEF, int PRM, double SN1) {
-          return Answers{std::move(NAME),
-                         std::move(DATE),
-                         std::move(TPS),
-                         SKR,
-                         CYA,
-                         GO0,
-                         GOK,
-                         HC,
-                         VC,
-                         TNAB,
-                         TKR,
-                         TCN,
-                         NNAD,
-                         NYEXP,
-                         KEF,
-                         PRM,
-                         SN1};
-        }),
-        py::kw_only(), py::arg("NAME") = "", py::arg("DATE") = "", py::arg("TPS") = "",
-        py::arg("SKR") = 0.0, py::arg("CYA") = 0.0, py::arg("GO0") = 0.0, py::arg("GOK") = 0.0,
-        py::arg("HC") = 0.0, py::arg("VC") = 0.0, py::arg("TNAB") = 0.0, py::arg("TKR") = 0.0,
-        py::arg("TCN") = 0.0, py::arg("NNAD") = 0.0, py::arg("NYEXP") = 0.0, py::arg("KEF") = 0.0,
-        py::arg("PRM") = 0, py::arg("SN1") = 0.0);
+  // Every answer is keyword-only and checked as the dialogue would check it (answers_from_tuple).
+  c.def(py::init([](const py::args& args, const py::kwargs& given) {
+    if (!args.empty()) throw py::type_error(message::kKeywordOnly);
+    const std::vector<std::string> symbols = answer_symbols();
+    py::list values;
+    for (std::size_t k = 0; k < symbols.size(); ++k)
+      values.append(k < std::size(kTextAnswers) ? py::object(py::str(""))
+                                                : py::object(py::int_(0)));
+    for (const auto& [key, value] : given) {
+      const std::string name = py::str(key);
+      std::size_t k = 0;
+      while (k < symbols.size() && symbols[k] != name) ++k;
+      if (k == symbols.size()) throw py::type_error(message::no_answer(name));
+      values[k] = value;
+    }
+    return answers_from_tuple(py::tuple(values));
+  }));
   for (const TextAnswer& t : kTextAnswers)
-    c.def_readwrite(t.symbol, t.field,
-                    kept(std::string(t.symbol) + " (question " + std::to_string(t.question) + ", " +
-                         subject(t.question) + "): str"));
+    c.def_property(
+        t.symbol, [f = t.field](const Answers& a) { return a.*f; },
+        [f = t.field, symbol = t.symbol](Answers& a, const py::handle& v) {
+          a.*f = text_of_answer(v, symbol);
+        },
+        kept(std::string(t.symbol) + " (question " + std::to_string(t.question) + ", " +
+             subject(t.question) + "): str"));
   for (const RealAnswer& q : kRealAnswers) {
     if (follows_material(q))
-      c.def_readwrite("PRM", &Answers::PRM,
-                      kept("PRM (question 16, " + subject(16) +
-                           "): 1 skin D16AT, 2 spar D16chT, 3 stringer D16T, 4 steel 30KhGSA, 5 "
-                           "titanium VT-20"));
+      c.def_property(
+          "PRM", [](const Answers& a) { return a.PRM; },
+          [](Answers& a, const py::handle& v) { a.PRM = material_of(v); },
+          kept("PRM (question 16, " + subject(16) +
+               "): 1 skin D16AT, 2 spar D16chT, 3 stringer D16T, 4 steel 30KhGSA, 5 "
+               "titanium VT-20"));
     std::string doc = std::string(q.symbol) + " (question " + std::to_string(q.question) + ", " +
                       subject(q.question) + ")";
     if (!q.unit.empty()) doc.append(", ").append(q.unit);
-    c.def_readwrite(std::string(q.symbol).c_str(), q.field, kept(doc));
+    c.def_property(
+        kept(std::string(q.symbol)), [f = q.field](const Answers& a) { return a.*f; },
+        [f = q.field, symbol = q.symbol](Answers& a, const py::handle& v) {
+          a.*f = real_of(v, symbol);
+        },
+        kept(doc));
   }
   c.def("to_dict", &answers_dict, "The answers as a dict by symbol, in the dialogue's order.");
   c.def(
@@ -195,7 +372,7 @@ void bind_answers(py::module_& m) {
         py::object copy = py::cast(Answers(a));
         for (const auto& [key, value] : changes) {
           if (!py::hasattr(copy, key))
-            throw py::type_error("no answer " + py::str(key).cast<std::string>());
+            throw py::type_error(message::no_answer(py::str(key).cast<std::string>()));
           copy.attr(key) = value;
         }
         return copy;
@@ -561,9 +738,12 @@ py::list text_list(const std::vector<std::string>& v) {
   return l;
 }
 
-// Computes flight(i) for i in [0, n) on `jobs` threads (0: every core) without the interpreter
-// lock, and gives the columns by name, in the order of the CSV.
-py::dict table(std::size_t n, const std::function<batch::Flight(std::size_t)>& flight, int jobs) {
+// Computes the flight of input(i) for i in [0, n) on `jobs` threads (0: every core) without the
+// interpreter lock, and gives the columns by name, in the order of the CSV. As the program's
+// batch and sweep do, each thread calculates in a record of its own that forms again only what
+// the answers changed since its last flight reach (to the same bits as a new calculation), and
+// no flight's tables are formed: the columns read none. Ctrl-C stops the rows not yet begun.
+py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& input, int jobs) {
   const Layout l = layout();
   std::vector<std::vector<std::string>> texts(kTextColumns, std::vector<std::string>(n));
   std::vector<py::array_t<double>> numbers;
@@ -574,12 +754,35 @@ py::dict table(std::size_t n, const std::function<batch::Flight(std::size_t)>& f
     numbers.emplace_back(static_cast<py::ssize_t>(n));
     sinks.number.push_back(numbers.back().mutable_data());
   }
+  const int threads = batch::threads_for(jobs);
+  std::vector<std::unique_ptr<Recalculation>> records(static_cast<std::size_t>(threads));
+  Interrupts interrupts;
   {
     py::gil_scoped_release unlocked;
-    const auto work = [&](std::size_t i, int) { fill_row(flight(i), i, sinks); };
-    const auto take = [](std::size_t) { return true; };
-    batch::ordered_for(n, batch::threads_for(jobs), n, work, take);
+    const auto work = [&](std::size_t i, int w) {
+      if (!interrupts.go_on(w)) return;
+      batch::Input in = input(i);
+      batch::Flight f;
+      f.label = std::move(in.label);
+      f.code = in.code;
+      f.cause = std::move(in.cause);
+      if (f.code == 0) {
+        std::unique_ptr<Recalculation>& record = records[static_cast<std::size_t>(w)];
+        if (!record) record = std::make_unique<Recalculation>();
+        std::vector<Refusal> refusals = record->calculate(in.answers);
+        if (refusals.empty()) {
+          f.result = result_of(in.answers, record->record(), false);
+        } else {
+          f.result.answers = std::move(in.answers);
+          f.result.refusals = std::move(refusals);
+        }
+      }
+      fill_row(f, i, sinks);
+    };
+    const auto take = [&](std::size_t) { return !interrupts.stopped(); };
+    batch::ordered_for(n, threads, n, work, take);
   }
+  interrupts.raise();
   py::dict columns;
   std::size_t t = 0, k = 0;
   for (std::size_t c = 0; c < l.names.size(); ++c) {
@@ -593,10 +796,7 @@ py::dict table(std::size_t n, const std::function<batch::Flight(std::size_t)>& f
 
 int jobs_of(const py::object& jobs) {
   if (jobs.is_none()) return 0;
-  const int j = jobs.cast<int>();
-  if (j < 1)
-    throw py::value_error("jobs must be a positive number of threads, or None for every core");
-  return j;
+  return static_cast<int>(whole_of(jobs, "jobs", 1, 65536));
 }
 
 py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs) {
@@ -605,16 +805,16 @@ py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs
   return table(
       files.size(),
       [&](std::size_t i) {
-        batch::Flight f;
-        f.label = files[i];
+        batch::Input in;
+        in.label = files[i];
         gustlife::AnswerReading r = gustlife::read_answer_file(files[i], utf8);
         if (r.read) {
-          f.result = calculate(r.answers);
+          in.answers = std::move(r.answers);
         } else {
-          f.code = r.code;
-          f.cause = std::move(r.cause);
+          in.code = r.code;
+          in.cause = std::move(r.cause);
         }
-        return f;
+        return in;
       },
       jobs_of(jobs));
 }
@@ -631,39 +831,47 @@ py::dict table_of_answers(
     const py::object& jobs) {
   constexpr std::size_t kReals = std::size(kRealAnswers);
   if (reals.ndim() != 2 || static_cast<std::size_t>(reals.shape(1)) != kReals)
-    throw py::value_error("the real answers must be an array of shape (n, 13)");
+    throw py::value_error(message::kRealsShape);
   const auto n = static_cast<std::size_t>(reals.shape(0));
   if (PRM.ndim() != 1 || static_cast<std::size_t>(PRM.shape(0)) != n)
-    throw py::value_error("PRM must have one value per row");
-  auto texts_of = [n](const py::list& l, const char* what) {
-    if (l.size() != n && l.size() != 1)
-      throw py::value_error(std::string(what) + " must have one text per row, or one for all");
+    throw py::value_error(message::kPrmPerRow);
+  auto texts_of = [n](const py::list& l, const char* what, bool answer) {
+    if (l.size() != n && l.size() != 1) throw py::value_error(message::texts_per_row(what));
     std::vector<std::string> v;
-    for (const py::handle& s : l) v.push_back(s.cast<std::string>());
+    v.reserve(l.size());
+    // A run of one str object (the broadcast of one text) is checked once.
+    PyObject* last = nullptr;
+    for (const py::handle& s : l) {
+      if (s.ptr() == last)
+        v.push_back(v.back());
+      else
+        v.push_back(answer ? text_of_answer(s, what) : s.cast<std::string>());
+      last = s.ptr();
+    }
     return v;
   };
-  const std::vector<std::string> names = texts_of(NAME, "NAME"), dates = texts_of(DATE, "DATE"),
-                                 types = texts_of(TPS, "TPS");
+  const std::vector<std::string> names = texts_of(NAME, "NAME", true),
+                                 dates = texts_of(DATE, "DATE", true),
+                                 types = texts_of(TPS, "TPS", true);
   std::vector<std::string> row_labels;
   std::string prefix;
   const bool one_label = py::isinstance<py::str>(labels);
   if (one_label)
     prefix = bytes_of(labels);
   else
-    row_labels = texts_of(labels.cast<py::list>(), "the labels");
+    row_labels = texts_of(labels.cast<py::list>(), "the labels", false);
   std::vector<int> questions;
   for (const std::string& symbol : varied) {
     int q = 0;
     for (int k = 4; k <= 17; ++k) {
       if (batch::symbol_of(k) == symbol) q = k;
     }
-    if (q == 0) throw py::value_error("no numeric answer " + symbol);
+    if (q == 0) throw py::value_error(message::no_numeric_answer(symbol));
     questions.push_back(q);
   }
   for (py::ssize_t i = 0; i < PRM.shape(0); ++i) {
     const long long p = PRM.at(i);
-    if (p < std::numeric_limits<int>::min() || p > std::numeric_limits<int>::max())
-      throw py::value_error("PRM is a material code, 1..5");
+    if (p < -32768 || p > 32767) throw py::value_error(message::whole_range("PRM", -32768, 32767));
   }
   const double* x = reals.data();
   const long long* materials = PRM.data();
@@ -673,30 +881,29 @@ py::dict table_of_answers(
   return table(
       n,
       [&](std::size_t i) {
-        batch::Flight f;
-        Answers& a = f.result.answers;
+        batch::Input in;
+        Answers& a = in.answers;
         a.NAME = pick(names, i);
         a.DATE = pick(dates, i);
         a.TPS = pick(types, i);
         for (std::size_t k = 0; k < kReals; ++k) a.*kRealAnswers[k].field = x[i * kReals + k];
         a.PRM = static_cast<int>(materials[i]);
         if (one_label) {
-          f.label = prefix;
+          in.label = prefix;
           for (int q : questions) {
-            if (!f.label.empty()) f.label += ' ';
-            f.label.append(batch::symbol_of(q)).append("=");
+            if (!in.label.empty()) in.label += ' ';
+            in.label.append(batch::symbol_of(q)).append("=");
             if (q == kMaterialQuestion)
-              f.label += std::to_string(a.PRM);
+              in.label += std::to_string(a.PRM);
             else
               for (const RealAnswer& r : kRealAnswers) {
-                if (r.question == q) batch::put_shortest(f.label, a.*r.field);
+                if (r.question == q) batch::put_shortest(in.label, a.*r.field);
               }
           }
         } else {
-          f.label = pick(row_labels, i);
+          in.label = pick(row_labels, i);
         }
-        f.result = calculate(a);
-        return f;
+        return in;
       },
       jobs_of(jobs));
 }
@@ -729,13 +936,18 @@ py::dict solve_lives(const Answers& a,
   const auto n = static_cast<std::size_t>(lives.size());
   std::vector<batch::Solution> found(n);
   const double* life = lives.data();
+  const int threads = batch::threads_for(jobs_of(jobs));
+  Interrupts interrupts;
   {
     py::gil_scoped_release unlocked;
     batch::ordered_for(
-        n, batch::threads_for(jobs_of(jobs)), n,
-        [&](std::size_t i, int) { found[i] = batch::solve_stress(a, life[i]); },
-        [](std::size_t) { return true; });
+        n, threads, n,
+        [&](std::size_t i, int w) {
+          if (interrupts.go_on(w)) found[i] = batch::solve_stress(a, life[i]);
+        },
+        [&](std::size_t) { return !interrupts.stopped(); });
   }
+  interrupts.raise();
   auto column = [n](auto get) {
     py::array_t<double> c(static_cast<py::ssize_t>(n));
     double* out = c.mutable_data();
@@ -776,8 +988,7 @@ py::dict solve_lives(const Answers& a,
 }  // namespace
 
 void bind(py::module_& m) {
-  if (layout().names != header_names())
-    throw std::logic_error("gustlife: the module's columns differ from the batch table's header");
+  if (layout().names != header_names()) throw std::logic_error(message::kColumnsDiffer);
 
   m.def(
       "version", [] { return std::string(version()); }, "The version of the program.");
@@ -804,11 +1015,11 @@ void bind(py::module_& m) {
   m.def("_solve", &solve_lives, py::arg("answers"), py::arg("lives"), py::arg("jobs"));
   m.def(
       "_steps",
-      [](double from, double to, long steps) {
-        if (steps < 1 || steps > batch::kSweepRowsMax)
-          throw py::value_error("steps must be a whole number from 1 to 1000000");
-        if (!std::isfinite(from) || !std::isfinite(to))
-          throw py::value_error("the ends must be finite numbers");
+      [](const py::handle& start, const py::handle& stop, const py::handle& count) {
+        const double from = real_of(start, "start"), to = real_of(stop, "stop");
+        const long steps =
+            static_cast<long>(whole_of(count, message::kSteps, 1, batch::kSweepRowsMax));
+        if (!std::isfinite(from) || !std::isfinite(to)) throw py::value_error(message::kEnds);
         const batch::Range r{17, from, to, steps};
         py::array_t<double> v(steps + 1);
         double* out = v.mutable_data();
@@ -817,6 +1028,7 @@ void bind(py::module_& m) {
       },
       py::arg("start"), py::arg("stop"), py::arg("steps"));
   m.def("_columns", [] { return layout().names; });
+  m.def("_sweep_rows_max", [] { return batch::kSweepRowsMax; });
   m.def("_real_answers", [] {
     py::list l;
     for (const RealAnswer& q : kRealAnswers)

@@ -1,17 +1,17 @@
-// Reading an answer file through the dialogue, with the console captured and discarded: the
-// program's own dialogue runs on the bytes, so that a file gives exactly the answers (or the
-// run-time error) that piping it into the classic run gives.
-#include <cerrno>
-#include <memory>
+// Reading answers into the library's types: the answer parser on the bytes, from memory or from a
+// file, so that a file gives exactly the answers (or the run-time error) that piping it into the
+// classic run gives, with no console.
+#include <poll.h>
+#include <unistd.h>
 
-#include "common/calc_state.h"
-#include "driver/dialogue.h"
+#include <algorithm>
+#include <cerrno>
+
 #include "driver/failure_texts.h"
 #include "gustlife/gustlife.h"
+#include "output/answers/answer_parser.h"
 #include "output/encoding/code_page.h"
-#include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
-#include "output/system/console.h"
 #include "output/system/descriptor.h"
 
 namespace gustlife {
@@ -24,48 +24,60 @@ AnswerReading failed(int code, const std::string& cp866_cause) {
   return r;
 }
 
-// The seventeen answers from `in`.
-AnswerReading read_from(io::AnswerReader& in) {
-  auto s = std::make_unique<CalcState>();
-  std::string prompts;  // the dialogue's texts, which nobody reads here
-  io::ConsoleOut con(&prompts);
-  int question = 0;
-  try {
-    // The frames of the classic run, so that the error is the same error.
-    run_error::Frame whole(site::kRun);
-    run_error::Frame dialogue(site::kRunDialogue);
-    driver::ask_questions(*s, in, con, &question);
-  } catch (const run_error::RunError& e) {
-    return failed(e.code, driver::answer_failure(in, question));
+// The run-time error with which the classic run ends on the parser's failure.
+int failure_code(const io::AnswerParser& p) {
+  switch (p.failure()) {
+    case io::ReadFailure::kReadFailed:
+      return run_error::io_code(p.failed_errno(), run_error::IoOp::kRead);
+    case io::ReadFailure::kOutOfRange:
+      return 201;
+    default:
+      return 106;
   }
-  AnswerReading r;
-  r.read = true;
-  r.answers = driver::answers_of(*s);
-  return r;
 }
 
-// Sets looks_utf8 from the texts read as CP866, whose bytes are those of the file: some beyond
-// ASCII, and every text valid UTF-8 (a text cut to its size may end inside a character).
-void mark_utf8(AnswerReading& r) {
-  if (!r.read) return;
-  bool some = false, valid = true;
-  for (const std::string* text : {&r.answers.NAME, &r.answers.DATE, &r.answers.TPS}) {
-    const std::string bytes = cp866::from_utf8(*text);
-    some = some || cp866::beyond_ascii(bytes);
-    valid = valid && cp866::valid_utf8(bytes, true);
+// What the parser gave, as the library reports it; read as CP866, whether the texts' bytes (those
+// of the file) look like UTF-8.
+AnswerReading reading(const io::AnswerParser& p, bool utf8) {
+  if (!p.answered())
+    return failed(failure_code(p),
+                  driver::answer_failure(p.failure(), p.token(), p.failed_errno(), p.question()));
+  AnswerReading r;
+  r.read = true;
+  r.answers = p.answers();
+  // The classic run warns by the same test.
+  if (!utf8) {
+    const Answers& bytes = p.cp866_answers();
+    r.looks_utf8 = cp866::texts_look_like_utf8({bytes.NAME, bytes.DATE, bytes.TPS});
   }
-  r.looks_utf8 = some && valid;
+  return r;
 }
 
 }  // namespace
 
 inline namespace v1 {
 
-AnswerReading read_answers(std::string_view bytes, bool utf8) {
-  io::AnswerReader in(bytes, utf8);
-  AnswerReading r = read_from(in);
-  if (!utf8) mark_utf8(r);
+ParsedAnswers parse_answers(std::string_view bytes, bool utf8) {
+  io::AnswerParser p(utf8);
+  p.feed(bytes);
+  p.finish();
+  ParsedAnswers r;
+  r.ok = p.answered();
+  if (r.ok) {
+    r.answers = p.answers();
+  } else {
+    r.question = p.question();
+    r.problem = p.failure();
+    r.token = p.token();
+  }
   return r;
+}
+
+AnswerReading read_answers(std::string_view bytes, bool utf8) {
+  io::AnswerParser p(utf8);
+  p.feed(bytes);
+  p.finish();
+  return reading(p, utf8);
 }
 
 AnswerReading read_answer_file(const std::string& path, bool utf8) {
@@ -79,11 +91,29 @@ AnswerReading read_answer_file(const std::string& path, bool utf8) {
   }
   // Read as the dialogue reads, a piece at a time and no further than its answers: a huge or an
   // endless file costs at most the limit, a silent FIFO at most the wait.
-  io::AnswerReader in(fd.get(), utf8);
-  in.limit(driver::kAnswersLimit, driver::kAnswersWaitMs);
-  AnswerReading r = read_from(in);
-  if (!utf8) mark_utf8(r);
-  return r;
+  io::AnswerParser p(utf8);
+  char buf[4096];
+  std::size_t taken = 0;
+  while (!p.done()) {
+    if (taken >= driver::kAnswersLimit) {
+      p.fail_input(io::ReadFailure::kOverLimit);
+      break;
+    }
+    const ssize_t k = ::read(fd.get(), buf, std::min(sizeof buf, driver::kAnswersLimit - taken));
+    if (k > 0) {
+      taken += static_cast<std::size_t>(k);
+      p.feed(std::string_view(buf, static_cast<std::size_t>(k)));
+    } else if (k == 0) {
+      p.finish();
+    } else if (errno == EAGAIN || errno == EWOULDBLOCK) {
+      pollfd w{fd.get(), POLLIN, 0};
+      if (::poll(&w, 1, driver::kAnswersWaitMs) == 0)
+        p.fail_input(io::ReadFailure::kReadFailed, ETIMEDOUT);
+    } else if (errno != EINTR) {
+      p.fail_input(io::ReadFailure::kReadFailed, errno);
+    }
+  }
+  return reading(p, utf8);
 }
 
 }  // namespace v1

@@ -14,6 +14,7 @@
 #include "batch/table.h"
 #include "common/answer_fields.h"
 #include "driver/domain_check.h"
+#include "driver/failure_texts.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -138,14 +139,9 @@ Tables tables_of(const Common& c, Output& csv, Output& json) {
 }
 
 // The file of a sweep or a solve, or the line and the exit code of `gustlife -i FILE`.
-// The warning about a file read as CP866 that looks like UTF-8:
-//   gustlife: предупреждение: файл ответов "x.txt": похоже на UTF-8: запустите с -u.
+// The warning about a file read as CP866 that looks like UTF-8, in the classic run's words.
 std::string utf8_warning(const std::string& file) {
-  return text::Line()
-      .text("gustlife: предупреждение: файл ответов \""_866)
-      .text(cp866::from_utf8(file))
-      .text("\": похоже на UTF-8: запустите с -u."_866)
-      .str();
+  return driver::answers_utf8_line(cp866::from_utf8(file));
 }
 
 bool read_one(const std::string& file, bool utf8, io::Diagnostics* d, gustlife::AnswerReading& r) {

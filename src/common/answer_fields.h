@@ -12,7 +12,7 @@
 #include <string_view>
 
 #include "common/calc_state.h"
-#include "gustlife/gustlife.h"
+#include "gustlife/answers.h"
 
 namespace gustlife {
 

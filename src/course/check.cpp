@@ -1,21 +1,29 @@
-// The check of reports: the report read, the expected report computed, the lines compared and the
-// differing numbers named.
+// The check of reports: a hand-in read safely, its text decoded whatever it was saved in, the
+// expected report computed, and one verdict of a fixed kind named with its first quantity.
 #include "course/check.h"
 
+#include <fcntl.h>
+#include <sys/stat.h>
+#include <unistd.h>
+
+#include <algorithm>
+#include <array>
+#include <cerrno>
 #include <cmath>
 #include <filesystem>
 #include <fstream>
-#include <iterator>
 #include <map>
 #include <optional>
 
 #include "batch/output.h"
 #include "common/answer_fields.h"
 #include "course/report_layout.h"
+#include "course/variants.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_forms.h"
+#include "output/system/out_file.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::course {
@@ -23,39 +31,73 @@ namespace {
 
 using Kind = Verdict::Kind;
 
+// The verdicts' codes and words, in the order the class summary counts them.
+struct VerdictText {
+  Kind kind;
+  std::string_view code;
+  std::string_view word;
+};
+constexpr VerdictText kVerdictTexts[] = {
+    {Kind::kMatch, "match", "совпадает"},
+    {Kind::kFollows, "follows", "следует из своих данных"},
+    {Kind::kTypo, "typo", "опечатка в ответе"},
+    {Kind::kResultsEdited, "results-edited", "изменен отчет"},
+    {Kind::kForeign, "foreign", "чужой вариант"},
+    {Kind::kNoVariant, "no-variant", "нет варианта"},
+    {Kind::kNotReport, "not-a-report", "не отчет программы"},
+    {Kind::kTruncated, "truncated", "отчет обрезан"},
+};
+
 constexpr std::size_t kLinesShown = 20;  // differing lines listed per report; the rest counted
-constexpr std::size_t kNameLine = 1, kDateLine = 2;
+constexpr std::size_t kNameLine = 1, kDateLine = 2, kTypeLine = 9;
+constexpr std::size_t kFirstInputLine = 15, kLastInputLine = 24;
 
-constexpr std::string_view kTitle =
-    "               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866;
+constexpr std::string_view kTitle = "НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866;
 
-// The report's lines in CP866: a UTF-8 report is converted, a byte order mark dropped, LF and
-// CR LF line ends alike.
-std::vector<std::string> lines_of(std::string_view bytes) {
-  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
-  std::string text(bytes);
-  bool ascii = true;
-  for (unsigned char c : bytes) ascii = ascii && c < 0x80;
-  if (!ascii) {
-    std::size_t replaced = 0;
-    std::string converted = cp866::from_utf8(bytes, &replaced);
-    if (replaced == 0) text = std::move(converted);
+// CP1251's upper half as Unicode (0x98 has no character).
+constexpr std::array<char16_t, 64> kCp1251Upper = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
+    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
+    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
+    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
+    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
+    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
+
+std::string cp866_of_cp1251(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char ch : bytes) {
+    const auto b = static_cast<unsigned char>(ch);
+    char32_t c = b;
+    if (b >= 0xC0)
+      c = 0x0410 + (b - 0xC0);  // А..я in order
+    else if (b >= 0x80)
+      c = kCp1251Upper[b - 0x80];
+    const int e = c < 0x80 ? static_cast<int>(c) : cp866::from_code_point(c);
+    out += e < 0 ? '?' : static_cast<char>(e);
   }
+  return out;
+}
+
+std::string utf8(const std::string& cp866_text) {
+  return cp866::to_utf8(cp866_text);
+}
+
+// The report's lines as an editor may have left them: LF or CR LF, each line without its
+// trailing blanks, no empty lines at the end. The expected report is read the same way.
+std::vector<std::string> lines_of(std::string_view text) {
   std::vector<std::string> lines;
   std::size_t start = 0;
   while (start < text.size()) {
     std::size_t end = text.find('\n', start);
     if (end == std::string::npos) end = text.size();
-    std::string l = text.substr(start, end - start);
-    if (!l.empty() && l.back() == '\r') l.pop_back();
+    std::string l(text.substr(start, end - start));
+    while (!l.empty() && (l.back() == '\r' || l.back() == ' ' || l.back() == '\t')) l.pop_back();
     lines.push_back(std::move(l));
     start = end + 1;
   }
+  while (!lines.empty() && lines.back().empty()) lines.pop_back();
   return lines;
-}
-
-std::string utf8(const std::string& cp866_text) {
-  return cp866::to_utf8(cp866_text);
 }
 
 std::string trimmed_name(const std::vector<std::string>& lines) {
@@ -70,10 +112,21 @@ std::string sci_text(double v) {
   return utf8(t.substr(t.find_first_not_of(' ')));
 }
 
+// "0.0005" for 3 decimals: half a unit of the last of `decimals` printed digits.
+double half_of_decimals(int decimals) {
+  return 0.5 / std::pow(10.0, decimals);
+}
+
+std::string plain(double v, int decimals) {
+  std::string t;
+  text::put_fixed(t, v, 1, decimals);
+  return utf8(t.substr(t.find_first_not_of(' ')));
+}
+
 // What differs between the expected and the found line, read by the line's layout: the first
 // quantity and a line per differing number.
 struct LineDifference {
-  std::string first;
+  std::string first, expected, found;
   std::string numbers;
 };
 
@@ -88,7 +141,11 @@ LineDifference compare_values(const LineLayout* l, const std::string& expected,
     const Value& a = (*e)[k];
     const Value& b = (*f)[k];
     if (a.text == b.text) continue;
-    if (d.first.empty()) d.first = a.symbol;
+    if (d.first.empty()) {
+      d.first = a.symbol;
+      d.expected = utf8(a.text);
+      d.found = utf8(b.text);
+    }
     d.numbers +=
         "           " + a.symbol + ": ожидалось " + utf8(a.text) + ", в отчете " + utf8(b.text);
     if (std::isfinite(a.number) && std::isfinite(b.number) && a.number != 0)
@@ -98,9 +155,13 @@ LineDifference compare_values(const LineLayout* l, const std::string& expected,
   return d;
 }
 
+bool own_line(std::size_t i) {
+  return i == kNameLine || i == kDateLine;
+}
+
 // The lines of `found` that differ from `expected`, listed into v.details; the first quantity
-// that differs into v.first. Returns the number of differing lines, the name and date lines
-// shown but not counted.
+// that differs into v.what, v.expected and v.found. Returns the number of differing lines, the
+// name and date lines shown but not counted.
 std::size_t list_differences(const std::vector<std::string>& expected,
                              const std::vector<std::string>& found,
                              const std::vector<LineLayout>& layouts, Verdict& v,
@@ -110,7 +171,7 @@ std::size_t list_differences(const std::vector<std::string>& expected,
   for (std::size_t i = 0; i < n; ++i) {
     const bool has_e = i < expected.size(), has_f = i < found.size();
     if (has_e && has_f && expected[i] == found[i]) continue;
-    const bool own = i == kNameLine || i == kDateLine;
+    const bool own = own_line(i);
     const bool tolerated = within && i < within->size() && (*within)[i];
     if (!own && !tolerated) ++counted;
     if (shown++ >= kLinesShown) continue;
@@ -121,12 +182,24 @@ std::size_t list_differences(const std::vector<std::string>& expected,
         "           ожидалось: " + (has_e ? "[" + utf8(expected[i]) + "]" : "нет строки") + "\n";
     v.details +=
         "           в отчете:  " + (has_f ? "[" + utf8(found[i]) + "]" : "нет строки") + "\n";
-    if (has_e && has_f && !own) {
+    if (own || tolerated || !v.what.empty()) {
+      if (has_e && has_f && !own)
+        v.details +=
+            compare_values(i < layouts.size() ? &layouts[i] : nullptr, expected[i], found[i])
+                .numbers;
+      continue;
+    }
+    if (has_e && has_f) {
       const LineDifference d =
           compare_values(i < layouts.size() ? &layouts[i] : nullptr, expected[i], found[i]);
       v.details += d.numbers;
-      if (v.first.empty() && !tolerated)
-        v.first = d.first.empty() ? "строка " + std::to_string(i + 1) : d.first;
+      v.what = d.first.empty() ? "строка " + std::to_string(i + 1) : d.first;
+      v.expected = d.first.empty() ? utf8(expected[i]) : d.expected;
+      v.found = d.first.empty() ? utf8(found[i]) : d.found;
+    } else {
+      v.what = "строка " + std::to_string(i + 1);
+      v.expected = has_e ? utf8(expected[i]) : "нет строки";
+      v.found = has_f ? utf8(found[i]) : "нет строки";
     }
   }
   if (shown > kLinesShown)
@@ -146,57 +219,26 @@ std::vector<std::string> expected_lines(const gustlife::Result& r) {
 bool cut_short(const std::vector<std::string>& expected, const std::vector<std::string>& found) {
   if (found.size() >= expected.size() || found.empty()) return false;
   for (std::size_t i = 0; i + 1 < found.size(); ++i) {
-    if (i != kNameLine && i != kDateLine && found[i] != expected[i]) return false;
+    if (!own_line(i) && found[i] != expected[i]) return false;
   }
-  return expected[found.size() - 1].compare(0, found.back().size(), found.back()) == 0;
+  return own_line(found.size() - 1) ||
+         expected[found.size() - 1].compare(0, found.back().size(), found.back()) == 0;
 }
 
-Verdict against_answers(const std::vector<std::string>& found, const gustlife::Answers& a) {
+Verdict truncated(const std::vector<std::string>& found, std::size_t expected) {
   Verdict v;
+  v.kind = Kind::kTruncated;
   v.name = trimmed_name(found);
-  const gustlife::Result r = gustlife::calculate(a);
-  if (!r.computed()) {
-    v.kind = Kind::kNoAnswers;
-    v.details = "  ответы варианта вне области расчета: " + r.refusals.front().message + "\n";
-    return v;
-  }
-  const std::vector<std::string> expected = expected_lines(r);
-  if (cut_short(expected, found)) {
-    v.kind = Kind::kCut;
-    v.first = "строка " + std::to_string(found.size());
-    v.details = "  отчет обрезан: строк " + std::to_string(found.size()) + " из " +
-                std::to_string(expected.size()) + "\n";
-    return v;
-  }
-  const std::size_t n = list_differences(expected, found, layout_of(r), v);
-  v.kind = n == 0 ? Kind::kMatches : Kind::kDiffers;
-  if (n != 0) v.details = "  строк с отличиями: " + std::to_string(n) + "\n" + v.details;
+  v.what = "строка " + std::to_string(found.size());
+  v.reason = "строк " + std::to_string(found.size()) + " из " + std::to_string(expected);
   return v;
 }
 
-// The printed inputs and the half unit of each one's last printed digit.
-struct PrintedInput {
-  const char* symbol;
-  double gustlife::Answers::*field;
-  double half;
-  const char* rounding;  // in words
-};
-
-const PrintedInput kPrinted[] = {
-    {"SKR", &gustlife::Answers::SKR, 0.5, "SKR до 1 м2"},
-    {"CYA", &gustlife::Answers::CYA, 0.0005, "CYA до 0.001"},
-    {"GO0", &gustlife::Answers::GO0, 0.005, "GO0 до 0.01 т"},
-    {"GOK", &gustlife::Answers::GOK, 0.005, "GOK до 0.01 т"},
-    {"HC", &gustlife::Answers::HC, 0.05, "HC до 0.1 км"},
-    {"VC", &gustlife::Answers::VC, 0.5, "VC до 1 км/ч"},
-    {"TNAB", &gustlife::Answers::TNAB, 0.005, "TNAB до 0.01 ч"},
-    {"TKR", &gustlife::Answers::TKR, 0.005, "TKR до 0.01 ч"},
-    {"TCN", &gustlife::Answers::TCN, 0.005, "TCN до 0.01 ч"},
-    {"NNAD", &gustlife::Answers::NNAD, 0.005, "NNAD до 0.01"},
-    {"NYEXP", &gustlife::Answers::NYEXP, 0.005, "NYEXP до 0.01"},
-    {"KEF", &gustlife::Answers::KEF, 0.005, "KEF до 0.01"},
-    {"SN1", &gustlife::Answers::SN1, 0.05, "SN1 до 0.1 МПа"},
-};
+std::size_t differing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  std::size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
+  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i) n += !own_line(i) && a[i] != b[i];
+  return n;
+}
 
 // The values of every line by the layout; a line that does not follow it has none.
 std::vector<std::vector<Value>> values_of(const std::vector<std::string>& lines,
@@ -208,26 +250,42 @@ std::vector<std::vector<Value>> values_of(const std::vector<std::string>& lines,
   return out;
 }
 
-std::size_t differing(const std::vector<std::string>& a, const std::vector<std::string>& b) {
-  std::size_t n = a.size() > b.size() ? a.size() - b.size() : b.size() - a.size();
-  for (std::size_t i = 0; i < std::min(a.size(), b.size()); ++i)
-    n += i != kNameLine && i != kDateLine && a[i] != b[i];
-  return n;
+// A printed input: its answer, and the half unit of its last printed digit, which the layout's
+// decimals give.
+struct PrintedInput {
+  const RealAnswer* answer;
+  int decimals;
+  double half;
+};
+
+std::vector<PrintedInput> printed_inputs(const std::vector<LineLayout>& layouts) {
+  std::vector<PrintedInput> out;
+  for (const RealAnswer& a : kRealAnswers) {
+    for (std::size_t i = kFirstInputLine; i <= kLastInputLine && i < layouts.size(); ++i) {
+      for (const Item& item : layouts[i]) {
+        if (item.kind == Item::Kind::kFixed && item.symbol == a.symbol)
+          out.push_back({&a, item.decimals, half_of_decimals(item.decimals)});
+      }
+    }
+  }
+  return out;
 }
 
 // The printed inputs are rounded: each one moved by half its last digit both ways moves the
 // results; the tolerance of a result is the sum of those moves, value by value of each line.
-std::vector<std::vector<double>> rounding_tolerance(
-    const gustlife::Answers& a, const std::vector<std::string>& expected,
-    const std::vector<LineLayout>& layouts, const std::vector<std::vector<Value>>& e_values) {
+std::vector<std::vector<double>> rounding_tolerance(const gustlife::Answers& a,
+                                                    const std::vector<std::string>& expected,
+                                                    const std::vector<LineLayout>& layouts,
+                                                    const std::vector<std::vector<Value>>& e_values,
+                                                    const std::vector<PrintedInput>& inputs) {
   std::vector<std::vector<double>> tolerance(expected.size());
   for (std::size_t i = 0; i < e_values.size(); ++i) tolerance[i].assign(e_values[i].size(), 0);
-  for (const PrintedInput& p : kPrinted) {
+  for (const PrintedInput& p : inputs) {
     std::vector<std::vector<double>> moves(expected.size());
     for (std::size_t i = 0; i < e_values.size(); ++i) moves[i].assign(e_values[i].size(), 0);
     for (double sign : {-1.0, 1.0}) {
       gustlife::Answers moved = a;
-      moved.*p.field = a.*p.field + sign * p.half;
+      moved.*p.answer->field = a.*p.answer->field + sign * p.half;
       const gustlife::Result r = gustlife::calculate(moved);
       if (!r.computed()) continue;
       const std::vector<std::string> m = expected_lines(r);
@@ -248,13 +306,20 @@ std::vector<std::vector<double>> rounding_tolerance(
   return tolerance;
 }
 
+// The widest tolerance a differing result needed, for the verdict to state.
+struct Allowed {
+  std::string symbol, value;
+  double allowed = 0, share = 0;  // ... and how much of it the difference took
+};
+
 // The lines that differ from the expected ones only within the tolerance and the rounding of
 // both printed forms.
 std::vector<bool> within_rounding(const std::vector<std::string>& expected,
                                   const std::vector<std::string>& found,
                                   const std::vector<std::vector<Value>>& values,
                                   const std::vector<std::vector<Value>>& e_values,
-                                  const std::vector<std::vector<double>>& tolerance) {
+                                  const std::vector<std::vector<double>>& tolerance,
+                                  Allowed& widest) {
   std::vector<bool> within(expected.size(), false);
   for (std::size_t i = 0; i < expected.size() && i < found.size(); ++i) {
     if (expected[i] == found[i] || values[i].size() != e_values[i].size() || values[i].empty())
@@ -265,50 +330,99 @@ std::vector<bool> within_rounding(const std::vector<std::string>& expected,
       const Value& e = e_values[i][k];
       if (f.text == e.text) continue;
       const double allowed = tolerance[i][k] + half_unit(f.text) + half_unit(e.text);
-      ok = ok && std::isfinite(f.number) && std::isfinite(e.number) &&
-           std::fabs(f.number - e.number) <= allowed;
+      const double off = std::fabs(f.number - e.number);
+      const bool in = std::isfinite(f.number) && std::isfinite(e.number) && off <= allowed;
+      if (in && allowed > 0 && off / allowed >= widest.share)
+        widest = {e.symbol, e.text, allowed, off / allowed};
+      ok = ok && in;
     }
     within[i] = ok;
   }
   return within;
 }
 
-Verdict from_printed_data(const std::vector<std::string>& found) {
+// The report checked against its own printed inputs, and the inputs and material it was found
+// to follow from.
+struct SelfCheck {
   Verdict v;
+  gustlife::Answers answers;   // as printed, with the material found
+  std::vector<Value> printed;  // the printed inputs in question order
+};
+
+// An input the report prints a second time (SN1 beside the life) is the same stored value both
+// times: the second print must be a rounding of a value the first print allows. True, with the
+// verdict, when it is not.
+bool twice_printed_differs(const std::vector<std::vector<Value>>& values,
+                           const std::map<std::string, Value>& printed, Verdict& v) {
+  for (std::size_t i = kLastInputLine + 1; i < values.size(); ++i) {
+    for (const Value& x : values[i]) {
+      const std::size_t paren = x.symbol.find(" (");
+      if (paren == std::string::npos) continue;
+      const auto in = printed.find(x.symbol.substr(0, paren));
+      if (in == printed.end()) continue;
+      const Value& p = in->second;
+      const double hp = half_unit(p.text), hx = half_unit(x.text);
+      const bool same_form = hp == hx;
+      if (same_form ? x.text == p.text : std::fabs(x.number - p.number) <= hp + hx) continue;
+      v.kind = Kind::kResultsEdited;
+      v.what = p.symbol;
+      v.expected = utf8(p.text);
+      v.found = utf8(x.text);
+      v.reason = "входное данное напечатано дважды по-разному: строка " + std::to_string(i + 1);
+      return true;
+    }
+  }
+  return false;
+}
+
+SelfCheck from_printed_data(const std::vector<std::string>& found) {
+  SelfCheck out;
+  Verdict& v = out.v;
   v.name = trimmed_name(found);
   const auto sh = shape(found);
   if (!sh) {
-    v.kind = Kind::kCut;
-    v.first = "таблица режимов";
+    v.kind = Kind::kTruncated;
+    v.what = "таблица режимов";
+    v.reason = "нет таблиц отчета целиком";
     v.details = "  нет таблиц отчета целиком: отчет обрезан или правлен вручную\n";
-    return v;
+    return out;
   }
   const std::vector<LineLayout> layouts = layout(sh->first, sh->second);
   const auto values = values_of(found, layouts);
-  gustlife::Answers a;
-  a.NAME = found.size() > 1 ? utf8(found[1].substr(std::min<std::size_t>(2, found[1].size()))) : "";
-  a.DATE = found.size() > 2 ? utf8(found[2].substr(std::min<std::size_t>(2, found[2].size()))) : "";
-  a.TPS = found.size() > 9 ? utf8(found[9].substr(std::min<std::size_t>(34, found[9].size()))) : "";
-  std::map<std::string, double> printed;
-  for (std::size_t i = 15; i <= 24 && i < values.size(); ++i) {
-    if (values[i].empty() && !layouts[i].empty() && layouts[i].size() > 1) {
-      v.kind = Kind::kDoesNotFollow;
-      v.first = "строка " + std::to_string(i + 1);
+  const std::vector<PrintedInput> inputs = printed_inputs(layouts);
+  gustlife::Answers& a = out.answers;
+  const auto text_at = [&](std::size_t line, std::size_t from) {
+    return found.size() > line ? utf8(found[line].substr(std::min(from, found[line].size())))
+                               : std::string();
+  };
+  a.NAME = text_at(kNameLine, 2);
+  a.DATE = text_at(kDateLine, 2);
+  a.TPS = text_at(kTypeLine, 34);
+  std::map<std::string, Value> printed;
+  for (std::size_t i = kFirstInputLine; i <= kLastInputLine && i < values.size(); ++i) {
+    if (values[i].empty() && layouts[i].size() > 1) {
+      v.kind = Kind::kResultsEdited;
+      v.what = "строка " + std::to_string(i + 1);
+      v.found = utf8(found[i]);
+      v.reason = "входные данные не читаются";
       v.details = "  входные данные не читаются: строка " + std::to_string(i + 1) + " [" +
                   utf8(found[i]) + "]\n";
-      return v;
+      return out;
     }
-    for (const Value& x : values[i]) printed[x.symbol] = x.number;
+    for (const Value& x : values[i]) printed[x.symbol] = x;
   }
-  for (const PrintedInput& p : kPrinted) {
-    if (!printed.count(p.symbol)) {
-      v.kind = Kind::kDoesNotFollow;
-      v.first = p.symbol;
-      v.details = std::string("  во входных данных нет ") + p.symbol + "\n";
-      return v;
+  for (const PrintedInput& p : inputs) {
+    const auto at = printed.find(std::string(p.answer->symbol));
+    if (at == printed.end()) {
+      v.kind = Kind::kResultsEdited;
+      v.what = std::string(p.answer->symbol);
+      v.reason = "во входных данных нет " + v.what;
+      return out;
     }
-    a.*p.field = printed[p.symbol];
+    a.*p.answer->field = at->second.number;
+    out.printed.push_back(at->second);
   }
+  if (twice_printed_differs(values, printed, v)) return out;
   // The material is not printed: the one whose report is nearest.
   std::size_t best = SIZE_MAX;
   gustlife::Result base;
@@ -317,11 +431,10 @@ Verdict from_printed_data(const std::vector<std::string>& found) {
     gustlife::Result r = gustlife::calculate(a);
     if (!r.computed()) {
       if (PRM == kMaterialFirst) {
-        v.kind = Kind::kDoesNotFollow;
-        v.first = "исходные данные";
-        v.details =
-            "  напечатанные данные вне области расчета: " + r.refusals.front().message + "\n";
-        return v;
+        v.kind = Kind::kResultsEdited;
+        v.what = "исходные данные";
+        v.reason = "напечатанные данные вне области расчета: " + r.refusals.front().message;
+        return out;
       }
       continue;
     }
@@ -332,37 +445,175 @@ Verdict from_printed_data(const std::vector<std::string>& found) {
     }
   }
   a.PRM = base.answers.PRM;
-  const std::string material = "материал " + std::to_string(a.PRM) + " (в отчете не напечатан)";
+  const std::string material = "материал " + std::to_string(a.PRM) + " (" +
+                               std::string(material_name(a.PRM)) +
+                               ", найден по результатам: в отчете не напечатан)";
   const std::vector<std::string> expected = expected_lines(base);
   if (cut_short(expected, found)) {
-    v.kind = Kind::kCut;
-    v.first = "строка " + std::to_string(found.size());
-    v.details = "  отчет обрезан: строк " + std::to_string(found.size()) + " из " +
-                std::to_string(expected.size()) + "\n";
-    return v;
+    out.v = truncated(found, expected.size());
+    return out;
   }
+  std::string rounding;
+  for (const PrintedInput& p : inputs)
+    rounding += std::string(rounding.empty() ? "" : ", ") + std::string(p.answer->symbol) + " ±" +
+                plain(p.half, p.decimals + 1);
   if (best == 0) {
     v.kind = Kind::kFollows;
-    v.details = "  результаты следуют из напечатанных данных; " + material + "\n";
+    v.details = "  результаты следуют из напечатанных данных точно; " + material + "\n";
     list_differences(expected, found, layouts, v);
-    return v;
+    v.what.clear();
+    return out;
   }
   // A result agrees when it lies within the moves of the rounded inputs and its own rounding.
   const auto e_values = values_of(expected, layouts);
-  const std::vector<bool> within = within_rounding(
-      expected, found, values, e_values, rounding_tolerance(a, expected, layouts, e_values));
+  Allowed widest;
+  const std::vector<bool> within =
+      within_rounding(expected, found, values, e_values,
+                      rounding_tolerance(a, expected, layouts, e_values, inputs), widest);
   const std::size_t n = list_differences(expected, found, layouts, v, &within);
-  std::string rounding;
-  for (const PrintedInput& p : kPrinted)
-    rounding += std::string(rounding.empty() ? "" : ", ") + p.rounding;
-  const std::string note = "  входные данные в отчете округлены (" + rounding +
-                           "); результаты сравнены с точностью, которую допускает это "
-                           "округление; " +
-                           material + "\n";
-  v.kind = n == 0 ? Kind::kFollowsRounded : Kind::kDoesNotFollow;
+  const std::string note =
+      "  допуск: половина последней напечатанной цифры каждого входного "
+      "данного (" +
+      rounding + ") и каждого результата; " + material + "\n";
+  v.kind = n == 0 ? Kind::kFollows : Kind::kResultsEdited;
+  if (n == 0) {
+    v.what.clear();
+    if (!widest.symbol.empty())
+      v.reason = "в пределах округления данных: " + widest.symbol + " " + utf8(widest.value) +
+                 " ±" + sci_text(widest.allowed);
+  } else {
+    v.reason = "результат вне допуска округления данных";
+  }
   v.details = note +
               (n == 0 ? "" : "  строк, которые не следуют из данных: " + std::to_string(n) + "\n") +
               v.details;
+  return out;
+}
+
+// The printed inputs of a report in question order, read by the layout of the input lines.
+std::vector<Value> inputs_of(const std::vector<std::string>& lines) {
+  const std::vector<LineLayout> layouts = layout(1, 1);
+  std::vector<Value> out;
+  for (std::size_t i = kFirstInputLine; i <= kLastInputLine && i < lines.size(); ++i) {
+    if (auto v = read_line(layouts[i], lines[i])) out.insert(out.end(), v->begin(), v->end());
+  }
+  return out;
+}
+
+bool same_inputs(const std::vector<std::string>& a, const std::vector<std::string>& b) {
+  for (std::size_t i = kTypeLine; i <= kLastInputLine; ++i) {
+    if (i >= a.size() || i >= b.size() || a[i] != b[i]) return false;
+  }
+  return true;
+}
+
+std::string_view question_symbol(const std::string& symbol, int& question) {
+  for (const RealAnswer& a : kRealAnswers) {
+    if (a.symbol == symbol) {
+      question = a.question;
+      return a.symbol;
+    }
+  }
+  question = 0;
+  return {};
+}
+
+Verdict against_answers(const std::vector<std::string>& found, const gustlife::Answers& a,
+                        const std::vector<ClassVariant>* others, std::string_view own) {
+  Verdict v;
+  v.name = trimmed_name(found);
+  const gustlife::Result r = gustlife::calculate(a);
+  if (!r.computed()) {
+    v.kind = Kind::kNoVariant;
+    v.reason = "ответы варианта вне области расчета: " + r.refusals.front().message;
+    return v;
+  }
+  const std::vector<std::string> expected = expected_lines(r);
+  if (differing(expected, found) == 0) {
+    v.kind = Kind::kMatch;
+    list_differences(expected, found, layout_of(r), v);  // the student's own lines, shown
+    v.what.clear();
+    return v;
+  }
+  if (cut_short(expected, found)) return truncated(found, expected.size());
+  // Another variant's report of the class: its printed inputs are that variant's.
+  if (others) {
+    for (const ClassVariant& o : *others) {
+      if (o.label == own) continue;
+      const gustlife::Result ro = gustlife::calculate(o.answers);
+      if (!ro.computed() || !same_inputs(expected_lines(ro), found)) continue;
+      v.kind = Kind::kForeign;
+      v.what = o.label;
+      v.expected = std::string(own);
+      v.found = o.label;
+      v.reason = "отчет варианта " + o.label + (o.student.empty() ? "" : " (" + o.student + ")");
+      return v;
+    }
+  }
+  // The printed inputs against the variant's: a real run with a typed answer wrong has results
+  // that follow from what it prints.
+  const std::vector<Value> e_in = inputs_of(expected), f_in = inputs_of(found);
+  std::string typos;
+  Verdict first;
+  const auto note = [&](int question, std::string_view symbol, const std::string& e,
+                        const std::string& f) {
+    typos += "  ответ " + std::to_string(question) + " (" + std::string(symbol) + "): в варианте " +
+             e + ", в отчете " + f + "\n";
+    if (first.what.empty()) {
+      first.what = std::to_string(question) + " " + std::string(symbol);
+      first.expected = e;
+      first.found = f;
+    }
+  };
+  const std::string e_type = expected.size() > kTypeLine ? expected[kTypeLine] : "";
+  const std::string f_type = found.size() > kTypeLine ? found[kTypeLine] : "";
+  if (e_type != f_type)
+    note(3, "TPS", utf8(e_type.substr(std::min<std::size_t>(34, e_type.size()))),
+         utf8(f_type.substr(std::min<std::size_t>(34, f_type.size()))));
+  bool readable = f_in.size() == e_in.size();
+  // the material comes before SN1 in the order of the questions
+  const SelfCheck self = from_printed_data(found);
+  bool material_told = false;
+  const auto tell_material = [&] {
+    material_told = true;
+    if (!self.v.ok() || self.answers.PRM == a.PRM) return;
+    note(kMaterialQuestion, kMaterialSymbol,
+         std::to_string(a.PRM) + " (" + std::string(material_name(a.PRM)) + ")",
+         std::to_string(self.answers.PRM) + " (" + std::string(material_name(self.answers.PRM)) +
+             ")");
+  };
+  for (std::size_t k = 0; readable && k < e_in.size(); ++k) {
+    int question = 0;
+    const std::string_view symbol = question_symbol(e_in[k].symbol, question);
+    if (question > kMaterialQuestion && !material_told) tell_material();
+    if (e_in[k].text != f_in[k].text)
+      note(question, symbol, utf8(e_in[k].text), utf8(f_in[k].text));
+  }
+  if (!material_told) tell_material();
+  if (self.v.ok() && !first.what.empty()) {
+    v.kind = Kind::kTypo;
+    v.what = first.what;
+    v.expected = first.expected;
+    v.found = first.found;
+    v.details = typos + "  результаты следуют из напечатанных данных\n" + self.v.details;
+    return v;
+  }
+  // Results that do not follow from the printed inputs, or inputs that are the variant's with
+  // results that are not: the report was changed.
+  v.kind = Kind::kResultsEdited;
+  const std::size_t n = list_differences(expected, found, layout_of(r), v);
+  if (!first.what.empty() && readable) {
+    // an input edited: named first, the results it would give do not follow
+    v.what = first.what.substr(first.what.find(' ') + 1);
+    v.expected = first.expected;
+    v.found = first.found;
+    v.reason = "входные данные изменены, результаты из них не следуют";
+  } else if (self.v.ok()) {
+    v.reason = "входные данные варианта, результаты изменены";
+  } else {
+    v.reason = "результаты не следуют из напечатанных данных";
+  }
+  v.details = "  строк с отличиями: " + std::to_string(n) + "\n" + typos + v.details;
   return v;
 }
 
@@ -373,74 +624,115 @@ std::string csv_field(const std::string& s) {
   return out + "\"";
 }
 
-}  // namespace
-
-std::string verdict_word(const Verdict& v) {
-  switch (v.kind) {
-    case Kind::kMatches:
-      return "совпадает";
-    case Kind::kDiffers:
-      return "не совпадает";
-    case Kind::kFollows:
-      return "следует из своих данных";
-    case Kind::kFollowsRounded:
-      return "следует из своих данных в пределах округления";
-    case Kind::kDoesNotFollow:
-      return "не следует из своих данных";
-    case Kind::kNotReport:
-      return "не отчет программы";
-    case Kind::kCut:
-      return "отчет обрезан";
-    case Kind::kNoAnswers:
-      return "нет ответов варианта";
-  }
-  return "";
+const VerdictText& text_of(Kind kind) {
+  for (const VerdictText& t : kVerdictTexts)
+    if (t.kind == kind) return t;
+  return kVerdictTexts[0];
 }
 
-Verdict check_report(std::string_view report, const gustlife::Answers* answers) {
-  const std::vector<std::string> found = lines_of(report);
+}  // namespace
+
+std::string_view verdict_code(Kind kind) {
+  return text_of(kind).code;
+}
+
+std::string_view verdict_word(Kind kind) {
+  return text_of(kind).word;
+}
+
+std::string report_text(std::string_view bytes) {
+  if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
+  if (cp866::beyond_ascii(bytes) && cp866::valid_utf8(bytes)) {
+    std::size_t replaced = 0;
+    std::string converted = cp866::from_utf8(bytes, &replaced);
+    if (replaced == 0) return converted;
+  }
+  if (bytes.find(kTitle) == std::string_view::npos) {
+    std::string converted = cp866_of_cp1251(bytes);
+    if (converted.find(kTitle) != std::string::npos) return converted;
+  }
+  return std::string(bytes);
+}
+
+Verdict check_report(std::string_view report, const gustlife::Answers* answers,
+                     const std::vector<ClassVariant>* others, std::string_view own) {
+  const std::vector<std::string> found = lines_of(report_text(report));
   bool titled = false;
-  for (std::size_t i = 0; i < found.size() && i < 12; ++i) titled = titled || found[i] == kTitle;
+  for (std::size_t i = 0; i < found.size() && i < 12; ++i)
+    titled = titled || found[i].find(kTitle) != std::string::npos;
   if (!titled) {
     Verdict v;
     v.kind = Kind::kNotReport;
-    v.details =
-        "  в файле нет заголовка отчета (\"НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ\")\n";
+    if (report.empty())
+      v.reason = "пустой файл";
+    else if (report.find('\0') != std::string_view::npos)
+      v.reason = "двоичный файл, а не текст";
+    else
+      v.reason = "нет заголовка отчета \"НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ\"";
     return v;
   }
-  return answers ? against_answers(found, *answers) : from_printed_data(found);
+  return answers ? against_answers(found, *answers, others, own) : from_printed_data(found).v;
 }
 
-CheckCase case_in(const std::string& dir, const std::string& report) {
-  CheckCase c;
-  c.report = report;
-  const std::string base = std::filesystem::path(report).filename().string();
-  std::string digits;
-  const std::size_t at = base.find("variant-");
-  if (at != std::string::npos) {
-    for (std::size_t k = at + 8; k < base.size() && base[k] >= '0' && base[k] <= '9'; ++k)
-      digits += base[k];
+HandIn read_hand_in(const std::string& path) {
+  HandIn h;
+  io::Place p;
+  io::FileRefusal why = io::FileRefusal::kNone;
+  if (const int err = io::find_place(path, true, &p, &why)) {
+    h.why = why == io::FileRefusal::kForeignLink
+                ? "ссылка чужого пользователя в общей папке - не читается"
+                : utf8(io::system_reason(err));
+    return h;
   }
-  if (digits.empty()) {
-    std::ifstream f(report, std::ios::binary);
-    std::string bytes((std::istreambuf_iterator<char>(f)), std::istreambuf_iterator<char>());
-    const std::vector<std::string> lines = lines_of(bytes.substr(0, 4096));
-    constexpr std::string_view kWord = "Вариант "_866;
-    if (lines.size() > kNameLine) {
-      const std::size_t w = lines[kNameLine].find(kWord);
-      if (w != std::string::npos) {
-        for (std::size_t k = w + kWord.size();
-             k < lines[kNameLine].size() && lines[kNameLine][k] >= '0' &&
-             lines[kNameLine][k] <= '9';
-             ++k)
-          digits += lines[kNameLine][k];
+  if (!p.exists) {
+    h.why = utf8(io::system_reason(ENOENT));
+    return h;
+  }
+  // Opened without waiting and without following a link put there since the look: a FIFO or a
+  // device is told by its status, never read.
+  const int nofollow = p.kernel_rest ? 0 : O_NOFOLLOW;
+  const int fd =
+      ::openat(p.dir, p.base.c_str(), O_RDONLY | O_NONBLOCK | O_NOCTTY | O_CLOEXEC | nofollow);
+  if (fd < 0) {
+    h.why = utf8(io::system_reason(errno));
+    return h;
+  }
+  struct stat st {};
+  if (::fstat(fd, &st) != 0) {
+    h.why = utf8(io::system_reason(errno));
+  } else if (S_ISDIR(st.st_mode)) {
+    h.why = "это папка";
+  } else if (!S_ISREG(st.st_mode)) {
+    h.why = S_ISFIFO(st.st_mode)  ? "это канал (FIFO), а не файл"
+            : S_ISCHR(st.st_mode) ? "это устройство, а не файл"
+                                  : "это не обычный файл";
+  } else if (static_cast<std::uintmax_t>(st.st_size) > kHandInMax) {
+    h.why = "файл больше 1 МиБ (" + std::to_string(st.st_size) + " байт): отчет программы - " +
+            "около 10 кБ";
+  } else {
+    h.modified = st.st_mtime;
+    // at most one byte more than the limit: a file that grows while it is read is refused too
+    std::string bytes(kHandInMax + 1, '\0');
+    std::size_t n = 0;
+    while (n < bytes.size()) {
+      const ssize_t got = ::read(fd, bytes.data() + n, bytes.size() - n);
+      if (got < 0 && errno == EINTR) continue;
+      if (got < 0) {
+        h.why = utf8(io::system_reason(errno));
+        break;
       }
+      if (got == 0) break;
+      n += static_cast<std::size_t>(got);
+    }
+    if (h.why.empty() && n > kHandInMax) h.why = "файл больше 1 МиБ: отчет программы - около 10 кБ";
+    if (h.why.empty()) {
+      bytes.resize(n);
+      h.bytes = std::move(bytes);
+      h.read = true;
     }
   }
-  if (digits.empty()) return c;
-  c.variant = "variant-" + digits;
-  c.answers = (std::filesystem::path(dir) / (c.variant + ".txt")).string();
-  return c;
+  ::close(fd);
+  return h;
 }
 
 namespace {
@@ -466,43 +758,207 @@ void warn_encoding(const CheckSettings& s, const std::string& file,
         cp866::from_utf8("gustlife check: предупреждение: файл ответов \"" + file + "\": " + why));
 }
 
+// The digits after "variant-" in a file name, or after "Вариант " in a name line; "" for none.
+std::string number_after(std::string_view text, std::string_view word) {
+  const std::size_t at = text.find(word);
+  if (at == std::string_view::npos) return "";
+  std::string digits;
+  for (std::size_t k = at + word.size(); k < text.size() && text[k] >= '0' && text[k] <= '9'; ++k)
+    digits += text[k];
+  return digits;
+}
+
+// The variants of a class's folder, by their files variant-NN.txt; a file that cannot be read
+// leaves its variant without answers (cause said in `unread`).
+struct ClassFolder {
+  std::vector<ClassVariant> variants;
+  std::map<std::string, std::string> unread;  // label -> cause
+  std::string width_digits;                   // the width of NN, from the files
+};
+
+ClassFolder read_class(const CheckSettings& s) {
+  ClassFolder c;
+  std::error_code ec;
+  std::vector<std::string> labels;
+  for (const auto& e : std::filesystem::directory_iterator(s.variants_dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if (name.rfind("variant-", 0) == 0 && name.size() > 12 &&
+        name.compare(name.size() - 4, 4, ".txt") == 0 &&
+        number_after(name, "variant-").size() == name.size() - 12)
+      labels.push_back(name.substr(0, name.size() - 4));
+  }
+  std::sort(labels.begin(), labels.end());
+  for (const std::string& label : labels) {
+    const std::string file = (std::filesystem::path(s.variants_dir) / (label + ".txt")).string();
+    const gustlife::AnswerReading r = gustlife::read_answer_file(file, s.utf8);
+    warn_encoding(s, file, r);
+    if (r.read)
+      c.variants.push_back({label, "", r.answers});
+    else
+      c.unread[label] = r.cause;
+  }
+  return c;
+}
+
+// The label of a variant of the class whose number is `digits` ("7" and "07" alike).
+std::string label_of(const ClassFolder& c, const std::string& digits) {
+  if (digits.empty()) return "";
+  const auto number = [](const std::string& d) {
+    std::size_t k = d.find_first_not_of('0');
+    return k == std::string::npos ? std::string("0") : d.substr(k);
+  };
+  for (const ClassVariant& v : c.variants)
+    if (number(v.label.substr(8)) == number(digits)) return v.label;
+  for (const auto& [label, cause] : c.unread)
+    if (number(label.substr(8)) == number(digits)) return label;
+  return "";
+}
+
+struct Row {
+  std::string file, variant;
+  Verdict v;
+  std::time_t modified = 0;
+  bool counts = true;
+  std::string note;  // several hand-ins of one variant
+};
+
+std::string verdict_line(const Verdict& v) {
+  std::string l(verdict_word(v.kind));
+  switch (v.kind) {
+    case Kind::kTypo: {
+      const std::size_t sp = v.what.find(' ');
+      l += " " + v.what.substr(0, sp) + " (" + v.what.substr(sp + 1) + "): в варианте " +
+           v.expected + ", в отчете " + v.found;
+      break;
+    }
+    case Kind::kResultsEdited:
+      if (!v.what.empty())
+        l += ": " + v.what + ": ожидалось " + v.expected + ", в отчете " + v.found;
+      if (!v.reason.empty()) l += " (" + v.reason + ")";
+      break;
+    case Kind::kFollows:
+      if (!v.reason.empty()) l += " (" + v.reason + ")";
+      break;
+    default:
+      if (!v.reason.empty()) l += ": " + v.reason;
+  }
+  return l;
+}
+
+// The verdict of one hand-in, whatever it holds: a failure in it is its verdict, never the end of
+// the class's check.
+void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCase& c, Row& row) {
+  Verdict& v = row.v;
+  try {
+    // The file name says who handed the report in, whatever the file holds.
+    const std::string base = std::filesystem::path(c.report).filename().string();
+    if (!s.variants_dir.empty()) row.variant = label_of(folder, number_after(base, "variant-"));
+    HandIn h = read_hand_in(c.report);
+    row.modified = h.modified;
+    if (!h.read) {
+      v.kind = Kind::kNotReport;
+      v.reason = h.why;
+    } else if (!c.answers.empty()) {
+      const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
+      warn_encoding(s, c.answers, r);
+      if (r.read) {
+        v = check_report(h.bytes, &r.answers);
+      } else {
+        v.kind = Kind::kNoVariant;
+        v.reason = r.cause;
+      }
+    } else if (!s.variants_dir.empty()) {
+      // After the file name, the name line in whatever encoding the report was saved.
+      if (row.variant.empty()) {
+        const std::vector<std::string> lines = lines_of(report_text(h.bytes));
+        if (lines.size() > kNameLine)
+          row.variant = label_of(folder, number_after(lines[kNameLine], "Вариант "_866));
+      }
+      const auto at = std::find_if(folder.variants.begin(), folder.variants.end(),
+                                   [&](const ClassVariant& x) { return x.label == row.variant; });
+      if (at != folder.variants.end()) {
+        v = check_report(h.bytes, &at->answers, &folder.variants, row.variant);
+      } else {
+        v = check_report(h.bytes, nullptr);
+        if (v.kind != Kind::kNotReport) {
+          const std::string name = v.name;
+          v = Verdict();
+          v.kind = Kind::kNoVariant;
+          v.name = name;
+          v.reason = row.variant.empty()
+                         ? "ни имя файла, ни строка фамилии не называют вариант папки"
+                         : "файл ответов " + row.variant +
+                               ".txt не прочитан: " + folder.unread.at(row.variant);
+        }
+      }
+    } else {
+      v = check_report(h.bytes, nullptr);
+    }
+  } catch (const std::exception& e) {
+    v = Verdict();
+    v.kind = Kind::kNotReport;
+    v.reason = std::string("проверка не удалась: ") + e.what();
+  }
+}
+
 }  // namespace
 
 int run_check(const CheckSettings& s) {
-  std::string table = "report,variant,name,verdict,first_difference\n";
-  bool all = true;
+  const ClassFolder folder = s.variants_dir.empty() ? ClassFolder{} : read_class(s);
+  std::vector<Row> rows;
   for (const CheckCase& c : s.cases) {
-    Verdict v;
-    std::ifstream f(c.report, std::ios::binary);
-    if (!f) {
-      v.kind = Kind::kNotReport;
-      v.details = "  файл отчета не прочитан: " + cp866::to_utf8(io::system_reason(errno)) + "\n";
-    } else {
-      const std::string bytes((std::istreambuf_iterator<char>(f)),
-                              std::istreambuf_iterator<char>());
-      if (c.answers.empty() && !c.variant.empty()) {
-        v.kind = Kind::kNoAnswers;
-      } else if (c.answers.empty()) {
-        v = check_report(bytes, nullptr);
-      } else {
-        const gustlife::AnswerReading r = gustlife::read_answer_file(c.answers, s.utf8);
-        warn_encoding(s, c.answers, r);
-        if (r.read) {
-          v = check_report(bytes, &r.answers);
-        } else {
-          v.kind = Kind::kNoAnswers;
-          v.details = "  " + r.cause + "\n";
-        }
-      }
-    }
-    all = all && v.ok();
-    std::string out = "отчет " + c.report;
-    if (!c.answers.empty()) out += " (ответы " + c.answers + ")";
-    out += ": " + verdict_word(v) + "\n" + v.details;
-    io::put_text(1, out, s.texts_utf8);
-    table += csv_field(c.report) + "," + csv_field(c.variant) + "," + csv_field(v.name) + "," +
-             csv_field(verdict_word(v)) + "," + csv_field(v.first) + "\n";
+    Row row;
+    row.file = c.report;
+    check_case(s, folder, c, row);
+    rows.push_back(std::move(row));
   }
+  // Several hand-ins of one variant: the newest counts.
+  std::map<std::string, std::vector<std::size_t>> by_variant;
+  for (std::size_t i = 0; i < rows.size(); ++i)
+    if (!rows[i].variant.empty()) by_variant[rows[i].variant].push_back(i);
+  for (const auto& [label, list] : by_variant) {
+    if (list.size() < 2) continue;
+    std::size_t newest = list.front();
+    for (std::size_t i : list)
+      if (rows[i].modified >= rows[newest].modified) newest = i;
+    for (std::size_t i : list) {
+      rows[i].counts = i == newest;
+      rows[i].note = i == newest ? "сдан несколько раз, засчитывается этот (самый новый)"
+                                 : "сдан несколько раз, не засчитывается: есть новее";
+    }
+  }
+  std::string table =
+      "\xEF\xBB\xBFid,name,variant,file,code,verdict,quantity,expected,found,counts\n";
+  bool all = true;
+  std::map<Kind, std::size_t> counts;
+  std::size_t counted = 0;
+  for (const Row& r : rows) {
+    if (r.counts) {
+      all = all && r.v.ok();
+      ++counts[r.v.kind];
+      ++counted;
+    }
+    std::string out = r.file;
+    if (!r.variant.empty()) out += " (" + r.variant + ")";
+    out += ": " + verdict_line(r.v) + "\n";
+    if (!r.note.empty()) out += "  " + r.note + "\n";
+    if (s.verbose) out += r.v.details;
+    io::put_text(1, out, s.texts_utf8);
+    table += "," + csv_field(r.v.name) + "," + csv_field(r.variant) + "," + csv_field(r.file) +
+             "," + std::string(verdict_code(r.v.kind)) + "," +
+             csv_field(std::string(verdict_word(r.v.kind))) + "," + csv_field(r.v.what) + "," +
+             csv_field(r.v.expected) + "," + csv_field(r.v.found) + "," +
+             (r.counts ? "yes" : "no") + "\n";
+  }
+  std::string summary = "итого: отчетов " + std::to_string(rows.size());
+  if (counted != rows.size()) summary += ", засчитано " + std::to_string(counted);
+  std::string by_kind;
+  for (const VerdictText& t : kVerdictTexts) {
+    if (counts[t.kind] == 0) continue;
+    by_kind += std::string(by_kind.empty() ? "" : ", ") + std::string(t.word) + " " +
+               std::to_string(counts[t.kind]);
+  }
+  io::put_text(1, summary + (by_kind.empty() ? "" : "; " + by_kind) + "\n", s.texts_utf8);
   if (!s.csv.empty()) {
     batch::Output out;
     int err = out.open(s.csv);

@@ -310,16 +310,21 @@ std::optional<std::vector<Value>> read_line(const LineLayout& l, const std::stri
   std::size_t at = 0;
   for (const Item& item : l) {
     if (item.kind == Kind::kText) {
-      if (line.compare(at, item.text.size(), item.text) != 0) return std::nullopt;
+      // a line's trailing blanks may have been dropped: past its end a blank matches
+      for (std::size_t k = 0; k < item.text.size(); ++k) {
+        const char c = at + k < line.size() ? line[at + k] : ' ';
+        if (c != item.text[k]) return std::nullopt;
+      }
       at += item.text.size();
       continue;
     }
     if (item.kind == Kind::kRest) {
-      values.push_back({item.symbol, line.substr(at), 0});
+      values.push_back({item.symbol, at < line.size() ? line.substr(at) : "", 0});
       at = line.size();
       continue;
     }
     while (at < line.size() && line[at] == ' ') ++at;
+    if (at >= line.size()) return std::nullopt;
     std::string t = token(item, line, at);
     if (t.empty()) return std::nullopt;
     double v = std::strtod(t.c_str(), nullptr);
@@ -328,7 +333,7 @@ std::optional<std::vector<Value>> read_line(const LineLayout& l, const std::stri
     if (t == "-Inf") v = -HUGE_VAL;
     values.push_back({item.symbol, std::move(t), v});
   }
-  if (at != line.size()) return std::nullopt;
+  if (at < line.size()) return std::nullopt;
   return values;
 }
 
@@ -337,12 +342,13 @@ std::optional<std::pair<int, int>> shape(const std::vector<std::string>& lines) 
   // heading, and end at the two empty lines before the damage table; the window's rows start 8
   // lines further and end likewise.
   constexpr std::size_t kFirstRegime = 30;
+  const auto empty = [](const std::string& l) { return l.find_first_not_of(' ') == l.npos; };
   std::size_t k = kFirstRegime;
-  while (k < lines.size() && lines[k] != "  ") ++k;
+  while (k < lines.size() && !empty(lines[k])) ++k;
   const int KJ = static_cast<int>(k - kFirstRegime);
   const std::size_t first_row = k + 8;
   k = first_row;
-  while (k < lines.size() && lines[k] != "  ") ++k;
+  while (k < lines.size() && !empty(lines[k])) ++k;
   if (k >= lines.size() || KJ < 1 || KJ > 30) return std::nullopt;
   return std::pair{KJ, static_cast<int>(k - first_row)};
 }

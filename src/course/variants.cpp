@@ -7,6 +7,7 @@
 // that it is an exact decimal and the report prints it unrounded.
 #include "course/variants.h"
 
+#include <algorithm>
 #include <array>
 #include <cstdint>
 #include <filesystem>
@@ -117,17 +118,30 @@ constexpr AircraftClass kClasses[] = {
      {25, 25, 1}},
 };
 
-// The cruise altitude bands of the variants (km, one decimal) and the classes that fly there.
+// The cruise altitude bands of the variants (km, one decimal) as the calculation takes them (an
+// altitude on a boundary belongs to the band below it), each kept more than 2 % of the boundary
+// away from 3, 5, 7, 9 and 12 km: a cruise altitude there changes the number of regimes or the
+// band within the ±1 % the page's sensitivity moves it. The five aircraft classes a band's five
+// variants of every 30 take (a class may come twice); over the six bands each class comes five
+// times.
 struct Band {
   Span HC;
-  std::vector<int> classes;
+  std::array<int, 5> classes;
 };
 
 const Band kBandsOfVariants[] = {
-    {{15, 30, 1}, {0, 1}}, {{31, 49, 1}, {0, 1}},        {{50, 69, 1}, {1}},
-    {{70, 89, 1}, {1, 2}}, {{90, 119, 1}, {2, 3, 4, 5}}, {{120, 131, 1}, {3, 5}},
+    {{15, 29, 1}, {0, 0, 0, 1, 1}},  {{31, 48, 1}, {0, 0, 1, 1, 1}},
+    {{52, 68, 1}, {2, 2, 2, 3, 3}},  {{72, 88, 1}, {2, 2, 4, 4, 3}},
+    {{92, 117, 1}, {4, 4, 4, 5, 5}}, {{123, 131, 1}, {3, 3, 5, 5, 5}},
 };
 constexpr int kBandCount = 6;
+constexpr int kCycle = 30;  // every band with every material once
+
+// A variant drawn to show the curve above its knee: the element stressed towards the top of the
+// share of its ultimate strength and more concentrated, drawn again until the most damaging cell
+// lies above the knee. Materials 2 and 3 only: for the others both branches have exponent 4.
+constexpr Span kKneeShare = {75, 85, 0};
+constexpr Span kKneeKEF = {35, 40, 1};
 
 constexpr double kLifeMin = 1e3, kLifeMax = 1e8;
 constexpr int kAttemptsMax = 10000;
@@ -196,10 +210,10 @@ struct Drawn {
   std::array<std::string, 17> lines;  // the answers as written
 };
 
-Drawn draw_flight(std::mt19937_64& g, int band, int material, const std::string& name) {
+Drawn draw_flight(std::mt19937_64& g, int band, int aircraft, int material, bool knee,
+                  const std::string& name) {
   const Band& b = kBandsOfVariants[band];
-  const AircraftClass& c = kClasses[b.classes[static_cast<std::size_t>(
-      in(g, 0, static_cast<int>(b.classes.size()) - 1))]];
+  const AircraftClass& c = kClasses[aircraft];
   Drawn d;
   d.kind = c.kind;
   const int SKR = in(g, c.SKR.lo, c.SKR.hi);
@@ -210,7 +224,7 @@ Drawn draw_flight(std::mt19937_64& g, int band, int material, const std::string&
   const long GOK = (GO0 * (100 - fuel) + 50) / 100;
   const int NYEXP = in(g, c.NYEXP.lo, c.NYEXP.hi);
   // SN1: 55 to 85 per cent of the stress whose design value 1.5 * SN1 * NYEXP is the ultimate
-  const int share = in(g, 55, 85);
+  const int share = knee ? in(g, kKneeShare.lo, kKneeShare.hi) : in(g, 55, 85);
   const long SN1 =
       (static_cast<long>(kUltimate[static_cast<std::size_t>(material)]) * share + 15L * NYEXP / 2) /
       (15L * NYEXP);
@@ -228,7 +242,7 @@ Drawn draw_flight(std::mt19937_64& g, int band, int material, const std::string&
              drawn(g, c.TCN),
              decimal(in(g, 4, 10) * 5L, 1),  // NNAD 2.0..5.0 by 0.5
              decimal(NYEXP, 1),
-             decimal(in(g, 20, 40) * 10L, 2),  // KEF 2.0..4.0 by 0.1
+             knee ? drawn(g, kKneeKEF) : decimal(in(g, 20, 40) * 10L, 2),  // KEF by 0.1
              std::to_string(material),
              std::to_string(SN1)};
   return d;
@@ -243,6 +257,15 @@ std::string file_text(const Drawn& d) {
 bool acceptable(const gustlife::Result& r) {
   return r.computed() && !r.gag_undefined && !r.fit_undefined && r.TRES >= kLifeMin &&
          r.TRES <= kLifeMax;
+}
+
+// Whether the most damaging cell's equivalent stress lies above the knee of the element's curve.
+bool worst_above_knee(const gustlife::Result& r) {
+  if (r.IP < 1) return false;
+  const auto I = static_cast<std::size_t>(r.IP - 1);
+  for (std::size_t j = 0; j < r.regimes.size(); ++j)
+    if (r.D[I][j] == r.DP) return r.SE[I][j] / 10 > r.SP;
+  return false;
 }
 
 std::string escaped(std::string_view text) {
@@ -282,6 +305,14 @@ const char* const kQuestions[17][2] = {
 const char* const kMaterials[6] = {
     "", "обшивка Д16АТ", "лонжерон Д16чТ", "стрингер Д16Т", "сталь 30ХГСА", "титан ВТ-20"};
 
+}  // namespace
+
+std::string_view material_name(int PRM) {
+  return PRM >= 1 && PRM <= 5 ? kMaterials[PRM] : "";
+}
+
+namespace {
+
 std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
   std::string out =
       "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
@@ -320,29 +351,43 @@ std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
 
 }  // namespace
 
+// Variant k takes slot (k - 1) mod 30 of the seed's cycle: band, material and aircraft class
+// depend on the slot only, so that any 30 consecutive variants hold every band with every
+// material once and every class five times, and a smaller class repeats no pair before all are
+// used. The four slots of materials 2 and 3 in the two lowest bands, where the gusts are strongest
+// and the classes lightest, are drawn above the knee.
 std::vector<Variant> make_variants(int count, std::uint64_t seed) {
   std::mt19937_64 setup = stream_of(seed, -1);
   const std::vector<int> bands = order(setup, kBandCount);
   const std::vector<int> materials = order(setup, 5);
+  std::array<std::vector<int>, kBandCount> classes;  // the order of a band's five classes
+  for (std::vector<int>& c : classes) c = order(setup, 5);
   const int width = std::max(2, static_cast<int>(std::to_string(count).size()));
   std::vector<Variant> out;
   std::set<std::array<std::string, 14>> seen;
   for (int k = 1; k <= count; ++k) {
     std::mt19937_64 g = stream_of(seed, k);
-    const int band = bands[static_cast<std::size_t>((k - 1) % kBandCount)];
-    const int material = materials[static_cast<std::size_t>((k - 1) % 5)] + 1;
+    const int slot = (k - 1) % kCycle;
+    const int band = bands[static_cast<std::size_t>(slot % kBandCount)];
+    const int material = materials[static_cast<std::size_t>(slot % 5)] + 1;
+    const int aircraft = kBandsOfVariants[band].classes[static_cast<std::size_t>(
+        classes[static_cast<std::size_t>(band)][static_cast<std::size_t>(slot / kBandCount)])];
+    const bool knee = band <= 1 && (material == 2 || material == 3);
     Variant v;
     v.number = k;
     v.file = "variant-" + number_text(k, width) + ".txt";
     for (int attempt = 0;; ++attempt) {
       if (attempt == kAttemptsMax) throw std::logic_error("no acceptable variant");
-      const Drawn d = draw_flight(g, band, material, "Вариант " + number_text(k, width));
+      const Drawn d =
+          draw_flight(g, band, aircraft, material, knee, "Вариант " + number_text(k, width));
       std::array<std::string, 14> numbers;
       for (std::size_t q = 0; q < 14; ++q) numbers[q] = d.lines[q + 3];
       if (seen.count(numbers) != 0) continue;
       const std::string text = file_text(d);
       const gustlife::AnswerReading r = gustlife::read_answers(text, true);
-      if (!r.read || !acceptable(gustlife::calculate(r.answers))) continue;
+      if (!r.read) continue;
+      const gustlife::Result result = gustlife::calculate(r.answers);
+      if (!acceptable(result) || (knee && !worst_above_knee(result))) continue;
       seen.insert(numbers);
       v.kind = d.kind;
       v.answers = r.answers;
@@ -378,10 +423,36 @@ int store(const VariantsSettings& s, const std::string& path, const std::string&
   return run_error::io_code(err, run_error::IoOp::kWrite);
 }
 
+// The first file of an earlier class in `dir` (its answer files, key or sheet), or "" for none.
+std::string earlier_class(const std::string& dir) {
+  std::error_code ec;
+  std::vector<std::string> found;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    if ((name.rfind("variant-", 0) == 0 && name.size() > 12 &&
+         name.compare(name.size() - 4, 4, ".txt") == 0) ||
+        name == "key.csv" || name == "variants.html")
+      found.push_back(name);
+  }
+  std::sort(found.begin(), found.end());
+  return found.empty() ? "" : found.front();
+}
+
 }  // namespace
 
 int run_variants(const VariantsSettings& s) {
   const std::vector<Variant> variants = make_variants(s.count, s.seed);
+  // An earlier class is not replaced without a word: its students may hold its variants.
+  if (!s.force) {
+    const std::string earlier = earlier_class(s.dir);
+    if (!earlier.empty()) {
+      if (s.diagnostics)
+        s.diagnostics->line(cp866::from_utf8("gustlife variants: в папке \"" + s.dir +
+                                             "\" уже есть варианты прежней группы (" + earlier +
+                                             "): другую папку или --force, чтобы заменить их."));
+      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
+    }
+  }
   // The folder is made under the link rule of every output (another user's link in a shared
   // folder is not followed), as a batch's reports folder is.
   io::FileRefusal why = io::FileRefusal::kNone;
@@ -390,6 +461,20 @@ int run_variants(const VariantsSettings& s) {
     return run_error::io_code(err, run_error::IoOp::kCreate);
   }
   const std::filesystem::path dir(s.dir);
+  if (s.force) {
+    // the earlier class's answer files that this one does not write again would pass for its own
+    std::set<std::string> ours;
+    for (const Variant& v : variants) ours.insert(v.file);
+    std::error_code ec;
+    std::vector<std::filesystem::path> stale;
+    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+      const std::string name = e.path().filename().string();
+      if (name.rfind("variant-", 0) == 0 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
+          ours.count(name) == 0 && e.is_regular_file(ec))
+        stale.push_back(e.path());
+    }
+    for (const auto& p : stale) std::filesystem::remove(p, ec);
+  }
   for (const Variant& v : variants) {
     const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
     if (const int code = store(s, (dir / v.file).string(), bytes)) return code;

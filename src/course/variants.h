@@ -15,6 +15,7 @@
 
 #include <cstdint>
 #include <string>
+#include <string_view>
 #include <vector>
 
 #include "gustlife/gustlife.h"
@@ -30,6 +31,9 @@ struct Variant {
   std::string text;           // the answer file, UTF-8, LF line ends
 };
 
+// The material of code PRM 1..5 in words: "обшивка Д16АТ"; "" for another code.
+std::string_view material_name(int PRM);
+
 // The variants 1..count of `seed`.
 std::vector<Variant> make_variants(int count, std::uint64_t seed);
 
@@ -37,7 +41,8 @@ struct VariantsSettings {
   int count = 0;
   std::uint64_t seed = 0;
   std::string dir;
-  bool utf8 = false;  // answer files in UTF-8 (for gustlife -u) instead of CP866
+  bool utf8 = false;   // answer files in UTF-8 (for gustlife -u) instead of CP866
+  bool force = false;  // replace the files of an earlier class in DIR (refused otherwise, 5)
   io::Diagnostics* diagnostics = nullptr;
 };
 

@@ -20,10 +20,17 @@ struct BrokenRule {
 // calculation.
 std::vector<BrokenRule> broken_rules(const CalcState& s);
 
-// One CP866 warning line per answer that lies in the domain but is hardly meant: a minimum weight
-// above the take-off weight, a reliability coefficient below 1, a load factor of 0 or less, a
-// negative stress, a cruise altitude above the top of the density table (18 km), a cruise speed
-// above 1200 km/h.
-std::vector<std::string> implausible_answers(const CalcState& s);
+// An answer that lies in the domain but is hardly meant: the questions whose answers make it, in
+// order (6 and 7 for a minimum weight above the take-off weight), and its CP866 warning line.
+struct Implausible {
+  std::vector<int> questions;
+  std::string text;  // "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."
+};
+
+// One warning per answer that lies in the domain but is hardly meant, in question order: a
+// minimum weight above the take-off weight, a cruise altitude above the top of the density table
+// (18 km), a cruise speed above 1200 km/h, a reliability coefficient below 1, a load factor of 0
+// or less, a negative stress.
+std::vector<Implausible> implausible_answers(const CalcState& s);
 
 }  // namespace gustlife::driver

@@ -24,6 +24,8 @@ std::string_view expected_answer(io::ReadFailure why);
 //   ответы кончились до вопроса 10 (время набора высоты)
 //   чтение ответов не удалось: ошибка ввода-вывода
 std::string answer_failure(const io::AnswerReader& in, int question);
+// The same from the failure `why`, the token read and the errno of a failed read.
+std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question);
 
 // Why the bytes of the answers could not be read (errno `err`):
 //   чтение ответов не удалось: это папка
@@ -63,10 +65,20 @@ std::string answers_line(const io::AnswerReader& in, int question);
 std::string error_line(int code);
 //   gustlife: расчет не выполнен, ответы вне области расчета: 2 (см. вывод программы).
 std::string refused_line(std::size_t broken_rules);
+// The warning about answers read as CP866 whose texts look like UTF-8 (a file's name as the line
+// holds it; an empty name for the answers on standard input):
+//   gustlife: предупреждение: файл ответов "x.txt": похоже на UTF-8: запустите с -u.
+//   gustlife: предупреждение: ответы на входе программы: похоже на UTF-8: запустите с -u.
+std::string answers_utf8_line(std::string_view name);
 // The line of a completed run at a terminal, after the summary: where the report went and, when
 // the final Enter is read from the keyboard, that the program waits for it.
 //   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.
 std::string report_written_line(std::string_view name, bool enter_awaited);
+// The line after it where the report is CP866 and the terminal is not: how to read the report
+// there. A name that the shell would split or take for an option is quoted or led by "./".
+//   gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 kavrel.out
+//   (или запустите с -u).
+std::string report_code_page_line(std::string_view name);
 // Without allocating, for a run that ran out of memory.
 inline constexpr std::string_view kOutOfMemoryLine = "gustlife: не хватило памяти."_866;
 

@@ -7,6 +7,7 @@
 #include <memory>
 #include <new>
 #include <optional>
+#include <utility>
 
 #include "driver/calculation.h"
 #include "driver/console_texts.h"
@@ -17,6 +18,7 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
+#include "output/language/language.h"
 #include "output/report/report_writer.h"
 #include "output/system/descriptor.h"
 #include "output/system/reasons.h"
@@ -55,8 +57,14 @@ class Ending {
   void say(std::string_view line) const {
     if (settings_.diagnostics) settings_.diagnostics->line(line);
   }
+  // Once, after the dialogue: the answers' texts, read as CP866, look like UTF-8.
+  void looks_utf8(const CalcState& s) const {
+    if (!in_->utf8() && cp866::texts_look_like_utf8({s.NAME, s.DATE, s.TPS}))
+      say(answers_utf8_line(settings_.answers.empty() ? "" : shown_name(settings_.answers)));
+  }
   void report_written(bool enter_awaited) const {
     say(report_written_line(shown_name(settings_.report), enter_awaited));
+    if (settings_.tell_code_page) say(report_code_page_line(shown_name(settings_.report)));
   }
 
  private:
@@ -73,8 +81,16 @@ class Ending {
   const io::ReportFile& out_;
 };
 
-// At a terminal: the broken rules, and the offer to answer their questions again. True when
-// the reply is yes (an empty line, or anything but "н"/"n"); the end of the input is no.
+// The questions sorted, each once.
+std::vector<int> in_order(std::vector<int> questions) {
+  std::sort(questions.begin(), questions.end());
+  questions.erase(std::unique(questions.begin(), questions.end()), questions.end());
+  return questions;
+}
+
+// At a terminal: the broken rules (none for answers that are hardly meant), and the offer to answer
+// their questions again. True when the reply is yes (an empty line, or anything but "н"/"n"); the
+// end of the input is no.
 bool offered_again(const std::vector<int>& questions, const std::vector<BrokenRule>& broken,
                    io::AnswerReader& in, io::ConsoleOut& con) {
   run_error::Frame f(site::kRunCheck);
@@ -142,38 +158,55 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
       run_error::Frame f(site::kRunDialogue);
       ask_questions(*s, *in, con, how);
     }
+    ending.looks_utf8(*s);
     ending.phase = Phase::kConsole;
     // The record is checked and calculated where the dialogue filled it, as the library does its
     // own record (a new one with the answers in it): the same rules and the same stages on the
     // same bits.
-    std::vector<BrokenRule> broken = broken_rules(*s);
-    while (!broken.empty()) {
-      std::vector<int> questions;
-      for (const BrokenRule& b : broken)
-        if (std::find(questions.begin(), questions.end(), b.question) == questions.end())
-          questions.push_back(b.question);
-      std::sort(questions.begin(), questions.end());
-      if (how.again && offered_again(questions, broken, *in, con)) {
-        ending.phase = Phase::kDialogue;
-        {
-          run_error::Frame f(site::kRunDialogue);
-          for (int k : questions) ask_question(k, *s, *in, con, how);
-        }
-        ending.phase = Phase::kConsole;
-        broken = broken_rules(*s);
-        continue;
+    const auto ask_again = [&](const std::vector<int>& questions) {
+      ending.phase = Phase::kDialogue;
+      {
+        run_error::Frame f(site::kRunDialogue);
+        for (int k : questions) ask_question(k, *s, *in, con, how);
       }
-      run_error::Frame f(site::kRunCheck);
-      if (how.again)
-        show_not_done(con);
-      else
-        show_refusal(broken, con);
-      out.abandon();
-      ending.say(refused_line(broken.size()));
-      return kDomainErrorCode;
+      ending.phase = Phase::kConsole;
+    };
+    for (;;) {
+      const std::vector<BrokenRule> broken = broken_rules(*s);
+      if (!broken.empty()) {
+        std::vector<int> questions;
+        for (const BrokenRule& b : broken) questions.push_back(b.question);
+        questions = in_order(std::move(questions));
+        if (how.again && offered_again(questions, broken, *in, con)) {
+          ask_again(questions);
+          continue;
+        }
+        run_error::Frame f(site::kRunCheck);
+        if (how.again)
+          show_not_done(con);
+        else
+          show_refusal(broken, con);
+        out.abandon();
+        ending.say(refused_line(broken.size()));
+        return kDomainErrorCode;
+      }
+      // At a terminal an answer that is hardly meant is offered again as well; declined, the
+      // calculation goes on with it. Elsewhere its warning comes after the calculation, as always.
+      if (!how.again) break;
+      const std::vector<Implausible> odd = implausible_answers(*s);
+      if (odd.empty()) break;
+      std::vector<int> questions;
+      for (const Implausible& w : odd) {
+        ending.say(w.text);
+        questions.insert(questions.end(), w.questions.begin(), w.questions.end());
+      }
+      questions = in_order(std::move(questions));
+      if (!offered_again(questions, {}, *in, con)) break;
+      ask_again(questions);
     }
     calculate(*s);
-    for (const std::string& w : implausible_answers(*s)) ending.say(w);
+    if (!how.again)
+      for (const Implausible& w : implausible_answers(*s)) ending.say(w.text);
     {
       run_error::Frame f(site::kRunSummary);
       show_summary(*s, con);
@@ -182,6 +215,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     {
       run_error::Frame f(site::kRunReport);
       out.begin();
+      const lang::Scope in_language(lang::report_language());
       report::write(*s, out);
     }
     {

@@ -33,6 +33,9 @@ struct RunSettings {
   // Standard error is a terminal that a person reads: after the report, a line names its file and
   // says that the program waits for Enter.
   bool tell_report = false;
+  // With tell_report, where the report is CP866 and the terminal is not: a line after it says so
+  // and how to read the report there.
+  bool tell_code_page = false;
   io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
   // Called after the report is closed and before the final wait, with the flight's answers.
   std::function<void(const gustlife::Answers&)> after_report;

@@ -169,31 +169,90 @@ void note(std::string& out, const std::string& html) {
 
 // ---- the sensitivity of the life ---------------------------------------------------------
 
+// The band of altitude H as the gust response takes it (defined with the steps below).
+int band_of(const CalcState& s, double H);
+
+// Two sides of a ±1 % pair are "smooth" when their changes per per cent agree in sign and the
+// larger is at most this many times the smaller. A smooth life bends little over 2 %: a life
+// proportional to x^-p has the ratio of its sides about 1 + 0.01·(p + 1), so 1.25 holds for
+// every exponent the model's answers reach, while the ground-air-ground level's steps of 0.0005
+// leave sides apart by a third and more.
+constexpr double kSidesFactor = 1.25;
+
+enum class Shape { kSmooth, kSteps, kJump, kUndefined };
+
 struct Sensitivity {
   std::string symbol;
   std::string name;  // the answer in words, as the dialogue names its subject
-  double gustlife::Answers::*field;
-  double percent = 0;  // relative change of TRES, %, for +1% of the answer
+  double gustlife::Answers::*field = nullptr;
+  double percent = 0;  // relative change of TRES, %, for +1% of the answer (central difference)
   double gain = 0;     // ... of the answer changed by 1% the way that lengthens the life
+  double side[2] = {NAN, NAN};  // the change of TRES, %, of the run 1% down and 1% up
+  Shape shape = Shape::kSmooth;
+  std::string jump;  // the discrete choice that changed: "число режимов 12 → 5 при +1 %"
 };
 
-std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
+// What the model chose discretely in a run and a run beside it does differently, in words ("" for
+// the same choices): the number of regimes, or the turbulence band of a regime.
+std::string discrete_change(const CalcState& s, const gustlife::Result& base,
+                            const gustlife::Result& m) {
+  if (m.KJ != base.KJ) return "число режимов " + integer(base.KJ) + " → " + integer(m.KJ);
+  for (std::size_t j = 0; j < base.regimes.size(); ++j) {
+    const int b0 = band_of(s, base.regimes[j].H), b1 = band_of(s, m.regimes[j].H);
+    if (b0 != b1)
+      return "высотная зона порывов режима " + integer(static_cast<long>(j + 1)) + " " +
+             integer(b0) + " → " + integer(b1);
+  }
+  return "";
+}
+
+std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcState& s) {
   std::vector<Sensitivity> out;
-  for (const gustlife::RealAnswer& a : gustlife::kRealAnswers)
-    out.push_back({std::string(a.symbol), std::string(a.subject), a.field});
-  // Central differences: the answer 1% down and 1% up, half the difference of the lives.
-  for (Sensitivity& s : out) {
+  for (const gustlife::RealAnswer& a : gustlife::kRealAnswers) {
+    Sensitivity x;
+    x.symbol = a.symbol;
+    x.name = a.subject;
+    x.field = a.field;
+    out.push_back(x);
+  }
+  // Central differences: the answer 1% down and 1% up, half the difference of the lives; each
+  // side kept, and the model's discrete choices of each run compared with this flight's.
+  for (Sensitivity& x : out) {
     double life[2] = {NAN, NAN};
     for (int k = 0; k < 2; ++k) {
       gustlife::Answers a = r.answers;
-      a.*s.field = a.*s.field * (k == 0 ? 0.99 : 1.01);
+      a.*x.field = a.*x.field * (k == 0 ? 0.99 : 1.01);
       const gustlife::Result m = gustlife::calculate(a);
-      if (m.computed()) life[k] = m.TRES;
+      if (m.computed()) {
+        life[k] = m.TRES;
+        const std::string change = discrete_change(s, r, m);
+        if (!change.empty() && x.jump.empty())
+          x.jump = change + " при " + (k == 0 ? "−1 %" : "+1 %");
+      }
+      x.side[k] = (life[k] - r.TRES) / r.TRES * 100;
     }
-    s.percent = (life[1] - life[0]) / (2 * r.TRES) * 100;
-    s.gain = ((s.percent < 0 ? life[0] : life[1]) - r.TRES) / r.TRES * 100;
+    x.percent = (life[1] - life[0]) / (2 * r.TRES) * 100;
+    x.gain = ((x.percent < 0 ? life[0] : life[1]) - r.TRES) / r.TRES * 100;
+    // per per cent of the answer upwards: the down side's change turned round
+    const double down = -x.side[0], up = x.side[1];
+    if (!std::isfinite(x.percent)) {
+      x.shape = Shape::kUndefined;
+    } else if (!x.jump.empty()) {
+      x.shape = Shape::kJump;
+    } else if (down == 0 && up == 0) {
+      x.shape = Shape::kSmooth;
+    } else {
+      const double lo = std::min(std::fabs(down), std::fabs(up));
+      const double hi = std::max(std::fabs(down), std::fabs(up));
+      const bool apart = (down < 0) != (up < 0) || down == 0 || up == 0 || hi > kSidesFactor * lo;
+      x.shape = apart ? Shape::kSteps : Shape::kSmooth;
+    }
   }
+  // The ranked ones by size, then those whose runs changed the model, in the answers' order.
   std::stable_sort(out.begin(), out.end(), [](const Sensitivity& a, const Sensitivity& b) {
+    const bool ja = a.shape == Shape::kJump, jb = b.shape == Shape::kJump;
+    if (ja != jb) return jb;
+    if (ja) return false;
     const double x = std::isfinite(a.percent) ? std::fabs(a.percent) : -1;
     const double y = std::isfinite(b.percent) ? std::fabs(b.percent) : -1;
     return x > y;
@@ -209,13 +268,32 @@ std::string percent(double p) {
   return (p > 0 ? "+" : "−") + t + " %";
 }
 
-void sensitivity_section(std::string& out, const gustlife::Result& r) {
+// "−1 %: +0.30 %, +1 %: −0.22 %": the change of the life of each run.
+std::string both_sides(const Sensitivity& x) {
+  return "при −1 % ресурс " + percent(x.side[0]) + ", при +1 % " + percent(x.side[1]);
+}
+
+const char* shape_name(Shape s) {
+  switch (s) {
+    case Shape::kSmooth:
+      return "smooth";
+    case Shape::kSteps:
+      return "steps";
+    case Shape::kJump:
+      return "jump";
+    case Shape::kUndefined:
+      break;
+  }
+  return "undefined";
+}
+
+void sensitivity_section(std::string& out, const gustlife::Result& r, const CalcState& s) {
   out += "<h3>Что изменить, чтобы ресурс вырос</h3>\n";
   if (r.gag_undefined) {
     note(out, "Ресурс не определен, поэтому и его чувствительность к ответам не определена.");
     return;
   }
-  const std::vector<Sensitivity> s = sensitivities(r);
+  const std::vector<Sensitivity> all = sensitivities(r, s);
   out +=
       "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
       "ответ, с ответом на 1 % меньше и на 1 % больше, и половина разности их ресурсов, "
@@ -223,33 +301,56 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
       "чтобы ресурс вырос, и на сколько он вырастет: это ресурс того из двух расчетов, что "
       "изменил ответ в выгодную сторону. Ответы меняются по одному, остальные прежние: так, "
       "больший взлетный вес при том же напряжении Sn1 дает меньшие приращения перегрузки от "
-      "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n<ul "
-      "class=\"sens\">\n";
-  for (const Sensitivity& x : s) {
+      "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n"
+      "<p>Метки строк: <b>плавно</b> — оба расчета меняют ресурс в одну сторону и почти "
+      "одинаково (больший из двух сдвигов не больше чем в " +
+      fixed(kSidesFactor, 2) +
+      " раза меньшего), число надежно; <b>ступенями</b> — сдвиги расходятся по знаку или больше "
+      "чем в " +
+      fixed(kSidesFactor, 2) +
+      " раза: ресурс здесь меняется ступенями (уровень цикла ЗВЗ ищется с шагом " +
+      fixed(kGagStep, 4) +
+      "), и строка дает оба сдвига; <b>скачок</b> — расчет рядом выбрал другую модель (другое "
+      "число режимов или другую высотную зону порывов): это граница модели, а не "
+      "чувствительность, и такие ответы стоят после остальных и на диаграмме не показаны.</p>\n"
+      "<ul class=\"sens\">\n";
+  for (const Sensitivity& x : all) {
     std::string line;
-    if (!std::isfinite(x.percent)) {
+    if (x.shape == Shape::kUndefined) {
       line = "не определено: соседний расчет вне области или без ресурса";
-    } else if (x.percent == 0) {
-      line = "ресурс не меняется";
-    } else if (!(x.gain > 0)) {
-      line = "изменение на 1 % в любую сторону ресурс не удлиняет";
+    } else if (x.shape == Shape::kJump) {
+      line = "<span class=\"mark\">скачок</span>: " + x.jump + "; " + both_sides(x);
     } else {
-      const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
-      line = std::string(smaller ? "на 1 % меньше" : "на 1 % больше") + " — ресурс вырастет на " +
-             fixed(x.gain, 2) + " %";
+      line = x.shape == Shape::kSmooth ? std::string("<span class=\"mark\">плавно</span>")
+                                       : "<span class=\"mark\">ступенями</span>: " + both_sides(x);
+      if (x.percent == 0 && x.side[0] == 0 && x.side[1] == 0) {
+        line += "; ресурс не меняется";
+      } else if (!(x.gain > 0)) {
+        line += "; изменение на 1 % в любую сторону ресурс не удлиняет";
+      } else {
+        const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
+        line += std::string("; ") + (smaller ? "на 1 % меньше" : "на 1 % больше") +
+                " — ресурс вырастет на " + fixed(x.gain, 2) + " %";
+      }
     }
-    out += "<li id=\"sens-" + std::string(x.symbol) + "\"><b>" + x.symbol + "</b> (" + x.name +
-           "): <span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; " + line +
-           ".</li>\n";
+    out += "<li id=\"sens-" + std::string(x.symbol) + "\" data-shape=\"" + shape_name(x.shape) +
+           "\" data-minus=\"" + fixed(x.side[0], 6) + "\" data-plus=\"" + fixed(x.side[1], 6) +
+           "\"><b>" + x.symbol + "</b> (" + x.name + "): ";
+    if (x.shape != Shape::kJump)
+      out += "<span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; ";
+    out += line + ".</li>\n";
   }
   out += "</ul>\n";
-  // The bar chart: one bar per answer, sorted by size, to the right for a longer life.
+  // The bar chart: one bar per ranked answer, sorted by size, to the right for a longer life.
+  std::vector<Sensitivity> ranked;
+  for (const Sensitivity& x : all)
+    if (x.shape != Shape::kJump) ranked.push_back(x);
   double top = 0;
-  for (const Sensitivity& x : s)
+  for (const Sensitivity& x : ranked)
     if (std::isfinite(x.percent)) top = std::max(top, std::fabs(x.percent));
   if (top == 0) top = 1;
   const int bar_h = 20, label_w = 90, half_w = 260, width = label_w + 2 * half_w + 80;
-  const int height = bar_h * static_cast<int>(s.size()) + 40;
+  const int height = bar_h * static_cast<int>(ranked.size()) + 40;
   const int zero = label_w + half_w;
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sens-chart\" viewBox=\"0 0 " +
          std::to_string(width) + " " + std::to_string(height) +
@@ -257,7 +358,7 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
   out += "<line x1=\"" + std::to_string(zero) + "\" y1=\"10\" x2=\"" + std::to_string(zero) +
          "\" y2=\"" + std::to_string(height - 24) + "\" stroke=\"#444\"/>\n";
   int y = 12;
-  for (const Sensitivity& x : s) {
+  for (const Sensitivity& x : ranked) {
     const double p = std::isfinite(x.percent) ? x.percent : 0;
     // the longest bar leaves room for its label inside the half
     const int w = static_cast<int>(std::lround(std::fabs(p) / top * (half_w - 70)));
@@ -266,11 +367,13 @@ void sensitivity_section(std::string& out, const gustlife::Result& r) {
            "\" text-anchor=\"end\" font-size=\"13\">" + x.symbol + "</text>";
     out += "<rect x=\"" + std::to_string(x0) + "\" y=\"" + std::to_string(y + 2) + "\" width=\"" +
            std::to_string(std::max(w, 1)) + "\" height=\"" + std::to_string(bar_h - 4) +
-           "\" fill=\"" + (p < 0 ? "#d62728" : "#2ca02c") + "\"/>";
+           "\" fill=\"" + (p < 0 ? "#d62728" : "#2ca02c") + "\"" +
+           (x.shape == Shape::kSteps ? " fill-opacity=\"0.45\"" : "") + "/>";
     const int tx = p < 0 ? x0 - 4 : x0 + w + 4;
     out += "<text x=\"" + std::to_string(tx) + "\" y=\"" + std::to_string(y + 14) +
            "\" font-size=\"12\" text-anchor=\"" + (p < 0 ? "end" : "start") + "\">" +
-           xml_text(percent(x.percent)) + "</text>\n";
+           xml_text(percent(x.percent)) + (x.shape == Shape::kSteps ? " (ступенями)" : "") +
+           "</text>\n";
     y += bar_h;
   }
   out += "<text x=\"" + std::to_string(zero) + "\" y=\"" + std::to_string(height - 6) +
@@ -306,6 +409,15 @@ std::string boundaries(const CalcState& s) {
   std::string out;
   for (int i = 1; i <= kBands; ++i) out += (i > 1 ? ", " : "") + fixed(s.HF[i], 0);
   return out;
+}
+
+// The time Δt the descent takes from the cruise altitude down to the top boundary crossed h_K,
+// as the profile evaluates it (0 with the cruise on that boundary).
+double descent_gap(const gustlife::Answers& a, const CalcState& s) {
+  const double HK = s.HF[s.KNAB];
+  return HK != a.HC
+             ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
+             : 0;
 }
 
 void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
@@ -370,15 +482,15 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
   // boundary h_K crossed.
   const double HK = s.HF[K];
   const double TK = static_cast<double>(X(a.TNAB) * gustlife::power(X(HK) / X(a.HC), 1 / X(s.A)));
-  const double DTCN =
-      HK != a.HC ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
-                 : 0;
-  put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
-                fixed(HK, 0) + " км",
-            sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
-                power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
-            num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
-            "t<sub>K</sub>"});
+  const double DTCN = descent_gap(a, s);
+  // The descent's middle time does not use t_K: its step is shown for the cruise only.
+  if (j <= K + 3)
+    put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
+                  fixed(HK, 0) + " км",
+              sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
+                  power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
+              num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
+              "t<sub>K</sub>"});
   put(out,
       {"Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)",
        mi("Δt") + mo("=") + sub("t", "сн") + kTimes +
@@ -468,8 +580,40 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
               num(a.VC) + kMinus + frac(num(a.VC) + kMinus + num(s.VCN), num(a.TCN)) + kTimes +
                   paren(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR)),
               g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
-    note(out, "Высота режима снижения H<sub>j</sub> = " + fixed(g.H, 3) +
-                  " км — середина его зоны (снижение линейно по времени).");
+    // The altitude at the regime's middle time on the descent's law, linear in time: from H_к
+    // (12 regimes) or from the top boundary crossed h_K, reached Δt after the descent starts.
+    if (low) {
+      put(out,
+          {"Высота в середине режима снижения: снижение от H<sub>к</sub> линейно по "
+           "времени, так что это высота на середине участка снижения, который проходит "
+           "режим (не середина высотной зоны)",
+           sub("H", "j") + mo("=") + sub("H", "к") + kTimes +
+               paren(mn("1") + kMinus +
+                     frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр"),
+                          sub("t", "сн"))),
+           num(a.HC) + kTimes +
+               paren(mn("1") + kMinus +
+                     frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR), num(a.TCN))),
+           g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+    } else {
+      const double HK = s.HF[s.KNAB];
+      const double DTCN = descent_gap(a, s);
+      put(out, {"Высота в середине режима снижения: ниже h<sub>K</sub> = " + fixed(HK, 0) +
+                    " км снижение линейно по времени (оно начинается через Δt = " + fixed(DTCN, 6) +
+                    " ч после начала снижения), так что это высота на середине участка "
+                    "снижения, который проходит режим (не середина высотной зоны)",
+                sub("H", "j") + mo("=") + sub("h", "K") + kTimes +
+                    paren(mn("1") + kMinus +
+                          frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр") +
+                                   kMinus + mi("Δt"),
+                               sub("t", "сн") + kMinus + mi("Δt"))),
+                num(HK) + kTimes +
+                    paren(mn("1") + kMinus +
+                          frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR) + kMinus +
+                                   num(DTCN),
+                               num(a.TCN) + kMinus + num(DTCN))),
+                g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+    }
   } else {
     note(out, "Крейсерский режим: высота H<sub>j</sub> = Hк = " + fixed(g.H, 1) +
                   " км, скорость Vк = " + fixed(g.VO, 0) + " км/ч.");
@@ -486,7 +630,9 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
   } else {
     int k = 1;
     while (k < t.points - 1 && !(t.HR[k] <= g.H && g.H < t.HR[k + 1])) ++k;
-    put(out, {"Плотность воздуха: линейная интерполяция таблицы стандартной атмосферы между " +
+    put(out, {"Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
+              "высотам до 18 км; она близка к стандартной атмосфере, но не везде совпадает с "
+              "ней), между " +
                   fixed(t.HR[k], 1) + " и " + fixed(t.HR[k + 1], 1) + " км",
               mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
                   frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
@@ -506,10 +652,11 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
   put(out, {"Вес в кгс", mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
             mn("1000") + kTimes + num(g.GO), c.G[j], "кгс", "G"});
   put(out, {"Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
-            "на крыло",
+            "на крыло; 30 — постоянная метода в м²/с², с которой λ безразмерен при ρ в кгс·с²/м⁴ "
+            "и G/S<sub>кр</sub> в кгс/м² (S<sub>кр</sub> — площадь крыла)",
             mi("λ") + mo("=") +
                 frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
-                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
             frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
                  mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
             c.LAM, "", "λ"});
@@ -520,15 +667,14 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
             c.KD, "", "K<sub>д</sub>"});
-  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) +
-                ": порывов на км F<sub>0</sub> = " + fixed(c.FO, 5) +
-                ", масштаб скорости порыва C = " + fixed(c.C, 4) +
+  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) + ": порывов на км φ = " +
+                fixed(c.FO, 5) + ", масштаб скорости порыва W<sub>0</sub> = " + fixed(c.C, 4) +
                 " м/с (доля порывов быстрее W равна exp(−W/C)).");
-  put(out, {"Приращение перегрузки от порыва скорости C (масштаб приращений режима)",
+  put(out, {"Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)",
             sub("c", "n") + mo("=") +
                 frac(sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
-                         sub("K", "д") + kTimes + mi("C"),
-                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+                         sub("K", "д") + kTimes + sub("W", "0"),
+                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
             frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) +
                      kTimes + num(c.C),
                  mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
@@ -562,12 +708,21 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   const gustlife::Answers& a = r.answers;
   const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
   const gustlife::Regime& g = r.regimes[J];
-  out += std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
-         " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
-         (r.DPR == g.MDC ? std::string(" (того же режима)")
-                         : ", его K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
-                               fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с") +
-         ".</p>\n";
+  out +=
+      std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
+      " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
+      (r.DPR == g.MDC
+           ? std::string(" (того же режима).")
+           : std::string(
+                 ". Это другой режим: его числа найдены так же, как в разделах 1 и 2 для режима ") +
+                 "выше, и стоят в таблице «Режимы типового полета»: вес в середине режима "
+                 "G<sub>j</sub> = " +
+                 fixed(g.GO, 6) + " т (G = 1000·G<sub>j</sub> = " + fixed(c.G[j], 3) +
+                 " кгс), путь L<sub>j</sub> = " + fixed(g.L, 3) +
+                 " км (время режима, умноженное на скорость V<sub>j</sub> = " + fixed(g.VO, 3) +
+                 " км/ч), K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
+                 fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с.") +
+      "</p>\n";
   const double NYT = r.MNY[I];
   put(out, {"Центр класса приращений перегрузки (ширина класса 0.04)",
             mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
@@ -575,7 +730,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
             fixed(NYT, 2)});
   put(out, {"Скорость порыва, дающая это приращение",
             mi("W") + mo("=") +
-                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + mi("S"),
+                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + sub("S", "кр"),
                      sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
                          sub("K", "д")),
             frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
@@ -619,9 +774,10 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
             r.SP, "10 МПа", "S<sub>p</sub>"});
   cycles_step(out, r, SE, r.NFF[I][J], "для этого цикла");
   put(out, {"Число циклов класса за полет: производная доли exp(−Δn/c<sub>n</sub>) на ширину "
-            "класса, умноженная на число порывов режима F<sub>0</sub>·L",
+            "класса, умноженная на число порывов режима φ·L<sub>j</sub> (L<sub>j</sub> = " +
+                fixed(g.L, 3) + " км — путь режима: его время, умноженное на скорость)",
             sub("n", "ij") + mo("=") + fn("exp", mo("−") + frac(mi("Δn"), sub("c", "n"))) + kTimes +
-                frac(sub("F", "0") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
+                frac(mi("φ") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
             fn("exp", mo("−") + frac(num(NYT), num(c.CN))) + kTimes +
                 frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn("0.04"),
             r.DN[I][J], "циклов за полет", "DN"});
@@ -703,7 +859,7 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
     ++pass;
   const double level = fatigue::stored_level(pass - 1);
   M formula = mi("F") + paren(mi("Δn")) + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" +
-              sub("F", "0j") + kTimes + sub("L", "j") + kTimes +
+              sub("φ", "j") + kTimes + sub("L", "j") + kTimes +
               fn("exp", mo("−") + frac(mi("Δn"), sub("c", "nj")));
   std::vector<M> terms;
   for (int j = 1; j <= r.KJ; ++j) {
@@ -711,9 +867,19 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
     terms.push_back(num(g.FOJ) + kTimes + num(g.L) + kTimes +
                     fn("exp", mo("−") + frac(num(level), num(g.CNJ))));
   }
+  note(out,
+       "Цикл ЗВЗ берется на перегрузке, которую порывы одного полета превышают в среднем не "
+       "больше " +
+           fixed(kGagThreshold, 3) + " раза: " + fixed(kGagThreshold, 3) +
+           " — порог метода; при таком среднем числе превышений вероятность хотя бы одного "
+           "за полет около половины (1 − e<sup>−" +
+           fixed(kGagThreshold, 3) + "</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, " +
+           fixed(kGagStep, 4) + ", " + fixed(2 * kGagStep, 4) +
+           ", ... и останавливается на первом, где порывов не больше "
+           "порога.");
   put(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
-                ", первого уровня поиска (шаг " + fixed(kGagStep, 4) + "), где их не больше " +
-                fixed(kGagThreshold, 3),
+                ", первого проверенного уровня (шаг " + fixed(kGagStep, 4) +
+                "), где их не больше " + fixed(kGagThreshold, 3),
             formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
   if (pass > 1) {
     const double before = fatigue::stored_level(pass - 2);
@@ -721,10 +887,12 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
                   fixed(gusts_above(r, before), 6) + " &gt; " + fixed(kGagThreshold, 3) +
                   ": поиск шел дальше.");
   }
-  put(out, {"Перегрузка цикла ЗВЗ: на шаг выше найденного уровня",
-            sub("n", "звз") + mo("=") + mn("1") + kPlus + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
-            mn("1") + kPlus + num(level) + kPlus + mn(fixed(kGagStep, 4)), r.NYZVZ, "",
-            "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
+  const double found = fatigue::stored_level(pass);
+  put(out, {"Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного",
+            sub("Δn", "звз") + mo("=") + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
+            num(level) + kPlus + mn(fixed(kGagStep, 4)), found, "", "Δn<sub>звз</sub>"});
+  put(out, {"Перегрузка цикла ЗВЗ", sub("n", "звз") + mo("=") + mn("1") + kPlus + sub("Δn", "звз"),
+            mn("1") + kPlus + num(found), r.NYZVZ, "", "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
   put(out, {"Наибольшее напряжение цикла ЗВЗ (в полете)",
             sub("S", "max") + mo("=") + sub("n", "звз") + kTimes + sub("S", "1"),
             num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, "МПа", "Szvzmax", fixed(r.SMAXZVZ, 1)});
@@ -770,9 +938,16 @@ std::string worked_section(const gustlife::Result& r, int follow) {
       integer(kInputDigits) + " значащими цифрами (суммы закона превышения — с " +
       integer(kSumDigits) + "), результаты — с " + integer(kResultDigits) +
       "; число, записанное короче (ответы, постоянные расчета), точно такое. Рядом с результатом "
-      "— число, как его печатает отчет. Обозначения: G<sub>0</sub>, G<sub>к</sub> — "
-      "взлетный и минимальный вес, T<sub>п</sub> — время полета, S<sub>1</sub> — напряжение при "
-      "ny = 1, η — коэффициент надежности.</p>\n";
+      "— число, как его печатает отчет.</p>\n"
+      "<p class=\"legend\">Обозначения: G<sub>0</sub>, G<sub>к</sub> — взлетный и минимальный "
+      "вес, G<sub>j</sub> — вес режима (т), G — он же в кгс; T<sub>п</sub> — время полета; "
+      "S<sub>кр</sub> — площадь крыла; S<sub>1</sub> — напряжение при ny = 1; S — напряжение "
+      "цикла в единицах 10 МПа (S<sub>э</sub>/10); C, m — постоянная и показатель кривой "
+      "усталости материала; W — скорость порыва, W<sub>0</sub> — масштаб скорости порывов "
+      "высотной зоны; φ — порывов на км высотной зоны; L<sub>j</sub> — путь режима; Δn — "
+      "приращение перегрузки, c<sub>n</sub> — его масштаб в режиме; F<sub>o</sub> и c — число "
+      "превышений нулевого уровня и параметр закона превышения, подобранного по всем клеткам; "
+      "η — коэффициент надежности.</p>\n";
   // The calculation once more, in a record of its own: the values a Result does not keep.
   auto record = std::make_unique<CalcState>();
   if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";
@@ -827,7 +1002,7 @@ std::string worked_section(const gustlife::Result& r, int follow) {
   gag_steps(out, r, s);
   out += "<h3>7. Ресурс и директивное напряжение</h3>\n";
   life_steps(out, r);
-  sensitivity_section(out, r);
+  sensitivity_section(out, r, s);
   return out + "</section>\n";
 }
 

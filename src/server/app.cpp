@@ -1,6 +1,9 @@
-// The routes: each reads its request whole within the listener's deadline, then works.
+// The routes: each gets its request whole (the listener has read it within its bounds), then
+// works.
 #include "server/app.h"
 
+#include <memory>
+#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -13,21 +16,8 @@
 namespace gustlife::server {
 namespace {
 
-using httplib::ContentReader;
-using httplib::Request;
-using httplib::Response;
-
 constexpr char kHtml[] = "text/html; charset=utf-8";
 constexpr char kJson[] = "application/json; charset=utf-8";
-
-// No script anywhere; the pages' own style sheets and inline figures only; forms post here only;
-// no framing by another site. The form carries no token against a post from another site: a post
-// changes nothing here (no accounts, no cookies, nothing stored), and the other site's page cannot
-// read the answer; the API takes only application/json, which another site's page cannot send
-// without a preflight that this server never allows.
-constexpr char kPolicy[] =
-    "default-src 'none'; style-src 'unsafe-inline'; img-src 'self' data:; form-action 'self'; "
-    "base-uri 'none'; frame-ancestors 'none'";
 
 bool is_api(const Request& req) {
   return req.path.rfind("/api/", 0) == 0;
@@ -42,47 +32,28 @@ void fail(const Request& req, Response& res, int status, std::string_view title,
           std::string_view text) {
   res.status = status;
   if (is_api(req))
-    res.set_content(json_error(text), kJson);
+    res.set(json_error(text), kJson);
   else
-    res.set_content(message_page(title, text), kHtml);
+    res.set(message_page(title, text), kHtml);
 }
 
 void busy(const Request& req, Response& res) {
-  res.set_header("Retry-After", "1");
+  res.header("Retry-After", "1");
   fail(req, res, 503, "Сервер занят", "Сервер занят другими расчетами: повторите через секунду.");
 }
 
-// The body, read whole; false (and the response set) when it is over `limit`.
-bool read_body(const Request& req, Response& res, const ContentReader& reader, std::size_t limit,
-               std::string* body) {
-  bool over = false;
-  if (req.is_multipart_form_data()) {
-    reader([](const httplib::MultipartFormData&) { return false; },
-           [](const char*, std::size_t) { return false; });
-    fail(req, res, 415, "Неподдерживаемый запрос",
-         "Форма отправляется как application/x-www-form-urlencoded.");
-    return false;
-  }
-  reader([&](const char* data, std::size_t n) {
-    if (body->size() + n > limit) {
-      over = true;
-      return false;
-    }
-    body->append(data, n);
-    return true;
-  });
-  reading_done();
-  if (over) {
-    res.set_header("Connection", "close");
-    fail(req, res, 413, "Слишком большой запрос",
-         "Запрос больше " + std::to_string(limit / 1024) + " КиБ.");
-    return false;
-  }
+std::string media_type(const Request& req);
+
+// A form is sent as application/x-www-form-urlencoded; a multipart one is refused.
+bool multipart(const Request& req, Response& res) {
+  if (media_type(req) != "multipart/form-data") return false;
+  fail(req, res, 415, "Неподдерживаемый запрос",
+       "Форма отправляется как application/x-www-form-urlencoded.");
   return true;
 }
 
 std::string media_type(const Request& req) {
-  std::string t = req.get_header_value("Content-Type");
+  std::string t(req.header("Content-Type"));
   t = t.substr(0, t.find(';'));
   while (!t.empty() && t.back() == ' ') t.pop_back();
   for (char& c : t) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
@@ -91,10 +62,8 @@ std::string media_type(const Request& req) {
 
 // The typed answers of a query string (the part of the target after "?").
 Typed typed_of_query(const Request& req, bool* example) {
-  const std::size_t q = req.target.find('?');
   std::vector<std::pair<std::string, std::string>> fields;
-  if (q == std::string::npos || !form_fields(std::string_view(req.target).substr(q + 1), &fields))
-    fields.clear();
+  if (!form_fields(req.query(), &fields)) fields.clear();
   *example = false;
   bool any = false;
   for (const auto& [key, value] : fields) {
@@ -112,15 +81,14 @@ Typed typed_of_query(const Request& req, bool* example) {
 }
 
 void get_form(const Request& req, Response& res) {
-  reading_done();
   bool example = false;
   const Typed t = typed_of_query(req, &example);
-  res.set_content(form_page(t, nullptr), kHtml);
+  res.set(form_page(t, nullptr), kHtml);
 }
 
-void post_form(const Request& req, Response& res, const ContentReader& reader, Drawings& drawings) {
-  std::string body;
-  if (!read_body(req, res, reader, kFormBodyMax, &body)) return;
+void post_form(const Request& req, Response& res, Drawings& drawings) {
+  if (multipart(req, res)) return;
+  const std::string& body = req.body;
   if (media_type(req) != "application/x-www-form-urlencoded") {
     fail(req, res, 415, "Неподдерживаемый запрос",
          "Форма отправляется как application/x-www-form-urlencoded.");
@@ -135,36 +103,44 @@ void post_form(const Request& req, Response& res, const ContentReader& reader, D
   const Checked c = check(typed);
   if (!c.ok) {
     res.status = 422;
-    res.set_content(form_page(typed, &c), kHtml);
+    res.set(form_page(typed, &c), kHtml);
     return;
   }
   const Drawing d = drawings.get(c.result.answers, "page");
   if (d.status == Drawing::kBusy) return busy(req, res);
   if (d.status == Drawing::kFailed) {
     res.status = 422;
-    res.set_content(form_page(typed, &c,
-                              "Расчет выполнен, но страница с рисунками не построена: " + d.why +
-                                  ". Отчет можно скачать: /download/kavrel.out"),
-                    kHtml);
+    res.set(form_page(typed, &c,
+                      "Расчет выполнен, но страница с рисунками не построена: " + d.why +
+                          ". Отчет можно скачать: /download/kavrel.out"),
+            kHtml);
     return;
   }
-  res.set_content(result_page(d.files->at("page.html"), typed), kHtml);
+  // A class opening the same flight is sent the same bytes: made once, kept with the drawing.
+  const std::string query = answers_query(typed);
+  {
+    std::lock_guard<std::mutex> lock(d.made->mutex);
+    if (!d.made->bytes || d.made->key != query) {
+      d.made->bytes =
+          std::make_shared<const std::string>(result_page(d.files->at("page.html"), typed));
+      d.made->key = query;
+    }
+    res.shared = d.made->bytes;
+  }
+  res.type = kHtml;
 }
 
 void download(const Request& req, Response& res, Drawings& drawings) {
-  reading_done();
-  const std::string file = req.matches[1];
+  const std::string file = req.path.substr(std::string_view("/download/").size());
   bool example = false;
   Typed typed = typed_of_query(req, &example);
-  const std::size_t q = req.target.find('?');
   std::vector<std::pair<std::string, std::string>> fields;
-  if (!example && q != std::string::npos &&
-      form_fields(std::string_view(req.target).substr(q + 1), &fields))
+  if (!example && !req.query().empty() && form_fields(req.query(), &fields))
     typed = typed_from_fields(fields);
   const Checked c = check(typed);
   if (!c.ok) {
     res.status = 422;
-    res.set_content(form_page(typed, &c), kHtml);
+    res.set(form_page(typed, &c), kHtml);
     return;
   }
   const gustlife::Result& r = c.result;
@@ -205,19 +181,28 @@ void download(const Request& req, Response& res, Drawings& drawings) {
       fail(req, res, 422, "Рисунок не построен", d.why);
       return;
     }
-    bytes = d.files->at(file);
+    // The drawing's own bytes, sent without a copy.
+    res.shared = std::shared_ptr<const std::string>(d.files, &d.files->at(file));
     type = ext == ".png" ? "image/png" : "image/svg+xml";
   }
-  res.set_header("Content-Disposition", attachment(name));
-  res.set_content(bytes, type);
+  res.header("Content-Disposition", attachment(name));
+  if (res.shared)
+    res.type = type;
+  else
+    res.set(std::move(bytes), type);
 }
 
 // The tables each flight's object holds, by ?tables= (all, summary or none, as batch's
 // --json-tables; none without it); false (and the response set) for another value.
 bool tables_of(const Request& req, Response& res, batch::JsonTables* tables) {
   *tables = batch::JsonTables::kNone;
-  if (!req.has_param("tables") || batch::parse_json_tables(req.get_param_value("tables"), *tables))
-    return true;
+  std::vector<std::pair<std::string, std::string>> fields;
+  std::string value;
+  bool given = false;
+  if (form_fields(req.query(), &fields))
+    for (const auto& [key, v] : fields)
+      if (key == "tables" && !given) given = true, value = v;
+  if (!given || batch::parse_json_tables(value, *tables)) return true;
   fail(req, res, 400, "", "параметр tables: all, summary или none");
   return false;
 }
@@ -234,8 +219,7 @@ batch::Flight flight_of(const Checked& c, std::string label) {
   return f;
 }
 
-bool api_body(const Request& req, Response& res, const ContentReader& reader, std::string* body) {
-  if (!read_body(req, res, reader, kApiBodyMax, body)) return false;
+bool api_body(const Request& req, Response& res) {
   if (media_type(req) != "application/json") {
     fail(req, res, 415, "", "тело запроса должно быть JSON: Content-Type: application/json");
     return false;
@@ -243,104 +227,57 @@ bool api_body(const Request& req, Response& res, const ContentReader& reader, st
   return true;
 }
 
-void api_calculate(const Request& req, Response& res, const ContentReader& reader) {
-  std::string body;
+void api_calculate(const Request& req, Response& res) {
   batch::JsonTables tables{};
-  if (!api_body(req, res, reader, &body) || !tables_of(req, res, &tables)) return;
-  const JsonAnswers j = read_json_answers(body, false);
+  if (!api_body(req, res) || !tables_of(req, res, &tables)) return;
+  const JsonAnswers j = read_json_answers(req.body, false);
   if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
   const Checked c = check(j.flights.front());
   std::string out;
   batch::append_json_flight(out, flight_of(c, ""), "", tables);
   res.status = c.ok ? 200 : 422;
-  res.set_content(out + "\n", kJson);
+  res.set(out + "\n", kJson);
 }
 
-void api_batch(const Request& req, Response& res, const ContentReader& reader) {
-  std::string body;
+// The document is made while it is sent, a flight at a time: a thousand flights with their
+// tables are some 60 MB, which a connection never holds at once.
+void api_batch(const Request& req, Response& res) {
   batch::JsonTables tables{};
-  if (!api_body(req, res, reader, &body) || !tables_of(req, res, &tables)) return;
-  const JsonAnswers j = read_json_answers(body, true, kBatchFlightsMax);
-  if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
-  std::string out = batch::json_begin();
-  for (std::size_t n = 0; n < j.flights.size(); ++n) {
+  if (!api_body(req, res) || !tables_of(req, res, &tables)) return;
+  auto j = std::make_shared<JsonAnswers>(read_json_answers(req.body, true, kBatchFlightsMax));
+  if (!j->error.empty()) return fail(req, res, j->malformed ? 400 : 422, "", j->error);
+  res.type = kJson;
+  res.stream = [j, tables, n = std::size_t{0}](std::string& out) mutable {
+    if (n == 0) out += batch::json_begin();
+    if (n == j->flights.size()) {
+      out += batch::json_end();
+      return false;
+    }
     if (n) out += ",\n";
-    batch::append_json_flight(out, flight_of(check(j.flights[n]), std::to_string(n + 1)), "",
+    batch::append_json_flight(out, flight_of(check(j->flights[n]), std::to_string(n + 1)), "",
                               tables);
-  }
-  out += batch::json_end();
-  res.set_content(out, kJson);
+    ++n;
+    return true;
+  };
 }
 
 }  // namespace
 
-void add_routes(Http& http, Drawings& drawings) {
-  http.set_default_headers({{"Content-Security-Policy", kPolicy},
-                            {"X-Content-Type-Options", "nosniff"},
-                            {"Referrer-Policy", "no-referrer"},
-                            {"X-Frame-Options", "DENY"},
-                            {"Cache-Control", "no-store"}});
-  http.set_keep_alive_max_count(100);
-  http.set_keep_alive_timeout(2);
-  http.set_read_timeout(5, 0);
-  http.set_write_timeout(5, 0);
-  http.set_payload_max_length(kApiBodyMax);
-  http.set_pre_routing_handler([](const Request& req, Response& res) {
-    request_begun();
-    // A declared body over the limit of its route is refused before a byte of it is read.
-    const bool form = req.path == "/" || req.path == "/flight";
-    const std::size_t limit = form ? kFormBodyMax : kApiBodyMax;
-    if (req.has_header("Content-Length")) {
-      const std::string v = req.get_header_value("Content-Length");
-      if (v.size() > 12 ||
-          std::stoull("0" + v.substr(0, v.find_first_not_of("0123456789"))) > limit) {
-        res.set_header("Connection", "close");
-        fail(req, res, 413, "Слишком большой запрос",
-             "Запрос больше " + std::to_string(limit / 1024) + " КиБ.");
-        reading_done();
-        return httplib::Server::HandlerResponse::Handled;
-      }
-    }
-    return httplib::Server::HandlerResponse::Unhandled;
-  });
-  http.set_post_routing_handler([](const Request&, Response&) { response_ready(); });
-  http.set_logger([](const Request& req, const Response& res) {
-    const double ms = std::chrono::duration<double, std::milli>(std::chrono::steady_clock::now() -
-                                                                request_start())
-                          .count();
-    log_request(req.method.empty() ? "-" : req.method, req.path.empty() ? "-" : req.path,
-                res.status, ms);
-    response_written();
-  });
-  http.set_error_handler([](const Request& req, Response& res) {
-    if (!res.body.empty()) return;
-    std::string title = "Ошибка " + std::to_string(res.status), text = "Запрос не выполнен.";
-    if (res.status == 404)
-      title = "Нет такой страницы", text = "Форма расчета — на главной странице.";
-    if (res.status == 400) title = "Запрос не прочитан", text = "Запрос HTTP искажен.";
-    if (res.status == 413) title = "Слишком большой запрос", text = "Запрос больше допустимого.";
-    if (res.status == 414) title = "Слишком длинный адрес", text = "Адрес запроса слишком длинный.";
-    fail(req, res, res.status, title, text);
-  });
-  http.set_exception_handler([](const Request& req, Response& res, const std::exception_ptr&) {
-    fail(req, res, 500, "Внутренняя ошибка", "Запрос не выполнен из-за внутренней ошибки.");
-  });
-
-  http.Get("/", get_form);
-  http.Post("/", [&](const Request& req, Response& res, const ContentReader& r) {
-    post_form(req, res, r, drawings);
-  });
-  http.Post("/flight", [&](const Request& req, Response& res, const ContentReader& r) {
-    post_form(req, res, r, drawings);
-  });
-  http.Get(R"(/download/([A-Za-z0-9.\-]+))",
-           [&](const Request& req, Response& res) { download(req, res, drawings); });
-  http.Post("/api/v1/calculate", api_calculate);
-  http.Post("/api/v1/batch", api_batch);
-  http.Get("/healthz", [](const Request&, Response& res) {
-    reading_done();
-    res.set_content("ok\n", "text/plain; charset=utf-8");
-  });
+void add_routes(Routes& routes, Drawings& drawings) {
+  routes.on_error([](const Request& req, Response& res, int status, std::string_view title,
+                     std::string_view text) { fail(req, res, status, title, text); });
+  const auto form = [&drawings](const Request& req, Response& res) {
+    post_form(req, res, drawings);
+  };
+  routes.add({"GET", "/", Match::kExact, 0, get_form});
+  routes.add({"POST", "/", Match::kExact, kFormBodyMax, form});
+  routes.add({"POST", "/flight", Match::kExact, kFormBodyMax, form});
+  routes.add({"GET", "/download/", Match::kPrefix, 0,
+              [&drawings](const Request& req, Response& res) { download(req, res, drawings); }});
+  routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});
+  routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, api_batch});
+  routes.add({"GET", "/healthz", Match::kExact, 0,
+              [](const Request&, Response& res) { res.set("ok\n", "text/plain; charset=utf-8"); }});
 }
 
 }  // namespace gustlife::server

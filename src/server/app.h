@@ -15,7 +15,7 @@
 #include <cstddef>
 
 #include "server/drawing.h"
-#include "server/listener.h"
+#include "server/http.h"
 
 namespace gustlife::server {
 
@@ -23,7 +23,7 @@ inline constexpr std::size_t kFormBodyMax = std::size_t{64} * 1024;
 inline constexpr std::size_t kApiBodyMax = std::size_t{1024} * 1024;
 inline constexpr std::size_t kBatchFlightsMax = 1000;
 
-// Sets up the routes, headers, error pages and the log on `http`.
-void add_routes(Http& http, Drawings& drawings);
+// The routes' table (one line a route, in add_routes) and the error pages.
+void add_routes(Routes& routes, Drawings& drawings);
 
 }  // namespace gustlife::server

@@ -1,95 +1,165 @@
-// The accept loop, the pool of connection threads, the deadlines and the stop.
+// The accept loop, the pool of connection threads, the reading of requests within their bounds,
+// the writing of responses within theirs, the gentle close and the stop.
 #include "server/listener.h"
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
 #include <poll.h>
 #include <sys/socket.h>
+#include <sys/uio.h>
 #include <unistd.h>
 
 #include <algorithm>
+#include <boost/asio/buffer.hpp>
+#include <boost/beast/http/error.hpp>
+#include <boost/beast/http/parser.hpp>
+#include <boost/beast/http/string_body.hpp>
 #include <cerrno>
 #include <cstring>
+#include <limits>
 
 #include "server/log.h"
 
 namespace gustlife::server {
-namespace {
 
-// The library serves one accepted socket in a member it keeps private and has no public entry
-// for; an explicit instantiation may name a private member (the language checks no access
-// there), which hands its address to the friend below.
-using ServeSocket = bool (httplib::Server::*)(socket_t);
-ServeSocket serve_socket_member();
-template <ServeSocket Member>
-struct ServeSocketAccess {
-  friend ServeSocket serve_socket_member() { return Member; }
-};
-template struct ServeSocketAccess<&httplib::Server::process_and_close_socket>;
+namespace http = boost::beast::http;
+using Clock = std::chrono::steady_clock;
 
-enum Phase : int { kReading, kHandling, kWriting };
-
-long long now_ms() {
-  return std::chrono::duration_cast<std::chrono::milliseconds>(
-             std::chrono::steady_clock::now().time_since_epoch())
-      .count();
-}
-
-constexpr std::size_t kRefusingMax = 64;  // connections waiting for their 503
-
-constexpr std::string_view kBusyBody =
-    "{\"error\":\"сервер занят: слишком много соединений, повторите запрос через секунду\"}\n";
-
-}  // namespace
-
-struct Listener::Slot {
-  std::mutex mutex;  // guards fd against the watchdog's shutdown while it is being closed
+struct Listener::Connection {
   int fd = -1;
-  std::atomic<int> phase{kReading};
-  std::atomic<long long> since{0};
-  std::chrono::steady_clock::time_point begun;
-  std::thread thread;
+  std::string address;  // the client's, for its count only (never logged)
+  Clock::time_point accepted;
 };
 
 namespace {
-thread_local Listener::Slot* t_slot = nullptr;
+
+constexpr std::size_t kReadSize = 16384;
+constexpr std::size_t kChunkSize = 65536;  // a streamed body is sent in parts of about this
+constexpr std::size_t kLingeringMax = 8192;
+constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
+
+enum class Got { kData, kEnd, kTimeout, kStopped, kError };
+
+int ms_until(Clock::time_point t) {
+  const auto ms = std::chrono::duration_cast<std::chrono::milliseconds>(t - Clock::now()).count();
+  return ms <= 0 ? 0 : static_cast<int>(std::min<long long>(ms, 1 << 30));
+}
+
+// Reads what has come (at most kReadSize) and appends it to `in`, waiting until `deadline`;
+// `wake` (or -1) ends the wait when it becomes readable.
+Got read_some(int fd, std::string& in, Clock::time_point deadline, int wake) {
+  for (;;) {
+    pollfd p[2] = {{fd, POLLIN, 0}, {wake, POLLIN, 0}};
+    const int n = ::poll(p, wake >= 0 ? 2 : 1, ms_until(deadline));
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      return Got::kError;
+    }
+    if (n == 0) return Got::kTimeout;
+    if (wake >= 0 && (p[1].revents & POLLIN) && !(p[0].revents & POLLIN)) return Got::kStopped;
+    const std::size_t had = in.size();
+    in.resize(had + kReadSize);
+    const ssize_t r = ::recv(fd, in.data() + had, kReadSize, MSG_DONTWAIT);
+    in.resize(had + static_cast<std::size_t>(std::max<ssize_t>(r, 0)));
+    if (r > 0) return Got::kData;
+    if (r == 0) return Got::kEnd;
+    if (errno == EAGAIN || errno == EINTR) continue;
+    return Got::kError;
+  }
+}
+
+enum class Sent { kComplete, kCut, kReset };
+
+// Writes the parts whole: within `deadline`, and with no wait for the client longer than
+// `stall`. `*bytes` counts what the kernel took.
+Sent send_parts(int fd, std::initializer_list<std::string_view> parts, Clock::time_point deadline,
+                std::chrono::milliseconds stall, std::size_t* bytes) {
+  iovec v[4];
+  int count = 0;
+  for (std::string_view p : parts)
+    if (!p.empty() && count < 4) v[count++] = {const_cast<char*>(p.data()), p.size()};
+  int first = 0;
+  while (first < count) {
+    msghdr m{};
+    m.msg_iov = v + first;
+    m.msg_iovlen = static_cast<std::size_t>(count - first);
+    const ssize_t n = ::sendmsg(fd, &m, MSG_DONTWAIT | MSG_NOSIGNAL);
+    if (n < 0) {
+      if (errno == EINTR) continue;
+      if (errno != EAGAIN) return Sent::kReset;
+      pollfd p{fd, POLLOUT, 0};
+      const int wait = std::min(ms_until(deadline), static_cast<int>(stall.count()));
+      const int r = ::poll(&p, 1, wait);
+      if (r == 0) return Sent::kCut;
+      if (r < 0 && errno != EINTR) return Sent::kReset;
+      continue;
+    }
+    *bytes += static_cast<std::size_t>(n);
+    auto left = static_cast<std::size_t>(n);
+    while (first < count && left >= v[first].iov_len) left -= v[first++].iov_len;
+    if (first < count) {
+      v[first].iov_base = static_cast<char*>(v[first].iov_base) + left;
+      v[first].iov_len -= left;
+    }
+  }
+  return Sent::kComplete;
+}
+
+std::string address_of(const sockaddr_storage& a) {
+  char text[INET6_ADDRSTRLEN] = "";
+  if (a.ss_family == AF_INET)
+    ::inet_ntop(AF_INET, &reinterpret_cast<const sockaddr_in&>(a).sin_addr, text, sizeof text);
+  else if (a.ss_family == AF_INET6)
+    ::inet_ntop(AF_INET6, &reinterpret_cast<const sockaddr_in6&>(a).sin6_addr, text, sizeof text);
+  return text;
+}
+
+// The status and the words of a request the parser refused.
+int refusal_of(const boost::beast::error_code& ec, std::string* text) {
+  if (ec == http::error::header_limit) {
+    *text = "Заголовки запроса слишком велики.";
+    return 431;
+  }
+  if (ec == http::error::body_limit) {
+    *text = "Запрос больше допустимого.";
+    return 413;
+  }
+  *text = "Запрос HTTP искажен: " + ec.message() + ".";
+  return 400;
+}
+
+std::string chunk_size(std::size_t n) {
+  char text[24];
+  const int len = std::snprintf(text, sizeof text, "%zx\r\n", n);
+  return std::string(text, static_cast<std::size_t>(len));
+}
+
 }  // namespace
 
-void request_begun() {
-  if (t_slot) t_slot->begun = std::chrono::steady_clock::now();
+Listener::Listener(const Routes& routes, ListenSettings settings)
+    : routes_(routes), settings_(std::move(settings)) {
+  auto refusal = [&](std::string_view text) {
+    Request req;
+    req.path = "/";
+    Response res;
+    routes_.error(req, res, 503, "Сервер занят", text);
+    res.header("Retry-After", "1");
+    res.close = true;
+    return response_head(res, res.body.size()) + res.body;
+  };
+  busy_ = refusal("Сервер занят: открыто слишком много соединений. Повторите через секунду.");
+  busy_client_ = refusal("С вашего адреса открыто слишком много соединений с сервером (" +
+                         std::to_string(settings_.per_client) +
+                         "). Закройте лишние вкладки или повторите через секунду.");
 }
-
-void reading_done() {
-  if (t_slot) t_slot->phase = kHandling;
-}
-
-void response_ready() {
-  if (t_slot) {
-    t_slot->since = now_ms();
-    t_slot->phase = kWriting;
-  }
-}
-
-void response_written() {
-  if (t_slot) {
-    t_slot->since = now_ms();
-    t_slot->phase = kReading;
-  }
-}
-
-std::chrono::steady_clock::time_point request_start() {
-  return t_slot ? t_slot->begun : std::chrono::steady_clock::now();
-}
-
-Listener::Listener(Http& http, ListenSettings settings)
-    : http_(http), settings_(std::move(settings)) {}
 
 Listener::~Listener() {
   if (listen_fd_ >= 0) ::close(listen_fd_);
-  for (int fd : wake_)
+  for (int fd : {wake_[0], wake_[1], linger_wake_[0], linger_wake_[1]})
     if (fd >= 0) ::close(fd);
 }
 
@@ -112,8 +182,28 @@ bool Listener::open(std::string* error) {
   }
   const int one = 1;
   ::setsockopt(fd, SOL_SOCKET, SO_REUSEADDR, &one, sizeof one);
-  if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 128) != 0) {
-    *error = "адрес " + settings_.host + ":" + port + " не занят сервером: " + std::strerror(errno);
+  if (::bind(fd, found->ai_addr, found->ai_addrlen) != 0 || ::listen(fd, 1024) != 0) {
+    const int err = errno;
+    const std::string shown =
+        settings_.host.find(':') != std::string::npos ? "[" + settings_.host + "]" : settings_.host;
+    if (err == EADDRINUSE) {
+      const std::string next = std::to_string(settings_.port < 65535 ? settings_.port + 1 : 8081);
+      *error = "порт " + port + " уже занят: на " + shown + ":" + port +
+               " уже слушает другой сервер (может быть, gustlife serve, запущенный раньше). "
+               "Остановите его или выберите другой порт: --listen " +
+               shown + ":" + next;
+    } else if (err == EACCES) {
+      *error = "порт " + port +
+               " закрыт для этого пользователя (порты до 1024 - только для "
+               "root): выберите порт от 1024, например --listen " +
+               shown + ":8080";
+    } else if (err == EADDRNOTAVAIL) {
+      *error = "адреса " + settings_.host +
+               " нет у этого компьютера: 127.0.0.1 - только он сам, "
+               "0.0.0.0 - все его сети";
+    } else {
+      *error = "адрес " + shown + ":" + port + " не открыт: " + std::strerror(err);
+    }
     ::freeaddrinfo(found);
     ::close(fd);
     return false;
@@ -124,7 +214,7 @@ bool Listener::open(std::string* error) {
   ::getsockname(fd, reinterpret_cast<sockaddr*>(&bound), &size);
   port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                             : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
-  if (::pipe2(wake_, O_CLOEXEC) != 0) {
+  if (::pipe2(wake_, O_CLOEXEC) != 0 || ::pipe2(linger_wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
     *error = std::string("канал не открыт: ") + std::strerror(errno);
     ::close(fd);
     return false;
@@ -133,133 +223,358 @@ bool Listener::open(std::string* error) {
   return true;
 }
 
-void Listener::refuse(int fd) {
-  {
-    std::lock_guard<std::mutex> lock(mutex_);
-    if (refusing_.size() < kRefusingMax) {
-      refusing_.push_back(fd);
-      refusals_.notify_one();
-      return;
-    }
-  }
-  ::close(fd);  // beyond even the refusals' own bound: closed unanswered
+void Listener::refuse(int fd, bool per_client) {
+  const std::string& answer = per_client ? busy_client_ : busy_;
+  // Small enough for the socket's buffer: sent at once, without waiting for the client.
+  (void)!::send(fd, answer.data(), answer.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
   ++refused_;
+  log_request("-", "-", 503, 0, "refused", answer.size());
+  linger(fd);
 }
 
-void Listener::refuse_loop() {
-  for (;;) {
-    int fd = -1;
-    {
-      std::unique_lock<std::mutex> lock(mutex_);
-      refusals_.wait(lock, [&] { return refusals_done_ || !refusing_.empty(); });
-      if (refusing_.empty()) return;
-      fd = refusing_.front();
-      refusing_.pop_front();
+// A socket closed with bytes of the client's still unread is reset, and the reset can reach the
+// client before it has read the answer: the answer is followed by the end of the server's side,
+// and what the client still sends is read and discarded until it closes or `linger` passes.
+void Listener::linger(int fd) {
+  ::shutdown(fd, SHUT_WR);
+  {
+    std::lock_guard<std::mutex> lock(linger_mutex_);
+    if (!linger_done_) {
+      lingering_new_.push_back(fd);
+      fd = -1;
     }
-    // What the client sends is read first, briefly: closing a socket with unread bytes resets it,
-    // and the client would see the reset instead of the answer.
-    char sink[16384];
-    pollfd p{fd, POLLIN, 0};
-    if (::poll(&p, 1, 50) > 0)
-      for (int k = 0; k < 4 && ::recv(fd, sink, sizeof sink, MSG_DONTWAIT) > 0; ++k) {
-      }
-    const std::string response =
-        "HTTP/1.1 503 Service Unavailable\r\nRetry-After: 1\r\nConnection: close\r\n"
-        "Content-Type: application/json; charset=utf-8\r\nX-Content-Type-Options: nosniff\r\n"
-        "Content-Length: " +
-        std::to_string(kBusyBody.size()) + "\r\n\r\n" + std::string(kBusyBody);
-    (void)!::send(fd, response.data(), response.size(), MSG_DONTWAIT | MSG_NOSIGNAL);
-    ::shutdown(fd, SHUT_WR);
-    // The client closes once it has the answer; a little of its request may still come.
-    for (int k = 0; k < 4 && ::poll(&p, 1, 50) > 0; ++k)
-      if (::recv(fd, sink, sizeof sink, MSG_DONTWAIT) <= 0) break;
+  }
+  if (fd >= 0) {
     ::close(fd);
-    ++refused_;
-    log_request("-", "-", 503, 0);
+    return;
+  }
+  const char byte = 1;
+  (void)!::write(linger_wake_[1], &byte, 1);
+}
+
+void Listener::linger_loop() {
+  struct Held {
+    int fd;
+    Clock::time_point until;
+  };
+  std::vector<Held> held;
+  char sink[16384];
+  for (;;) {
+    bool done = false;
+    {
+      std::lock_guard<std::mutex> lock(linger_mutex_);
+      for (int fd : lingering_new_) {
+        if (held.size() < kLingeringMax)
+          held.push_back({fd, Clock::now() + settings_.linger});
+        else
+          ::close(fd);
+      }
+      lingering_new_.clear();
+      done = linger_done_;
+    }
+    if (done && held.empty()) return;
+    std::vector<pollfd> p;
+    p.reserve(held.size() + 1);
+    p.push_back({linger_wake_[0], POLLIN, 0});
+    Clock::time_point first = Clock::now() + std::chrono::seconds(1);
+    for (const Held& h : held) {
+      p.push_back({h.fd, POLLIN, 0});
+      first = std::min(first, h.until);
+    }
+    if (::poll(p.data(), p.size(), ms_until(first)) < 0 && errno != EINTR) continue;
+    if (p[0].revents & POLLIN)
+      while (::read(linger_wake_[0], sink, sizeof sink) > 0) {
+      }
+    const auto now = Clock::now();
+    std::size_t kept = 0;
+    for (std::size_t k = 0; k < held.size(); ++k) {
+      bool over = now >= held[k].until;
+      if (!over && (p[k + 1].revents & (POLLIN | POLLHUP | POLLERR))) {
+        const ssize_t r = ::recv(held[k].fd, sink, sizeof sink, MSG_DONTWAIT);
+        over = r == 0 || (r < 0 && errno != EAGAIN && errno != EINTR);
+      }
+      if (over)
+        ::close(held[k].fd);
+      else
+        held[kept++] = held[k];
+    }
+    held.resize(kept);
   }
 }
 
-void Listener::serve_loop(Slot& slot) {
-  t_slot = &slot;
+// One request: read within its bounds, routed, answered. True when the connection stays open
+// for the next one.
+bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
+  const Clock::time_point start = Clock::now();
+  // The first request of a connection began when it was accepted (it may have waited).
+  const Clock::time_point began =
+      c.accepted < start && c.accepted != Clock::time_point{} ? c.accepted : start;
+  c.accepted = {};
+  const Clock::time_point deadline = began + settings_.read_deadline;
+  const std::string seconds = std::to_string(settings_.read_deadline.count() / 1000);
+  http::request_parser<http::string_body> p;
+  p.header_limit(static_cast<std::uint32_t>(settings_.header_bytes));
+  // The route's limit is set once the header says which route (Content-Length is checked then).
+  p.body_limit(std::numeric_limits<std::uint64_t>::max());
+  Request req;
+  Response res;
+  int refusal = 0;
+  std::string why;
+  bool reset = false;
+  boost::beast::error_code ec;
+
+  // Reads more of the request; false (and the refusal set) when none can come.
+  auto more = [&](std::string_view cut) {
+    if (eof) {
+      refusal = 400;
+      why = std::string(cut);
+      return false;
+    }
+    switch (read_some(c.fd, in, deadline, -1)) {
+      case Got::kData:
+        return true;
+      case Got::kEnd:
+        eof = true;
+        return true;
+      case Got::kTimeout:
+        refusal = 408;
+        why = "Запрос не пришел целиком за " + seconds + " с: он не выполнен.";
+        return false;
+      default:
+        reset = true;
+        return false;
+    }
+  };
+
+  // The header: its lines counted, and its request line measured, before the parser takes them
+  // (it takes the header a line at a time; its own bound is the header's bytes).
+  std::size_t taken = 0;
+  std::ptrdiff_t lines = 0;
+  while (!p.is_header_done()) {
+    if (!in.empty()) {
+      std::string_view seen(in);
+      seen = seen.substr(0, std::min(seen.find("\r\n\r\n"), seen.size()));
+      const std::size_t line = std::min(seen.find('\n'), seen.size());
+      if (taken == 0 && line > settings_.target_bytes + 16) {
+        refusal = 414;
+        why = "Адрес запроса слишком длинный.";
+        break;
+      }
+      if (lines + std::count(seen.begin(), seen.end(), '\n') > settings_.header_lines) {
+        refusal = 431;
+        why = "В запросе больше " + std::to_string(settings_.header_lines) + " строк заголовков.";
+        break;
+      }
+      const std::size_t n = p.put(boost::asio::buffer(in), ec);
+      lines += std::count(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+      taken += n;
+      in.erase(0, n);
+      if (ec && ec != http::error::need_more) {
+        refusal = refusal_of(ec, &why);
+        break;
+      }
+      ec = {};
+      if (p.is_header_done()) break;
+    }
+    if (!more("Запрос оборван до конца заголовков.")) break;
+  }
+
+  const Route* route = nullptr;
+  bool path_known = false;
+  if (p.is_header_done()) {
+    const auto& m = p.get();
+    req.method = std::string(m.method_string());
+    req.target = std::string(m.target());
+    req.path = req.target.substr(0, req.target.find('?'));
+    for (const auto& f : m) req.headers.emplace_back(f.name_string(), f.value());
+    const bool head = req.method == "HEAD";
+    route = routes_.find(head ? "GET" : req.method, req.path, &path_known);
+    const std::size_t limit = route ? route->body_limit : 0;
+    const auto declared = p.content_length();
+    if (!refusal && req.target.size() > settings_.target_bytes) {
+      refusal = 414;
+      why = "Адрес запроса слишком длинный.";
+    } else if (!refusal && declared && *declared > limit) {
+      refusal = 413;
+      why = limit ? "Запрос больше " + std::to_string(limit / 1024) + " КиБ."
+                  : "У этого запроса не бывает тела.";
+    } else if (!refusal && !p.is_done()) {
+      if (req.header("Expect") == "100-continue") {
+        std::size_t sent = 0;
+        (void)send_parts(c.fd, {"HTTP/1.1 100 Continue\r\n\r\n"}, deadline, settings_.write_stall,
+                         &sent);
+      }
+      p.body_limit(limit);
+      p.eager(true);
+      const std::string_view cut = declared ? "Тело запроса короче объявленного в Content-Length: "
+                                              "запрос оборван, он не выполнен."
+                                            : "Тело запроса оборвано: запрос не выполнен.";
+      while (!p.is_done()) {
+        std::size_t n = 0;
+        if (!in.empty()) {
+          n = p.put(boost::asio::buffer(in), ec);
+          in.erase(0, n);
+          if (ec == http::error::body_limit) {
+            refusal = 413;
+            why = "Запрос больше " + std::to_string(limit / 1024) + " КиБ.";
+            break;
+          }
+          if (ec && ec != http::error::need_more) {
+            refusal = refusal_of(ec, &why);
+            break;
+          }
+          ec = {};
+        }
+        if (p.is_done()) break;
+        if ((n == 0 || in.empty()) && !more(cut)) break;
+      }
+    }
+  } else if (!refusal && !reset) {
+    refusal = 400;
+  }
+  if (reset && !refusal) {
+    const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+    log_request(req.method.empty() ? "-" : req.method, req.path.empty() ? "-" : req.path, 0, ms,
+                "reset", 0);
+    return false;
+  }
+
+  if (refusal) {
+    res = Response();
+    routes_.error(req, res, refusal,
+                  refusal == 408   ? "Запрос не пришел вовремя"
+                  : refusal == 413 ? "Слишком большой запрос"
+                  : refusal == 414 ? "Слишком длинный адрес"
+                  : refusal == 431 ? "Слишком много заголовков"
+                                   : "Запрос не прочитан",
+                  why.empty() ? "Запрос HTTP искажен." : why);
+    res.close = true;
+  } else if (!route) {
+    if (path_known)
+      routes_.error(req, res, 405, "Метод не поддерживается", "Этот адрес так не запрашивают.");
+    else
+      routes_.error(req, res, 404, "Нет такой страницы", "Форма расчета — на главной странице.");
+  } else {
+    req.body = std::move(p.get().body());
+    try {
+      route->handler(req, res);
+    } catch (const std::exception&) {
+      res = Response();
+      routes_.error(req, res, 500, "Внутренняя ошибка",
+                    "Запрос не выполнен из-за внутренней ошибки.");
+    }
+  }
+  bool keep = !res.close && !eof && !stopping_ && p.is_header_done() && p.keep_alive();
+  if (keep) {
+    // A free thread is better given to a connection waiting for one than to an idle one.
+    std::lock_guard<std::mutex> lock(mutex_);
+    keep = queue_.empty();
+  }
+  res.close = !keep;
+
+  // The response: the head and a body held whole in one write, a stream in parts.
+  const Clock::time_point write_deadline = Clock::now() + settings_.write_deadline;
+  const std::string_view body = res.shared ? std::string_view(*res.shared) : res.body;
+  const bool head_only = req.method == "HEAD";
+  const std::string head = response_head(res, body.size());
+  std::size_t bytes = 0;
+  Sent sent = Sent::kComplete;
+  if (!res.stream) {
+    sent = send_parts(c.fd, {head, head_only ? std::string_view() : body}, write_deadline,
+                      settings_.write_stall, &bytes);
+  } else {
+    sent = send_parts(c.fd, {head}, write_deadline, settings_.write_stall, &bytes);
+    std::string part;
+    bool left = !head_only;
+    while (left && sent == Sent::kComplete) {
+      part.clear();
+      while (left && part.size() < kChunkSize) left = res.stream(part);
+      const std::string size = chunk_size(part.size());
+      if (!part.empty())
+        sent =
+            send_parts(c.fd, {size, part, "\r\n"}, write_deadline, settings_.write_stall, &bytes);
+    }
+    if (sent == Sent::kComplete && !head_only)
+      sent = send_parts(c.fd, {"0\r\n\r\n"}, write_deadline, settings_.write_stall, &bytes);
+  }
+  const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
+  log_request(req.method.empty() ? "-" : req.method, req.path.empty() ? "-" : req.path, res.status,
+              ms,
+              sent == Sent::kComplete ? "complete"
+              : sent == Sent::kCut    ? "cut"
+                                      : "reset",
+              bytes);
+  // A large request or response leaves freed blocks in this thread's arena, which malloc keeps
+  // for later: given back to the system here, so that a burst of large batches does not stay.
+  if (req.body.size() + bytes > kTrimAfter) ::malloc_trim(0);
+  if (sent != Sent::kComplete) return false;
+  if (refusal && !eof) {
+    // The rest of a refused request may still be coming: read it away before the close.
+    return false;
+  }
+  return keep;
+}
+
+void Listener::release(Connection& c) {
+  std::lock_guard<std::mutex> lock(mutex_);
+  --open_;
+  auto it = per_address_.find(c.address);
+  if (it != per_address_.end() && --it->second <= 0) per_address_.erase(it);
+}
+
+void Listener::serve_loop() {
   for (;;) {
-    int fd = -1;
+    std::unique_ptr<Connection> c;
     {
       std::unique_lock<std::mutex> lock(mutex_);
       queued_.wait(lock, [&] { return stopping_ || !queue_.empty(); });
       if (queue_.empty()) return;
-      fd = queue_.front();
+      c = std::move(queue_.front());
       queue_.pop_front();
     }
     if (stopping_) {
-      closed();
-      refuse(fd);
+      release(*c);
+      refuse(c->fd, false);
       continue;
     }
-    // The library closes the socket it is given; the watchdog shuts the connection through this
-    // thread's own descriptor of it, which stays open (and so cannot name another connection)
-    // until the library is done.
-    const int served = ::fcntl(fd, F_DUPFD_CLOEXEC, 0);
-    if (served < 0) {
-      closed();
-      refuse(fd);
-      continue;
+    std::string in;
+    bool eof = false;
+    bool first = true;
+    for (;;) {
+      if (in.empty()) {
+        if (eof) break;
+        // The first request has its whole deadline to begin; a kept-alive connection waits for
+        // its next one a short while; the stop ends both waits.
+        const Clock::time_point until =
+            first ? c->accepted + settings_.read_deadline : Clock::now() + settings_.idle;
+        const Got g = read_some(c->fd, in, until, wake_[0]);
+        if (g == Got::kEnd) eof = true;
+        if (g != Got::kData) break;
+      }
+      first = false;
+      if (!serve_request(*c, in, eof)) break;
     }
-    {
-      std::lock_guard<std::mutex> lock(slot.mutex);
-      slot.fd = fd;
-      slot.since = now_ms();
-      slot.phase = kReading;
+    release(*c);
+    if (eof) {
+      ::close(c->fd);
+    } else {
+      linger(c->fd);
     }
-    (http_.*serve_socket_member())(served);
-    {
-      std::lock_guard<std::mutex> lock(slot.mutex);
-      slot.fd = -1;
-    }
-    ::close(fd);
-    closed();
-  }
-}
-
-void Listener::closed() {
-  std::lock_guard<std::mutex> lock(mutex_);
-  --open_;
-}
-
-void Listener::watch_loop() {
-  for (;;) {
-    const bool stopping = stopping_;
-    const long long now = now_ms();
-    bool busy = false;
-    for (const auto& s : slots_) {
-      std::lock_guard<std::mutex> lock(s->mutex);
-      if (s->fd < 0) continue;
-      busy = true;
-      const int phase = s->phase;
-      const long long age = now - s->since;
-      if ((phase == kReading && (stopping || age > settings_.read_deadline.count())) ||
-          (phase == kWriting && age > settings_.write_deadline.count()))
-        ::shutdown(s->fd, SHUT_RDWR);
-    }
-    if (stopping && !busy && done_) return;
-    std::this_thread::sleep_for(std::chrono::milliseconds(50));
   }
 }
 
 void Listener::run() {
-  http_.serving(listen_fd_);
-  for (int k = 0; k < settings_.threads; ++k) slots_.push_back(std::make_unique<Slot>());
-  for (auto& s : slots_) {
-    Slot* slot = s.get();
-    s->thread = std::thread([this, slot] { serve_loop(*slot); });
-  }
-  std::thread watchdog([this] { watch_loop(); });
-  std::thread refuser([this] { refuse_loop(); });
+  std::vector<std::thread> threads;
+  for (int k = 0; k < settings_.threads; ++k) threads.emplace_back([this] { serve_loop(); });
+  std::thread lingerer([this] { linger_loop(); });
   while (!stopping_) {
     pollfd p[2] = {{listen_fd_, POLLIN, 0}, {wake_[0], POLLIN, 0}};
     if (::poll(p, 2, -1) < 0) continue;
     if (p[1].revents) break;
     if (!(p[0].revents & POLLIN)) continue;
-    const int fd = ::accept4(listen_fd_, nullptr, nullptr, SOCK_CLOEXEC);
+    sockaddr_storage peer{};
+    socklen_t size = sizeof peer;
+    const int fd = ::accept4(listen_fd_, reinterpret_cast<sockaddr*>(&peer), &size, SOCK_CLOEXEC);
     if (fd < 0) {
       if (errno == EMFILE || errno == ENFILE || errno == ENOBUFS || errno == ENOMEM)
         std::this_thread::sleep_for(std::chrono::milliseconds(10));
@@ -267,22 +582,29 @@ void Listener::run() {
     }
     const int one = 1;
     ::setsockopt(fd, IPPROTO_TCP, TCP_NODELAY, &one, sizeof one);
-    bool queued = false;
+    auto c = std::make_unique<Connection>();
+    c->fd = fd;
+    c->address = address_of(peer);
+    c->accepted = Clock::now();
+    int refused = 0;  // 1: the total bound, 2: the client's
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      // The bound counts every connection taken and not yet closed, served or waiting, so that
-      // it does not depend on how soon a free thread takes the next one from the queue.
-      if (open_ <
-          static_cast<std::size_t>(settings_.threads) + static_cast<std::size_t>(settings_.queue)) {
+      int& mine = per_address_[c->address];
+      if (open_ >= static_cast<std::size_t>(settings_.connections)) {
+        refused = 1;
+      } else if (mine >= settings_.per_client) {
+        refused = 2;
+      } else {
         ++open_;
-        queue_.push_back(fd);
-        queued = true;
+        ++mine;
+        queue_.push_back(std::move(c));
       }
+      if (refused && mine == 0) per_address_.erase(c->address);
     }
-    if (queued)
-      queued_.notify_one();
+    if (refused)
+      refuse(fd, refused == 2);
     else
-      refuse(fd);
+      queued_.notify_one();
   }
   ::close(listen_fd_);
   listen_fd_ = -1;
@@ -291,19 +613,17 @@ void Listener::run() {
     stopping_ = true;
   }
   queued_.notify_all();
-  for (auto& s : slots_) s->thread.join();
-  done_ = true;
-  watchdog.join();
+  for (auto& t : threads) t.join();
   {
-    std::lock_guard<std::mutex> lock(mutex_);
-    refusals_done_ = true;
+    std::lock_guard<std::mutex> lock(linger_mutex_);
+    linger_done_ = true;
   }
-  refusals_.notify_all();
-  refuser.join();
+  const char byte = 1;
+  (void)!::write(linger_wake_[1], &byte, 1);
+  lingerer.join();
 }
 
 void Listener::stop() {
-  http_.serving(-1);
   stopping_ = true;
   const char byte = 1;
   (void)!::write(wake_[1], &byte, 1);

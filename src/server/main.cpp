@@ -5,16 +5,20 @@
 //
 // It writes no file and sends nothing anywhere: every flight is calculated and drawn in memory
 // for the request that asks for it. Standard error gets one line per request.
+#include <malloc.h>
 #include <signal.h>
+#include <sys/resource.h>
 #include <unistd.h>
 
 #include <CLI/CLI.hpp>
 #include <cstdio>
+#include <cstdlib>
 #include <string>
 #include <thread>
 
 #include "cli/parse_error.h"
 #include "gustlife/gustlife.h"
+#include "output/encoding/code_page.h"
 #include "server/app.h"
 #include "server/drawing.h"
 #include "server/listener.h"
@@ -29,7 +33,7 @@ constexpr std::string_view kHelp =
     "gustlife serve: расчет в браузере для учебного класса.\n"
     "\n"
     "Использование:\n"
-    "  gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
+    "  gustlife serve [--listen АДРЕС:ПОРТ] [--threads N] [--connections N] [--per-client N]\n"
     "\n"
     "По умолчанию сервер слушает 127.0.0.1:8080: страницу http://127.0.0.1:8080/ откроет\n"
     "только браузер этого компьютера. Чтобы ее открыли компьютеры класса, запустите\n"
@@ -41,20 +45,46 @@ constexpr std::string_view kHelp =
     "      --listen АДРЕС:ПОРТ адрес и порт (127.0.0.1:8080; 0.0.0.0:8080 - все сети;\n"
     "                          [::1]:8080 - IPv6; порт 0 - любой свободный)\n"
     "      --threads N         соединений обслуживается одновременно (по умолчанию 2 на ядро,\n"
-    "                          не меньше 16); еще 4*N ждут, следующим отвечает 503\n"
+    "                          не меньше 16); остальные открытые ждут очереди\n"
+    "      --connections N     соединений открыто всего, обслуживаемых и ждущих (512);\n"
+    "                          следующему сразу отвечает 503\n"
+    "      --per-client N      из них с одного адреса (8); класс за одним адресом NAT\n"
+    "                          увеличивает это число: около 6 на студента\n"
     "      --drawings N        рисунков строится одновременно (по умолчанию половина ядер)\n"
-    "      --request-timeout С запрос должен прийти целиком за С секунд (10), иначе\n"
-    "                          соединение закрывается\n"
+    "      --request-timeout С запрос должен прийти целиком, с заголовками, за С секунд\n"
+    "                          от первого байта (10), иначе ответ 408\n"
+    "      --write-timeout С   клиент, который С секунд не берет ответ (10), отключается;\n"
+    "                          весь ответ должен быть взят за 12*С секунд (не меньше 120)\n"
     "\n"
     "Сервер не пишет файлов и ничего никуда не отправляет. В стандартный поток ошибок - строка\n"
-    "на запрос: время, метод, путь, код ответа, длительность (без ответов расчета).\n"
-    "Останавливается по Ctrl+C или SIGTERM: начатые запросы завершаются, код 0.\n";
+    "на запрос: время, метод, путь, код ответа, длительность от первого байта запроса,\n"
+    "что доставлено (complete, cut, reset) и сколько байт (без ответов расчета).\n"
+    "Останавливается по Ctrl+C, SIGTERM или SIGHUP (закрытый терминал): начатые запросы\n"
+    "завершаются, код 0. Под nohup SIGHUP не останавливает сервер.\n";
+
+// The command line's own texts follow the locale, as gustlife's help does: UTF-8 when the first of
+// LC_ALL, LC_CTYPE, LANG that is set names it, CP866 otherwise.
+bool locale_utf8() {
+  for (const char* var : {"LC_ALL", "LC_CTYPE", "LANG"}) {
+    const char* value = std::getenv(var);
+    if (value && *value) {
+      std::string v;
+      for (const char* p = value; *p; ++p) v += static_cast<char>(std::tolower(*p));
+      return v.find("utf-8") != std::string::npos || v.find("utf8") != std::string::npos;
+    }
+  }
+  return false;
+}
+
+void put_text(int fd, std::string_view utf8) {
+  const std::string bytes = locale_utf8() ? std::string(utf8) : cp866::from_utf8(utf8);
+  (void)!::write(fd, bytes.data(), bytes.size());
+}
 
 int usage(const std::string& why) {
-  std::string line = "gustlife serve: " + why +
-                     "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
-                     "\nСправка: gustlife serve --help\n";
-  (void)!::write(2, line.data(), line.size());
+  put_text(2, "gustlife serve: " + why +
+                  "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
+                  "\nСправка: gustlife serve --help\n");
   return kUsageCode;
 }
 
@@ -98,30 +128,58 @@ int run(int argc, char** argv) {
   app.add_option("--drawings", drawings);
   int timeout = 10;
   app.add_option("--request-timeout", timeout);
+  int write_timeout = 10;
+  app.add_option("--write-timeout", write_timeout);
+  ListenSettings ls;
+  app.add_option("--connections", ls.connections);
+  app.add_option("--per-client", ls.per_client);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return usage(cli::parse_error_reason(e));
   }
   if (help) {
-    (void)!::write(1, kHelp.data(), kHelp.size());
+    put_text(1, kHelp);
     return 0;
   }
-  ListenSettings ls;
   if (!split_address(listen, &ls.host, &ls.port))
     return usage("адрес \"" + listen + "\" не в форме АДРЕС:ПОРТ (127.0.0.1:8080)");
   if (threads < 1 || threads > 4096) return usage("--threads: от 1 до 4096");
   if (drawings < 1 || drawings > 256) return usage("--drawings: от 1 до 256");
   if (timeout < 1 || timeout > 3600) return usage("--request-timeout: от 1 до 3600 секунд");
+  if (ls.connections < 1 || ls.connections > 1000000)
+    return usage("--connections: от 1 до 1000000");
+  if (ls.per_client < 1 || ls.per_client > ls.connections)
+    return usage("--per-client: от 1 до числа --connections (" + std::to_string(ls.connections) +
+                 ")");
+  if (write_timeout < 1 || write_timeout > 3600)
+    return usage("--write-timeout: от 1 до 3600 секунд");
   ls.read_deadline = std::chrono::seconds(timeout);
+  ls.write_stall = std::chrono::seconds(write_timeout);
+  ls.write_deadline = std::max(ls.write_deadline, 12 * ls.write_stall);
   ls.threads = threads;
-  ls.queue = 4 * threads;
 
-  // Every thread starts with the stop signals blocked; one thread waits for them.
+  // Every connection past the bounds is answered: it needs a descriptor of its own, so the
+  // limit of open files is raised as far as it may be.
+  rlimit files{};
+  if (::getrlimit(RLIMIT_NOFILE, &files) == 0 && files.rlim_cur < files.rlim_max) {
+    files.rlim_cur = files.rlim_max;
+    ::setrlimit(RLIMIT_NOFILE, &files);
+  }
+  // Blocks of a request or a response larger than this are mapped and given back to the system
+  // at their free; without a fixed threshold malloc raises it after the first such free and
+  // keeps what a flood of large requests once needed.
+  ::mallopt(M_MMAP_THRESHOLD, 256 * 1024);
+
+  // Every thread starts with the stop signals blocked; one thread waits for them. A SIGHUP that
+  // was ignored at the start (nohup) stays ignored.
   sigset_t stops;
   sigemptyset(&stops);
   sigaddset(&stops, SIGTERM);
   sigaddset(&stops, SIGINT);
+  struct sigaction hup {};
+  if (::sigaction(SIGHUP, nullptr, &hup) == 0 && hup.sa_handler != SIG_IGN)
+    sigaddset(&stops, SIGHUP);
   pthread_sigmask(SIG_BLOCK, &stops, nullptr);
   ::signal(SIGPIPE, SIG_IGN);
 
@@ -130,23 +188,27 @@ int run(int argc, char** argv) {
   ds.workers = drawings;
   ds.waiting = 4 * drawings;
   Drawings figures(ds);
-  Http http;
-  add_routes(http, figures);
-  Listener listener(http, ls);
+  Routes routes;
+  add_routes(routes, figures);
+  Listener listener(routes, ls);
   std::string error;
   if (!listener.open(&error)) {
-    const std::string line = "gustlife serve: " + error + "\n";
-    (void)!::write(2, line.data(), line.size());
+    put_text(2, "gustlife serve: " + error + "\n");
     return 1;
   }
   const std::string shown = ls.host.find(':') != std::string::npos ? "[" + ls.host + "]" : ls.host;
   log_note("gustlife " + std::string(gustlife::version()) + " слушает http://" + shown + ":" +
            std::to_string(listener.port()) + "/ (" + std::to_string(threads) + " соединений, " +
-           std::to_string(drawings) + " рисунков одновременно)");
+           std::to_string(drawings) + " рисунков одновременно; соединений до " +
+           std::to_string(ls.connections) + ", с одного адреса до " +
+           std::to_string(ls.per_client) + ")");
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&stops, &sig);
-    log_note(std::string("получен ") + (sig == SIGTERM ? "SIGTERM" : "SIGINT") +
+    log_note(std::string("получен ") +
+             (sig == SIGTERM  ? "SIGTERM"
+              : sig == SIGHUP ? "SIGHUP"
+                              : "SIGINT") +
              ": новые запросы не принимаются, начатые завершаются");
     listener.stop();
   });

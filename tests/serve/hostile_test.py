@@ -3,6 +3,7 @@ than the bound) while an honest client keeps asking: the honest one is answered 
 hostile ones get a 4xx, a 503 or a closed connection, never a 500, and the server lives on."""
 import json
 import os
+import select
 import socket
 import threading
 import time
@@ -86,7 +87,7 @@ class HostileTest(unittest.TestCase):
                  b"Content-Type: application/json\r\n\r\n", 413),
                 (b"GET /" + b"a" * 10000 + b" HTTP/1.1\r\nHost: x\r\n\r\n", 414),
                 (b"GARBAGE\r\n\r\n", 400),
-                (b"GET / HTTP/1.1\r\nHost: x\r\nX: " + b"y" * 20000 + b"\r\n\r\n", 400),
+                (b"GET / HTTP/1.1\r\nHost: x\r\nX: " + b"y" * 20000 + b"\r\n\r\n", 431),
                 (b"\x00\xff\xfe\r\n\r\n", 400),
                 (b"GET /\xd0\x88\x00 HTTP/1.1\r\nHost: x\r\n\r\n", None),
                 (b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
@@ -103,8 +104,9 @@ class HostileTest(unittest.TestCase):
                 self.assertNotEqual(status, 500, data[:60])
             for t in threads:
                 t.join(30)
+            # Its deadline, then the second that the server reads on after its answer.
             for held in slow:
-                self.assertLess(held, TIMEOUT + 1.5)
+                self.assertLess(held, TIMEOUT + 1 + 1.5)
             honest.stop()
             self.assertEqual(honest.failures, [])
             self.assertGreater(honest.answered, 20)
@@ -113,21 +115,21 @@ class HostileTest(unittest.TestCase):
         self.assertNotIn(" 500 ", server.log)
 
     def test_connections_over_the_bound_get_503_and_the_server_recovers(self):
-        with Server(BUILD, "--threads", "2", "--request-timeout", "3") as server:
+        with Server(BUILD, "--threads", "2", "--connections", "10", "--per-client", "10",
+                    "--request-timeout", "3") as server:
             # Two connections served (their requests never end), eight waiting: the bound. The
             # three past it are answered 503 at once, whichever three they are.
             held = [socket.create_connection(("127.0.0.1", server.port)) for _ in range(2 + 8 + 3)]
             for s in held:
                 s.sendall(b"GET / HTTP/1.1\r\n")
-            answers = []
-            for s in held:
-                s.settimeout(1.0)
-                try:
-                    answers.append(s.recv(65536))
-                except socket.timeout:
-                    answers.append(b"")
-            refused = [a for a in answers if a]
-            self.assertEqual(len(refused), 3, answers)
+            answers = {s: b"" for s in held}
+            deadline = time.monotonic() + 1.0
+            while time.monotonic() < deadline:
+                ready, _, _ = select.select(list(held), [], [], 0.1)
+                for s in ready:
+                    answers[s] += s.recv(65536)
+            refused = [a for a in answers.values() if a]
+            self.assertEqual(len(refused), 3, [a[:20] for a in answers.values()])
             for answer in refused:
                 self.assertEqual(status_of(answer), 503)
                 self.assertIn(b"\r\nRetry-After: 1\r\n", answer)

@@ -9,7 +9,6 @@
 #include <cfloat>
 #include <cstring>
 
-#include "common/ext.h"
 #include "output/encoding/code_page.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
@@ -18,25 +17,8 @@ namespace gustlife::io {
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr std::size_t kTokenMax = 255;
 constexpr int kNotANumber = 106;
 constexpr int kOutOfRange = 201;
-
-bool is_digit(char c) {
-  return c >= '0' && c <= '9';
-}
-
-// Value of c as a digit of the base, or -1.
-int digit_value(char c, int base) {
-  int v = -1;
-  if (c >= '0' && c <= '9')
-    v = c - '0';
-  else if (c >= 'a' && c <= 'f')
-    v = c - 'a' + 10;
-  else if (c >= 'A' && c <= 'F')
-    v = c - 'A' + 10;
-  return v < base ? v : -1;
-}
 
 }  // namespace
 
@@ -174,85 +156,21 @@ double AnswerReader::read_real() {
     if (skipped > 0) return 0;
     fail(kNotANumber, ReadFailure::kEndOfInput, site::kReadReal);
   }
-  const std::string t = token(site::kReadReal);
-  // Why a token is not a number, for the diagnostic: a comma, something after a number, or else.
-  const auto malformed = [&t](std::size_t at) {
-    if (t.find(',') != std::string::npos) return ReadFailure::kComma;
-    return at > 0 && is_digit(t[at - 1]) ? ReadFailure::kTrailing : ReadFailure::kNotNumber;
-  };
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-
-  // Every digit, before and after the point, goes into one extended-precision accumulator.
-  ext digits = 0;
-  int count = 0, decimals = 0;
-  for (; i < t.size() && is_digit(t[i]); ++i, ++count) digits = digits * 10 + (t[i] - '0');
-  if (i < t.size() && t[i] == '.') {
-    for (++i; i < t.size() && is_digit(t[i]); ++i, ++count, ++decimals)
-      digits = digits * 10 + (t[i] - '0');
-  }
-  if (count == 0) fail(kNotANumber, malformed(i), site::kReadReal);
-  long exponent = 0;
-  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
-    ++i;
-    bool minus = false;
-    if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
-    if (i == t.size() || !is_digit(t[i])) fail(kNotANumber, malformed(0), site::kReadReal);
-    // Far beyond the extended range the exponent only needs to stay far beyond it.
-    for (; i < t.size() && is_digit(t[i]); ++i)
-      exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
-    if (minus) exponent = -exponent;
-  }
-  if (i != t.size()) fail(kNotANumber, malformed(i), site::kReadReal);
-
-  // Scale by 10^n, the power formed by repeated multiplication by ten.
-  long n = exponent - decimals;
-  ext value = digits;
-  if (value != 0 && n != 0) {
-    ext power = 1;
-    for (long k = 0; k < (n < 0 ? -n : n) && power <= LDBL_MAX; ++k) power *= 10;
-    value = n < 0 ? value / power : value * power;
-  }
-  return static_cast<double>(negative ? -value : value);
+  double value = 0;
+  const ReadFailure why = parse_real(token(site::kReadReal), value);
+  if (why != ReadFailure::kNone) fail(kNotANumber, why, site::kReadReal);
+  return value;
 }
 
 std::int16_t AnswerReader::read_integer() {
   skip_blanks();
   token_.clear();
   if (peek() == kEnd) return 0;
-  const std::string t = token(site::kReadInteger);
-  std::size_t i = 0;
-  bool negative = false;
-  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
-  int base = 10;
-  if (i < t.size() && (t[i] == '$' || t[i] == 'x' || t[i] == 'X')) {
-    base = 16;
-    ++i;
-  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
-    base = 16;
-    i += 2;
-  } else if (i < t.size() && t[i] == '%') {
-    base = 2;
-    ++i;
-  } else if (i < t.size() && t[i] == '&') {
-    base = 8;
-    ++i;
-  }
-  if (i == t.size()) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
-  // Decimal answers must lie in the 32-bit range; other bases in 32 bits.
-  const long long limit = base == 10 ? (negative ? 2147483648LL : 2147483647LL) : 0xFFFFFFFFLL;
-  long long value = 0;
-  for (; i < t.size(); ++i) {
-    int d = digit_value(t[i], base);
-    if (d < 0) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
-    value = value * base + d;
-    if (value > limit) fail(kNotANumber, ReadFailure::kNotInteger, site::kReadInteger);
-  }
-  if (negative) value = -value;
-  if (value < -32768 || value > 32767)
-    fail(kOutOfRange, ReadFailure::kOutOfRange, site::kReadIntegerRange);
-  return static_cast<std::int16_t>(value);
+  std::int16_t value = 0;
+  const ReadFailure why = parse_integer(token(site::kReadInteger), value);
+  if (why == ReadFailure::kOutOfRange) fail(kOutOfRange, why, site::kReadIntegerRange);
+  if (why != ReadFailure::kNone) fail(kNotANumber, why, site::kReadInteger);
+  return value;
 }
 
 }  // namespace gustlife::io

@@ -4,13 +4,9 @@
 // byte 26 (Ctrl+Z), which is never consumed, so every later read meets the end as well.
 //
 // Numbers are tokens: bytes of value 32 or less are skipped (across line ends), then the token
-// runs to the next such byte; a token longer than 255 bytes is malformed (error 106).
-//   real:    [+|-] digits [. digits] [(E|e) [+|-] digits], a digit before or after the point:
-//            "25" "-3.5" ".5" "5." "1e5" "2.5E-3"; not "1,5" "." "1e" "1e+" "abc" "12т" (error
-//            106). The digits are gathered in extended precision and scaled by the power of ten of
-//            the exponent less the number of decimals.
-//   integer: [+|-] [$ x X 0x 0X hex | % binary | & octal] digits of the base: "$10" is 16; not
-//            "1.0" "2a" (error 106); outside -32768..32767 error 201.
+// runs to the next such byte; a token longer than 255 bytes is malformed (error 106). A token is
+// read by the rules of output/answers/answer_parser.h: a malformed one is error 106, an integer
+// outside -32768..32767 error 201.
 // At the end of input a text is empty, an integer 0, and a real is error 106 unless blanks or
 // line ends were skipped just before the end (then 0).
 //
@@ -25,21 +21,9 @@
 #include <string>
 #include <string_view>
 
-namespace gustlife::io {
+#include "output/answers/answer_parser.h"
 
-// Why the last read ended the run, for the diagnostic line.
-enum class ReadFailure {
-  kNone,
-  kEndOfInput,  // the input ended before a number
-  kTooLong,     // a token longer than 255 bytes
-  kComma,       // a decimal comma
-  kTrailing,    // a number followed by other characters, such as a unit
-  kNotNumber,   // any other malformed real
-  kNotInteger,  // a malformed integer
-  kOutOfRange,  // an integer outside -32768..32767
-  kReadFailed,  // the input could not be read
-  kOverLimit,   // the answers were not found within the bytes allowed (limit())
-};
+namespace gustlife::io {
 
 class AnswerReader {
  public:
@@ -56,6 +40,8 @@ class AnswerReader {
     limit_ = bytes;
     wait_ms_ = wait_ms;
   }
+
+  [[nodiscard]] bool utf8() const { return utf8_; }  // texts read as UTF-8, stored as CP866
 
   std::string read_text(std::size_t n);  // the current line up to its end, at most n bytes
   double read_real();

@@ -147,4 +147,13 @@ bool looks_like_utf8(std::string_view bytes) {
   return beyond_ascii(bytes) && valid_utf8(bytes, false);
 }
 
+bool texts_look_like_utf8(std::initializer_list<std::string_view> texts) {
+  bool some = false;
+  for (std::string_view t : texts) {
+    if (!valid_utf8(t, true)) return false;
+    some = some || beyond_ascii(t);
+  }
+  return some;
+}
+
 }  // namespace gustlife::cp866

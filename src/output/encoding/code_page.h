@@ -7,6 +7,7 @@
 #pragma once
 
 #include <cstddef>
+#include <initializer_list>
 #include <string>
 #include <string_view>
 
@@ -49,5 +50,11 @@ bool beyond_ascii(std::string_view bytes);
 // True when `bytes` hold a byte beyond ASCII and are valid UTF-8 throughout: bytes read as CP866
 // that were most likely written in UTF-8.
 bool looks_like_utf8(std::string_view bytes);
+
+// True when the texts of a flight's answers (surname, date, aircraft type), read as CP866, were
+// most likely written in UTF-8: some byte of them beyond ASCII, and each valid UTF-8, its last
+// character possibly cut short (a text cut to its size may end inside one). "Иванов" saved in
+// UTF-8 and read as CP866 ("╨Ш╨▓...") is; "Иванов" in CP866 and a plain "Ivanov" are not.
+bool texts_look_like_utf8(std::initializer_list<std::string_view> texts);
 
 }  // namespace gustlife::cp866

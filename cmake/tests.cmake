@@ -1,0 +1,11 @@
+# The test suite (tests/), the benchmarks (bench/) and the fuzz target (fuzz/).
+if(GUSTLIFE_TESTS)
+  enable_testing()
+  add_subdirectory(tests)
+endif()
+if(GUSTLIFE_BENCH)
+  add_subdirectory(bench)
+endif()
+if(GUSTLIFE_FUZZ)
+  add_subdirectory(fuzz)
+endif()

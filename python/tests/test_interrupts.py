@@ -1,0 +1,52 @@
+"""Ctrl-C during a long call: the calculation stops within a fraction of a second and the call
+raises KeyboardInterrupt, as a Python loop would; the module works on after it."""
+import os
+import signal
+import threading
+import time
+
+import numpy as np
+import pytest
+
+import gustlife
+
+BAND = "examples/band_split_10km.txt"
+
+
+def interrupted_after(delay, call):
+    """Seconds from a SIGINT sent `delay` s into call() to its KeyboardInterrupt."""
+    sent = []
+
+    def interrupt():
+        sent.append(time.monotonic())
+        os.kill(os.getpid(), signal.SIGINT)
+
+    timer = threading.Timer(delay, interrupt)
+    timer.start()
+    try:
+        with pytest.raises(KeyboardInterrupt):
+            call()
+        return time.monotonic() - sent[0]
+    finally:
+        timer.cancel()
+
+
+# Each call would run for tens of seconds on two threads (the signal comes once its rows are made
+# and being computed): every row changes the altitude, which no row reuses, and each life is a
+# search of its own.
+LONG_CALLS = {
+    "batch": lambda a: gustlife.batch(a, HC=np.linspace(0, 15, 1_000_000), jobs=2),
+    "sweep": lambda a: gustlife.sweep(a, HC=gustlife.steps(0, 15, 999), VC=gustlife.steps(
+        500, 900, 999), jobs=2),
+    "solve": lambda a: gustlife.solve(a, life=np.geomspace(1e3, 1e6, 1_000_000), jobs=2),
+    "files": lambda a: gustlife.batch([BAND] * 1_000_000, jobs=2),
+}
+
+
+@pytest.mark.parametrize("name", sorted(LONG_CALLS))
+def test_sigint_ends_a_long_call_within_a_second(name):
+    a = gustlife.read_answers(BAND)
+    assert interrupted_after(1.5, lambda: LONG_CALLS[name](a)) < 1.0
+    # The next call is whole and the same as before.
+    assert gustlife.batch(a, SN1=[80, 90], jobs=2)["TRES [flights]"][0] == \
+        gustlife.calculate(a).TRES

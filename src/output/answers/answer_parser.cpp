@@ -1,0 +1,275 @@
+// Parsing the answers: the number rules and the questions' state machine.
+#include "output/answers/answer_parser.h"
+
+#include <algorithm>
+#include <cfloat>
+
+#include "common/answer_fields.h"
+#include "common/ext.h"
+#include "output/encoding/code_page.h"
+
+namespace gustlife::io {
+namespace {
+
+constexpr int kCtrlZ = 26;
+
+bool is_digit(char c) {
+  return c >= '0' && c <= '9';
+}
+
+// Value of c as a digit of the base, or -1.
+int digit_value(char c, int base) {
+  int v = -1;
+  if (c >= '0' && c <= '9')
+    v = c - '0';
+  else if (c >= 'a' && c <= 'f')
+    v = c - 'a' + 10;
+  else if (c >= 'A' && c <= 'F')
+    v = c - 'A' + 10;
+  return v < base ? v : -1;
+}
+
+// Where the answer to real question k (4..15, 17) is kept.
+double gustlife::Answers::*real_field(int k) {
+  for (const RealAnswer& a : kRealAnswers)
+    if (a.question == k) return a.field;
+  return nullptr;
+}
+
+}  // namespace
+
+ReadFailure parse_real(std::string_view t, double& value) {
+  // Why a token is not a number, for the diagnostic: a comma, something after a number, or else.
+  const auto malformed = [&t](std::size_t at) {
+    if (t.find(',') != std::string_view::npos) return ReadFailure::kComma;
+    return at > 0 && is_digit(t[at - 1]) ? ReadFailure::kTrailing : ReadFailure::kNotNumber;
+  };
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+
+  // Every digit, before and after the point, goes into one extended-precision accumulator.
+  ext digits = 0;
+  int count = 0, decimals = 0;
+  for (; i < t.size() && is_digit(t[i]); ++i, ++count) digits = digits * 10 + (t[i] - '0');
+  if (i < t.size() && t[i] == '.') {
+    for (++i; i < t.size() && is_digit(t[i]); ++i, ++count, ++decimals)
+      digits = digits * 10 + (t[i] - '0');
+  }
+  if (count == 0) return malformed(i);
+  long exponent = 0;
+  if (i < t.size() && (t[i] == 'E' || t[i] == 'e')) {
+    ++i;
+    bool minus = false;
+    if (i < t.size() && (t[i] == '+' || t[i] == '-')) minus = t[i++] == '-';
+    if (i == t.size() || !is_digit(t[i])) return malformed(0);
+    // Far beyond the extended range the exponent only needs to stay far beyond it.
+    for (; i < t.size() && is_digit(t[i]); ++i)
+      exponent = std::min(exponent * 10 + (t[i] - '0'), 100000L);
+    if (minus) exponent = -exponent;
+  }
+  if (i != t.size()) return malformed(i);
+
+  // Scale by 10^n, the power formed by repeated multiplication by ten.
+  long n = exponent - decimals;
+  ext v = digits;
+  if (v != 0 && n != 0) {
+    ext power = 1;
+    for (long k = 0; k < (n < 0 ? -n : n) && power <= LDBL_MAX; ++k) power *= 10;
+    v = n < 0 ? v / power : v * power;
+  }
+  value = static_cast<double>(negative ? -v : v);
+  return ReadFailure::kNone;
+}
+
+ReadFailure parse_integer(std::string_view t, std::int16_t& value) {
+  std::size_t i = 0;
+  bool negative = false;
+  if (i < t.size() && (t[i] == '+' || t[i] == '-')) negative = t[i++] == '-';
+  int base = 10;
+  if (i < t.size() && (t[i] == '$' || t[i] == 'x' || t[i] == 'X')) {
+    base = 16;
+    ++i;
+  } else if (i + 1 < t.size() && t[i] == '0' && (t[i + 1] == 'x' || t[i + 1] == 'X')) {
+    base = 16;
+    i += 2;
+  } else if (i < t.size() && t[i] == '%') {
+    base = 2;
+    ++i;
+  } else if (i < t.size() && t[i] == '&') {
+    base = 8;
+    ++i;
+  }
+  if (i == t.size()) return ReadFailure::kNotInteger;
+  // Decimal answers must lie in the 32-bit range; other bases in 32 bits.
+  const long long limit = base == 10 ? (negative ? 2147483648LL : 2147483647LL) : 0xFFFFFFFFLL;
+  long long v = 0;
+  for (; i < t.size(); ++i) {
+    int d = digit_value(t[i], base);
+    if (d < 0) return ReadFailure::kNotInteger;
+    v = v * base + d;
+    if (v > limit) return ReadFailure::kNotInteger;
+  }
+  if (negative) v = -v;
+  if (v < -32768 || v > 32767) return ReadFailure::kOutOfRange;
+  value = static_cast<std::int16_t>(v);
+  return ReadFailure::kNone;
+}
+
+// The next character, decoded as the console reader decodes it: a UTF-8 character needs all the
+// bytes its lead byte announces, unless the input ends first.
+int AnswerParser::peek() {
+  char_len_ = 1;
+  if (pos_ >= bytes_.size()) return ended_ ? kEnd : kMore;
+  const auto b = static_cast<unsigned char>(bytes_[pos_]);
+  if (b == kCtrlZ) {
+    ended_ = true;  // never read past: every later read meets the end
+    return kEnd;
+  }
+  if (!utf8_ || b < 0x80) return b;
+  const std::size_t len = (b & 0xE0) == 0xC0   ? 2
+                          : (b & 0xF0) == 0xE0 ? 3
+                          : (b & 0xF8) == 0xF0 ? 4
+                                               : 1;
+  if (bytes_.size() - pos_ < len && !ended_) return kMore;
+  std::size_t have = 1;
+  while (have < len && pos_ + have < bytes_.size() &&
+         (static_cast<unsigned char>(bytes_[pos_ + have]) & 0xC0) == 0x80)
+    ++have;
+  std::string decoded = "?";  // a malformed byte or a sequence cut short: "?" for its lead
+  if (len > 1 && have == len) {
+    cp866::Utf8Decoder d;
+    decoded.clear();
+    d.feed(std::string_view(bytes_.data() + pos_, len), decoded);
+    if (d.replaced() != 0) decoded = "?";
+    char_len_ = len;
+  }
+  return static_cast<unsigned char>(decoded[0]);
+}
+
+void AnswerParser::fail(ReadFailure why) {
+  failure_ = why;
+  done_ = true;
+}
+
+void AnswerParser::fail_input(ReadFailure why, int err) {
+  if (done_) return;
+  errno_ = err;
+  token_.clear();
+  fail(why);
+}
+
+void AnswerParser::next_question() {
+  phase_ = Phase::kStart;
+  if (++question_ > 17) {
+    question_ = 17;
+    done_ = true;
+  }
+}
+
+void AnswerParser::run() {
+  while (!done_) {
+    const int c = peek();
+    if (c == kMore) return;
+    const int k = question_;
+    switch (phase_) {
+      case Phase::kStart:
+        skipped_ = 0;
+        text_.clear();
+        token_.clear();
+        phase_ = k <= 3 ? Phase::kText : Phase::kBlanks;
+        break;
+      case Phase::kText:
+        if (text_.size() < kTextAnswers[k - 1].size && c != kEnd && c != '\n' && c != '\r') {
+          text_.push_back(static_cast<char>(c));
+          advance();
+        } else {
+          answers_.*kTextAnswers[k - 1].field = text_;
+          phase_ = Phase::kRestOfLine;
+        }
+        break;
+      case Phase::kBlanks:
+        if (c == kEnd) {
+          // The end after blanks reads as 0, right at the end as missing; the material code 0.
+          if (k == kMaterialQuestion) {
+            answers_.PRM = 0;
+          } else if (skipped_ > 0) {
+            answers_.*real_field(k) = 0;
+          } else {
+            fail(ReadFailure::kEndOfInput);
+            break;
+          }
+          phase_ = Phase::kRestOfLine;
+        } else if (c <= 32) {
+          ++skipped_;
+          advance();
+        } else {
+          phase_ = Phase::kToken;
+        }
+        break;
+      case Phase::kToken:
+        if (c != kEnd && c > 32) {
+          if (token_.size() == kTokenMax) {
+            fail(ReadFailure::kTooLong);
+            break;
+          }
+          token_.push_back(static_cast<char>(c));
+          advance();
+          break;
+        }
+        if (k == kMaterialQuestion) {
+          std::int16_t v = 0;
+          const ReadFailure why = parse_integer(token_, v);
+          if (why != ReadFailure::kNone) {
+            fail(why);
+            break;
+          }
+          answers_.PRM = v;
+        } else {
+          double v = 0;
+          const ReadFailure why = parse_real(token_, v);
+          if (why != ReadFailure::kNone) {
+            fail(why);
+            break;
+          }
+          answers_.*real_field(k) = v;
+        }
+        phase_ = Phase::kRestOfLine;
+        break;
+      case Phase::kRestOfLine:
+        if (c == kEnd) {
+          next_question();
+        } else {
+          advance();
+          if (c == '\n') next_question();
+          if (c == '\r') phase_ = Phase::kAfterCr;
+        }
+        break;
+      case Phase::kAfterCr:
+        if (c == '\n') advance();
+        next_question();
+        break;
+    }
+  }
+}
+
+void AnswerParser::feed(std::string_view bytes) {
+  if (done_ || ended_) return;
+  bytes_.erase(0, pos_);
+  pos_ = 0;
+  bytes_.append(bytes);
+  run();
+}
+
+void AnswerParser::finish() {
+  ended_ = true;
+  run();
+}
+
+gustlife::Answers AnswerParser::answers() const {
+  gustlife::Answers a = answers_;
+  for (const TextAnswer& t : kTextAnswers) a.*t.field = cp866::to_utf8(answers_.*t.field);
+  return a;
+}
+
+}  // namespace gustlife::io
