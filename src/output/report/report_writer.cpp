@@ -10,6 +10,7 @@
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/report/authorship.h"
 
 namespace gustlife::report {
@@ -36,42 +37,42 @@ void heading(Writer& w) {
   w.line(Line().blanks(2).text(s.NAME));
   w.line(Line().blanks(2).text(s.DATE));
   w.gap(3);
-  w.line("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866);
+  w.line(lang::tr866("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866));
   w.gap();
-  w.line("            Перегрузки и усталостное повреждение крыла самолета  "_866);
+  w.line(lang::tr866("            Перегрузки и усталостное повреждение крыла самолета  "_866));
   w.line(Line().blanks(34).text(s.TPS));
   w.gap(3);
-  w.line("                               Исходные данные"_866);
+  w.line(lang::tr866("                               Исходные данные"_866));
   w.gap();
 }
 
 void input_data(Writer& w) {
   const CalcState& s = w.s;
   w.line(Line()
-             .text("Площадь крыла "_866)
+             .text(lang::tr866("Площадь крыла "_866))
              .fixed(s.SKR, 4, 0)
-             .text(" м2"_866)
-             .text("    Производная Су по углу атаки   "_866)
+             .text(lang::tr866(" м2"_866))
+             .text(lang::tr866("    Производная Су по углу атаки   "_866))
              .fixed(s.CYA, 5, 3)
-             .text(" 1/рад"_866));
+             .text(lang::tr866(" 1/рад"_866)));
   w.line(Line().blanks(24));
   w.line(Line()
-             .text("Взлетный вес "_866)
+             .text(lang::tr866("Взлетный вес "_866))
              .fixed(s.GO0, 6, 2)
-             .text(" т"_866)
-             .text("    Минимальный вес в типовом полете  "_866)
+             .text(lang::tr866(" т"_866))
+             .text(lang::tr866("    Минимальный вес в типовом полете  "_866))
              .fixed(s.GOK, 6, 2)
-             .text(" т"_866));
+             .text(lang::tr866(" т"_866)));
   w.line(Line().blanks(22));
   w.line(Line()
-             .text("Высота       "_866)
+             .text(lang::tr866("Высота       "_866))
              .fixed(s.HC, 4, 1)
-             .text(" км"_866)
-             .text("     cкорость крейсерского полета   "_866)
+             .text(lang::tr866(" км"_866))
+             .text(lang::tr866("     cкорость крейсерского полета   "_866))
              .fixed(s.VC, 4, 0)
-             .text(" км/час"_866));
+             .text(lang::tr866(" км/час"_866)));
   w.line(Line().blanks(9));
-  w.line("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866);
+  w.line(lang::tr866("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866));
   w.line(Line()
              .blanks(11)
              .fixed(s.TNAB, 4, 2)
@@ -80,22 +81,22 @@ void input_data(Writer& w) {
              .blanks(15)
              .fixed(s.TCN, 4, 2));
   w.line(Line()
-             .text("Кнад= "_866)
+             .text(lang::tr866("Кнад= "_866))
              .fixed(s.NNAD, 4, 2)
-             .text("   Kэф= "_866)
+             .text(lang::tr866("   Kэф= "_866))
              .fixed(s.KEF, 4, 2)
-             .text("   Напряжение при ny=1 и взлетном весе   "_866)
+             .text(lang::tr866("   Напряжение при ny=1 и взлетном весе   "_866))
              .fixed(s.SN1, 4, 1)
-             .text(" МПа"_866));
-  w.line(Line().text("Эксплуатационная перегрузка  ny= "_866).fixed(s.NYEXP, 4, 2));
+             .text(lang::tr866(" МПа"_866)));
+  w.line(Line().text(lang::tr866("Эксплуатационная перегрузка  ny= "_866)).fixed(s.NYEXP, 4, 2));
   w.gap(2);
 }
 
 void regimes(Writer& w) {
   const CalcState& s = w.s;
-  w.line("                          Параметры режимов полета"_866);
-  w.line("             j   Высота   Скорость   Вес     Путь     Время"_866);
-  w.line("                   км      км/час     т       км       час"_866);
+  w.line(lang::tr866("                          Параметры режимов полета"_866));
+  w.line(lang::tr866("             j   Высота   Скорость   Вес     Путь     Время"_866));
+  w.line(lang::tr866("                   км      км/час     т       км       час"_866));
   for (int j = 1; j <= s.KJ; ++j)
     w.line(Line()
                .blanks(12)
@@ -112,12 +113,12 @@ void regimes(Writer& w) {
 void damage_by_gust_speed(Writer& w) {
   const CalcState& s = w.s;
   w.gap(2);
-  w.line("                    Нижняя панель крыла "_866);
+  w.line(lang::tr866("                    Нижняя панель крыла "_866));
   w.gap();
-  w.line("   Повреждение за один полет для различных скоростей порывов"_866);
-  w.line("                          и режимов полета"_866);
+  w.line(lang::tr866("   Повреждение за один полет для различных скоростей порывов"_866));
+  w.line(lang::tr866("                          и режимов полета"_866));
   w.line(" W                           d[i,j]*1e8");
-  w.line("м/сек                   "_866);
+  w.line(lang::tr866("м/сек                   "_866));
   for (int i = s.IPN; i <= s.IPK; ++i) {
     Line l;
     l.fixed(s.MW[i], 3, 1).blanks(2);
@@ -129,7 +130,7 @@ void damage_by_gust_speed(Writer& w) {
 void damage_by_regime(Writer& w) {
   const CalcState& s = w.s;
   w.gap(2);
-  w.line("          Повреждение за типовой полет по режимам полета"_866);
+  w.line(lang::tr866("          Повреждение за типовой полет по режимам полета"_866));
   w.gap();
   Line numbers;
   numbers.text("   j   ");
@@ -147,25 +148,30 @@ void damage_by_regime(Writer& w) {
 
 void worst_gust(Writer& w) {
   const CalcState& s = w.s;
-  w.line("     Максимально повреждающая скорость порыва для всех режимов полета"_866);
-  w.line("                 и соответствующее приращение перегрузки"_866);
-  w.line(Line().blanks(22).fixed(s.WP, 5, 2).text(" м/сек"_866).blanks(8).fixed(s.NYP, 6, 2));
+  w.line(lang::tr866("     Максимально повреждающая скорость порыва для всех режимов полета"_866));
+  w.line(lang::tr866("                 и соответствующее приращение перегрузки"_866));
+  w.line(Line()
+             .blanks(22)
+             .fixed(s.WP, 5, 2)
+             .text(lang::tr866(" м/сек"_866))
+             .blanks(8)
+             .fixed(s.NYP, 6, 2));
   w.gap();
 }
 
 void worst_regime(Writer& w) {
   const CalcState& s = w.s;
-  w.line("               Максимально повреждающий режим полета"_866);
-  w.line(" высота    скорость полета     вес самолета   повреждение за режим"_866);
+  w.line(lang::tr866("               Максимально повреждающий режим полета"_866));
+  w.line(lang::tr866(" высота    скорость полета     вес самолета   повреждение за режим"_866));
   w.line(Line()
              .fixed(s.HP, 5, 2)
-             .text("км"_866)
+             .text(lang::tr866("км"_866))
              .blanks(4)
              .fixed(s.VP, 6, 0)
-             .text(" км/час"_866)
+             .text(lang::tr866(" км/час"_866))
              .blanks(10)
              .fixed(s.GP, 6, 2)
-             .text("т"_866)
+             .text(lang::tr866("т"_866))
              .blanks(9)
              .sci(s.DPR, 11));
   w.gap(2);
@@ -173,24 +179,24 @@ void worst_regime(Writer& w) {
 
 void ground_air_ground(Writer& w) {
   const CalcState& s = w.s;
-  w.line("                       Параметры цикла ЗВЗ"_866);
-  w.line("   перегрузка     максимальное и минимальное напряжения цикла"_866);
+  w.line(lang::tr866("                       Параметры цикла ЗВЗ"_866));
+  w.line(lang::tr866("   перегрузка     максимальное и минимальное напряжения цикла"_866));
   w.line(Line()
              .blanks(4)
              .fixed(s.NYZVZ, 6, 2)
              .blanks(8)
              .fixed(s.SMAXZVZ, 6, 1)
-             .text(" МПа"_866)
+             .text(lang::tr866(" МПа"_866))
              .blanks(7)
              .fixed(s.SMINZVZ, 6, 1)
-             .text(" МПа"_866));
+             .text(lang::tr866(" МПа"_866)));
   w.gap();
 }
 
 void damage_per_flight(Writer& w) {
   const CalcState& s = w.s;
-  w.line("                      Повреждение за полет "_866);
-  w.line("       спектр              цикл ЗВЗ             суммарное"_866);
+  w.line(lang::tr866("                      Повреждение за полет "_866));
+  w.line(lang::tr866("       спектр              цикл ЗВЗ             суммарное"_866));
   w.line(Line()
              .text("   dc=")
              .sci(s.DC, 12)
@@ -203,8 +209,9 @@ void damage_per_flight(Writer& w) {
 
 void exceedance_law(Writer& w) {
   const CalcState& s = w.s;
-  w.line("Параметры интегрального превышения приращений перегрузок за один полет,"_866);
-  w.line("дальность полета"_866);
+  w.line(
+      lang::tr866("Параметры интегрального превышения приращений перегрузок за один полет,"_866));
+  w.line(lang::tr866("дальность полета"_866));
   w.line(Line()
              .text("      c=")
              .fixed(s.C1, 6, 3)
@@ -212,42 +219,44 @@ void exceedance_law(Writer& w) {
              .fixed(s.FO1, 6, 2)
              .text("                  L=")
              .fixed(s.LCUM, 5, 0)
-             .text(" км"_866));
+             .text(lang::tr866(" км"_866)));
   w.gap();
 }
 
 void reliability(Writer& w) {
   const CalcState& s = w.s;
-  w.line("Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866);
+  w.line(
+      lang::tr866("Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866));
   w.line(Line()
-             .text("                 Nнадежн="_866)
+             .text(lang::tr866("                 Nнадежн="_866))
              .fixed(s.NNAD, 4, 1)
-             .text("        Kэф="_866)
+             .text(lang::tr866("        Kэф="_866))
              .fixed(s.KEF, 5, 2));
   w.gap(2);
 }
 
 void life(Writer& w) {
   const CalcState& s = w.s;
-  w.line("Ресурс элемента конструкции, напряжение в элементе при перегрузке ny=1,"_866);
-  w.line("директивное расчетное напряжение, обеспечивающее при проектировании"_866);
-  w.line("                         рассчитанный ресурс"_866);
+  w.line(
+      lang::tr866("Ресурс элемента конструкции, напряжение в элементе при перегрузке ny=1,"_866));
+  w.line(lang::tr866("директивное расчетное напряжение, обеспечивающее при проектировании"_866));
+  w.line(lang::tr866("                         рассчитанный ресурс"_866));
   w.gap();
   w.line(Line()
              .text("      Tres=")
              .fixed(s.TRES, 6, 0)
-             .text(" полетов"_866)
+             .text(lang::tr866(" полетов"_866))
              .text("        Sn1=")
              .fixed(s.SN1, 5, 1)
-             .text(" МПа"_866)
-             .text("      Sдир= "_866)
+             .text(lang::tr866(" МПа"_866))
+             .text(lang::tr866("      Sдир= "_866))
              .fixed(s.SDIR, 5, 1)
-             .text(" МПа"_866));
+             .text(lang::tr866(" МПа"_866)));
   w.gap();
 }
 
 void authorship(Writer& w) {
-  for (int k = 0; k < 3; ++k) w.line(authorship_line(k));
+  for (int k = 0; k < 3; ++k) w.line(authorship_line(lang::tr866(kAuthorshipTexts[k])));
 }
 
 }  // namespace
