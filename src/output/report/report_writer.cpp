@@ -7,8 +7,6 @@
 
 #include "common/ext.h"
 #include "output/encoding/cp866.h"
-#include "output/errors/code_sites.h"
-#include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
 #include "output/report/authorship.h"
 
@@ -268,8 +266,16 @@ void write(const CalcState& s, io::LineSink& out) {  // OUT2
                               authorship};
   Writer w{s, out};
   int k = 0;
+  // Each section entered on the sink for the time of its lines, left also when a line fails.
+  struct InSection {
+    io::LineSink& out;
+    InSection(io::LineSink& o, int k) : out(o) { out.enter_section(k); }
+    ~InSection() { out.leave_section(); }
+    InSection(const InSection&) = delete;
+    InSection& operator=(const InSection&) = delete;
+  };
   for (Section section : sections) {
-    run_error::Frame f(site::report_section(++k));
+    InSection in(out, ++k);
     section(w);
   }
 }
