@@ -24,6 +24,7 @@ set(GUSTLIFE_LIB_SOURCES
   src/output/answers/answer_parser.cpp
   src/output/encoding/code_page.cpp
   src/output/errors/error_codes.cpp
+  src/output/language/language.cpp
   src/output/report/report_writer.cpp
   src/output/report/summary.cpp
   src/output/forms/text_forms.cpp)
@@ -42,7 +43,8 @@ function(gustlife_library target type)
            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_features(${target} PUBLIC cxx_std_17)
-  target_compile_definitions(${target} PRIVATE GUSTLIFE_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${target} PRIVATE GUSTLIFE_VERSION="${PROJECT_VERSION}"
+    GUSTLIFE_LOCALEDIR="${CMAKE_INSTALL_FULL_LOCALEDIR}")
   target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:gustlife_fp>)
   gustlife_warnings(${target})
 endfunction()

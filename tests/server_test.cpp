@@ -120,6 +120,11 @@ TEST(ServerAnswers, MessageBesideTheField) {
       {"SKR", "-5", "должен быть больше 0"},
       {"NAME", "\x88\xA2\xA0\xAD\xAE\xA2", "не в кодировке UTF-8"},
       {"CYA", "5\n6", "одной строкой"},
+      // The dialogue's line ends at CR, LF and at byte 26 (the end of a file typed at a console):
+      // an answer holding one would be read as less than was typed.
+      {"NAME", "Iva\x1Anov", "одной строкой"},
+      {"SKR", "200\x1A", "одной строкой"},
+      {"TPS", "Tu\r154", "одной строкой"},
       {"SN1", "1e400", "вне диапазона вещественных чисел"},
   };
   for (const auto& c : cases) {

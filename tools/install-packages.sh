@@ -10,13 +10,13 @@
 # that needs it.
 set -eu
 
-run="cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev
+run="cmake ninja-build g++ pkg-config gettext libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
   libcpp-httplib-dev libboost-dev"
 test="libgtest-dev strace python3 python3-jsonschema chromium chromium-driver python3-selenium
   pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-matplotlib"
-all="libbenchmark-dev hyperfine debootstrap
+all="libbenchmark-dev hyperfine debootstrap poppler-utils
   clang libclang-rt-14-dev
   clang-tidy clang-format"
 

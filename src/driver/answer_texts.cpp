@@ -7,8 +7,10 @@
 #include <cerrno>
 
 #include "common/answer_fields.h"
+#include "output/encoding/code_page.h"
 #include "output/errors/error_codes.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 
 namespace gustlife::driver {
 namespace {
@@ -17,27 +19,42 @@ namespace {
 constexpr std::array<std::string_view, 18> kSubjects =
     cp866_texts<&answer_subject>(std::make_index_sequence<18>());
 
+// The subjects in a language of the catalogs, CP866: the catalog's by the symbol and the Russian
+// subject ("wing area").
+const std::array<std::string, 18>& translated_subjects() {
+  static const std::array<std::string, 18> t = [] {
+    std::array<std::string, 18> out;
+    for (int k = 1; k <= 17; ++k)
+      out[k] = cp866::from_utf8(lang::tr(answer_subject(k), answer_symbol(k)));
+    return out;
+  }();
+  return t;
+}
+
 }  // namespace
 
 std::string_view question_subject(int k) {
-  return k >= 1 && k <= 17 ? kSubjects[k] : std::string_view();
+  if (k < 1 || k > 17) return {};
+  return lang::english() ? std::string_view(translated_subjects()[k]) : kSubjects[k];
 }
 
 std::string_view expected_answer(io::ReadFailure why) {
   switch (why) {
     case io::ReadFailure::kComma:
-      return "нужна десятичная точка, а не запятая (например 1.5)"_866;
+      return lang::tr866("нужна десятичная точка, а не запятая (например 1.5)"_866);
     case io::ReadFailure::kTrailing:
-      return "после числа не должно быть других знаков, единицу измерения не пишут "
-             "(например 12, а не 12т)"_866;
+      return lang::tr866(
+          "после числа не должно быть других знаков, единицу измерения не пишут "
+          "(например 12, а не 12т)"_866);
     case io::ReadFailure::kTooLong:
-      return "число длиннее 255 знаков"_866;
+      return lang::tr866("число длиннее 255 знаков"_866);
     case io::ReadFailure::kNotInteger:
-      return "нужен целый код материала: 1, 2, 3, 4 или 5"_866;
+      return lang::tr866("нужен целый код материала: 1, 2, 3, 4 или 5"_866);
     case io::ReadFailure::kOutOfRange:
-      return "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866;
+      return lang::tr866(
+          "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866);
     default:
-      return "нужно число, например 25, -3.5, .5 или 2.5E-3"_866;
+      return lang::tr866("нужно число, например 25, -3.5, .5 или 2.5E-3"_866);
   }
 }
 
@@ -45,25 +62,31 @@ std::string answer_failure(io::ReadFailure why, std::string_view token, int err,
   if (why == io::ReadFailure::kReadFailed) return read_failure(err);
   if (why == io::ReadFailure::kOverLimit)
     return text::Line()
-        .text("ответы до вопроса "_866)
+        .text(lang::tr866("ответы до вопроса "_866))
         .integer(question, 0)
-        .text(" не найдены в первых "_866)
+        .text(lang::tr866(" не найдены в первых "_866))
         .integer(static_cast<long>(kAnswersLimit), 0)
-        .text(" байтах файла"_866)
+        .text(lang::tr866(" байтах файла"_866))
         .str();
   text::Line l;
   if (why == io::ReadFailure::kEndOfInput) {
-    l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
+    l.text(lang::tr866("ответы кончились до вопроса "_866)).integer(question, 0).text(" (");
     l.text(question_subject(question)).text(")");
   } else {
-    l.text("ответ на вопрос "_866).integer(question, 0).text(" (").text(question_subject(question));
+    l.text(lang::tr866("ответ на вопрос "_866))
+        .integer(question, 0)
+        .text(" (")
+        .text(question_subject(question));
     l.text(") \"").text(token).text("\": ").text(expected_answer(why));
   }
   return l.str();
 }
 
 std::string read_failure(int err) {
-  return text::Line().text("чтение ответов не удалось: "_866).text(io::system_reason(err)).str();
+  return text::Line()
+      .text(lang::tr866("чтение ответов не удалось: "_866))
+      .text(io::system_reason(err))
+      .str();
 }
 
 int open_answers_file(const std::string& path, bool nonblocking) {
@@ -86,7 +109,7 @@ int answers_file_code(int err) {
 
 std::string answers_file_failure(std::string_view name, int err) {
   return text::Line()
-      .text("файл ответов \""_866)
+      .text(lang::tr866("файл ответов \""_866))
       .text(name)
       .text("\": ")
       .text(io::system_reason(err))
@@ -95,12 +118,12 @@ std::string answers_file_failure(std::string_view name, int err) {
 
 std::string answers_utf8_line(std::string_view name) {
   text::Line l;
-  l.text("gustlife: предупреждение: "_866);
+  l.text(lang::tr866("gustlife: предупреждение: "_866));
   if (name.empty())
-    l.text("ответы на входе программы"_866);
+    l.text(lang::tr866("ответы на входе программы"_866));
   else
-    l.text("файл ответов \""_866).text(name).text("\"");
-  return l.text(": похоже на UTF-8: запустите с -u."_866).str();
+    l.text(lang::tr866("файл ответов \""_866)).text(name).text("\"");
+  return l.text(lang::tr866(": похоже на UTF-8: запустите с -u."_866)).str();
 }
 
 }  // namespace gustlife::driver

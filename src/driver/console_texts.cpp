@@ -1,8 +1,9 @@
-// The console banner, the refusal and the ten-line result summary.
+// The console banner and the ten-line result summary.
 #include "driver/console_texts.h"
 
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/report/authorship.h"
 #include "output/report/summary.h"
 #include "output/system/line_sink.h"
@@ -17,12 +18,15 @@ using text::Line;
 void show_banner(io::ConsoleOut& con) {
   con.line(Line()
                .blanks(2)
-               .text("ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866)
+               .text(lang::tr866(
+                   "ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866))
                .str());
-  con.line(Line().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
-  con.line(Line().blanks(27).text("(учебная версия)"_866).str());
+  con.line(
+      Line().blanks(20).text(lang::tr866("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866)).blanks(1).str());
+  con.line(Line().blanks(27).text(lang::tr866("(учебная версия)"_866)).str());
   con.line("");
-  for (int k = 0; k < 3; ++k) con.line(report::authorship_line(k));
+  for (int k = 0; k < 3; ++k)
+    con.line(report::authorship_line(lang::tr866(report::kAuthorshipTexts[k])));
   con.line("");
   con.line("");
 }
@@ -38,17 +42,18 @@ void show_broken_rules(const std::vector<BrokenRule>& broken, io::ConsoleOut& co
 }
 
 void show_not_done(io::ConsoleOut& con) {
-  con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
+  con.line(lang::tr866("Расчет не выполнен: исправьте ответы и запустите программу снова."_866));
 }
 
 void offer_again(const std::vector<int>& questions, io::ConsoleOut& con) {
   Line l;
-  l.text(questions.size() == 1 ? "Ответить на вопрос "_866 : "Ответить на вопросы "_866);
+  l.text(questions.size() == 1 ? lang::tr866("Ответить на вопрос "_866)
+                               : lang::tr866("Ответить на вопросы "_866));
   for (std::size_t k = 0; k < questions.size(); ++k) {
     if (k > 0) l.text(", ");
     l.integer(questions[k], 0);
   }
-  con.prompt(l.text(" еще раз? (Enter - да, н - нет) "_866).str());
+  con.prompt(l.text(lang::tr866(" еще раз? (Enter - да, н - нет) "_866)).str());
 }
 
 void show_summary(const CalcState& s, io::ConsoleOut& con) {

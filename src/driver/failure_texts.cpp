@@ -4,6 +4,7 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::driver {
@@ -14,7 +15,7 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
 
 std::string console_failed_line(int err) {
   return text::Line()
-      .text("gustlife: вывод на консоль не удался: "_866)
+      .text(lang::tr866("gustlife: вывод на консоль не удался: "_866))
       .text(io::system_reason(err))
       .text(".")
       .str();
@@ -26,8 +27,8 @@ std::string answers_file_line(std::string_view name, int err) {
 
 std::string report_file_line(std::string_view name, bool writing, std::string_view reason) {
   text::Line l;
-  l.text("gustlife: ").text("файл отчета \""_866).text(name).text("\": "_866);
-  if (writing) l.text("запись не удалась: "_866);
+  l.text("gustlife: ").text(lang::tr866("файл отчета \""_866)).text(name).text("\": "_866);
+  if (writing) l.text(lang::tr866("запись не удалась: "_866));
   return l.text(reason).text(".").str();
 }
 
@@ -36,22 +37,27 @@ std::string answers_line(const io::AnswerReader& in, int question) {
 }
 
 std::string error_line(int code) {
-  return text::Line().text("gustlife: ").text("ошибка "_866).integer(code, 0).text(".").str();
+  return text::Line()
+      .text("gustlife: ")
+      .text(lang::tr866("ошибка "_866))
+      .integer(code, 0)
+      .text(".")
+      .str();
 }
 
 std::string refused_line(std::size_t broken_rules) {
   return text::Line()
-      .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)
+      .text(lang::tr866("gustlife: расчет не выполнен, ответы вне области расчета: "_866))
       .integer(static_cast<long>(broken_rules), 0)
-      .text(" (см. вывод программы)."_866)
+      .text(lang::tr866(" (см. вывод программы)."_866))
       .str();
 }
 
 std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
-      .text("gustlife: полный отчет записан в файл "_866)
+      .text(lang::tr866("gustlife: полный отчет записан в файл "_866))
       .text(name)
-      .text(enter_awaited ? "; нажмите Enter, чтобы закончить."_866 : "."_866)
+      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866) : "."_866)
       .str();
 }
 
@@ -72,9 +78,10 @@ std::string report_code_page_line(std::string_view name) {
     word += "'";
   }
   return text::Line()
-      .text("gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866)
+      .text(lang::tr866(
+          "gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866))
       .text(word)
-      .text(" (или запустите с -u)."_866)
+      .text(lang::tr866(" (или запустите с -u)."_866))
       .str();
 }
 

@@ -4,6 +4,7 @@
 
 #include <arpa/inet.h>
 #include <fcntl.h>
+#include <malloc.h>
 #include <netdb.h>
 #include <netinet/in.h>
 #include <netinet/tcp.h>
@@ -39,6 +40,7 @@ namespace {
 constexpr std::size_t kReadSize = 16384;
 constexpr std::size_t kChunkSize = 65536;  // a streamed body is sent in parts of about this
 constexpr std::size_t kLingeringMax = 8192;
+constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
 
 enum class Got { kData, kEnd, kTimeout, kStopped, kError };
 
@@ -502,6 +504,9 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
               : sent == Sent::kCut    ? "cut"
                                       : "reset",
               bytes);
+  // A large request or response leaves freed blocks in this thread's arena, which malloc keeps
+  // for later: given back to the system here, so that a burst of large batches does not stay.
+  if (req.body.size() + bytes > kTrimAfter) ::malloc_trim(0);
   if (sent != Sent::kComplete) return false;
   if (refusal && !eof) {
     // The rest of a refused request may still be coming: read it away before the close.

@@ -3,6 +3,7 @@
 
 #include <unistd.h>
 
+#include <atomic>
 #include <chrono>
 #include <cmath>
 #include <ctime>
@@ -29,8 +30,10 @@ std::string now_text() {
          two(static_cast<int>(ms), 3) + "Z";
 }
 
+std::atomic<bool> g_quiet{false};
+
 void put(const std::string& line) {
-  (void)!::write(2, line.data(), line.size());
+  if (!g_quiet) (void)!::write(2, line.data(), line.size());
 }
 
 }  // namespace
@@ -45,6 +48,10 @@ void log_request(std::string_view method, std::string_view path, int status, dou
       loggable(q == std::string_view::npos ? path : path.substr(0, q)) + " " +
       std::to_string(status) + " " + duration + " " + std::string(delivered) + " " +
       std::to_string(bytes) + "B\n");
+}
+
+void log_off() {
+  g_quiet = true;
 }
 
 void log_note(std::string_view text) {

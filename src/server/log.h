@@ -16,6 +16,9 @@ namespace gustlife::server {
 void log_request(std::string_view method, std::string_view path, int status, double ms,
                  std::string_view delivered, std::size_t bytes);
 
+// No line is written from now on (a fuzz target drives the server millions of times).
+void log_off();
+
 // A line of the server's own: "2026-12-24T20:05:00.000Z gustlife serve: ..."
 void log_note(std::string_view text);
 

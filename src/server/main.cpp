@@ -53,6 +53,8 @@ constexpr std::string_view kHelp =
     "      --drawings N        рисунков строится одновременно (по умолчанию половина ядер)\n"
     "      --request-timeout С запрос должен прийти целиком, с заголовками, за С секунд\n"
     "                          от первого байта (10), иначе ответ 408\n"
+    "      --write-timeout С   клиент, который С секунд не берет ответ (10), отключается;\n"
+    "                          весь ответ должен быть взят за 12*С секунд (не меньше 120)\n"
     "\n"
     "Сервер не пишет файлов и ничего никуда не отправляет. В стандартный поток ошибок - строка\n"
     "на запрос: время, метод, путь, код ответа, длительность от первого байта запроса,\n"
@@ -126,6 +128,8 @@ int run(int argc, char** argv) {
   app.add_option("--drawings", drawings);
   int timeout = 10;
   app.add_option("--request-timeout", timeout);
+  int write_timeout = 10;
+  app.add_option("--write-timeout", write_timeout);
   ListenSettings ls;
   app.add_option("--connections", ls.connections);
   app.add_option("--per-client", ls.per_client);
@@ -148,7 +152,11 @@ int run(int argc, char** argv) {
   if (ls.per_client < 1 || ls.per_client > ls.connections)
     return usage("--per-client: от 1 до числа --connections (" + std::to_string(ls.connections) +
                  ")");
+  if (write_timeout < 1 || write_timeout > 3600)
+    return usage("--write-timeout: от 1 до 3600 секунд");
   ls.read_deadline = std::chrono::seconds(timeout);
+  ls.write_stall = std::chrono::seconds(write_timeout);
+  ls.write_deadline = std::max(ls.write_deadline, 12 * ls.write_stall);
   ls.threads = threads;
 
   // Every connection past the bounds is answered: it needs a descriptor of its own, so the

@@ -37,12 +37,14 @@ class Server:
         self.args = list(args)
         self.log = ""
         self.code = None
+        self.preexec = None  # run in the child before the server starts (signal dispositions)
 
     def __enter__(self):
         self.err = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
             [os.path.join(self.build, "gustlife-serve"), "--listen", "127.0.0.1:0", *self.args],
-            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err)
+            stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err,
+            preexec_fn=self.preexec)
         deadline = time.monotonic() + 20
         while time.monotonic() < deadline:
             self.err.seek(0)

@@ -3,6 +3,7 @@
 
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 
 namespace gustlife::report {
 namespace {
@@ -19,10 +20,12 @@ constexpr std::string_view kFitUndefined =
 }  // namespace
 
 void write_summary(const CalcState& s, io::LineSink& out) {
-  out.line(Line().blanks(10).text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866).str());
+  out.line(
+      Line().blanks(10).text(lang::tr866("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866)).str());
   out.line(Line()
                .blanks(1)
-               .text("Суммарное повреждение элемента с учетом наработки на профилях полета"_866)
+               .text(lang::tr866(
+                   "Суммарное повреждение элемента с учетом наработки на профилях полета"_866))
                .str());
   out.line(Line()
                .blanks(10)
@@ -38,11 +41,13 @@ void write_summary(const CalcState& s, io::LineSink& out) {
                .text("Sekv=")
                .fixed(s.SEKV, 5, 2)
                .str());
-  out.line(Line()
-               .blanks(1)
-               .text("Повреждение от спектра маневренных нагрузок на профилях полета"_866)
-               .str());
-  out.line(Line().blanks(1).text("max и min напряжения  и перегрузка цикла ЗВЗ"_866).str());
+  out.line(
+      Line()
+          .blanks(1)
+          .text(lang::tr866("Повреждение от спектра маневренных нагрузок на профилях полета"_866))
+          .str());
+  out.line(
+      Line().blanks(1).text(lang::tr866("max и min напряжения  и перегрузка цикла ЗВЗ"_866)).str());
   out.line("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz");
   out.line(Line()
                .blanks(6)
@@ -56,7 +61,8 @@ void write_summary(const CalcState& s, io::LineSink& out) {
                .blanks(4)
                .fixed(s.NYZVZ, 4, 3)
                .str());
-  out.line("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866);
+  out.line(lang::tr866(
+      "Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866));
   out.line(Line()
                .blanks(6)
                .text("c=")
@@ -70,8 +76,8 @@ void write_summary(const CalcState& s, io::LineSink& out) {
                .str());
   out.line(" ");
   // Results that the calculation could not define are shown as "н/о"; say why.
-  if (s.ZVZUNDEF) out.line(kZvzUndefined);
-  if (s.FITUNDEF) out.line(kFitUndefined);
+  if (s.ZVZUNDEF) out.line(lang::tr866(kZvzUndefined));
+  if (s.FITUNDEF) out.line(lang::tr866(kFitUndefined));
 }
 
 }  // namespace gustlife::report

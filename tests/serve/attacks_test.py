@@ -1,0 +1,402 @@
+"""Attacks on the running server through raw sockets on the loopback range, each with an honest
+client asking beside it: header floods with the server's memory measured, slow clients from one
+address while another is served, cut and oversize bodies, connections past every bound,
+half-closed and pipelining clients, a client that never reads a large batch, SIGHUP in the middle
+of requests. Every attack is bounded in connections and seconds."""
+import json
+import os
+import re
+import select
+import signal
+import socket
+import subprocess
+import threading
+import time
+import unittest
+
+from serving import Server, example, form_body
+
+BUILD = os.environ["GUSTLIFE_BUILD"]
+SECURITY = [b"Content-Security-Policy", b"X-Content-Type-Options", b"Referrer-Policy",
+            b"X-Frame-Options", b"Cache-Control"]
+FLIGHT = json.dumps(example()).encode()
+
+
+def rss_kib(pid):
+    with open("/proc/%d/status" % pid, encoding="ascii") as f:
+        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
+
+
+def status_of(answer):
+    m = re.match(rb"HTTP/1\.1 (\d{3}) ", answer)
+    return int(m.group(1)) if m else None
+
+
+def read_answer(s, timeout=10):
+    """Reads one response whole (Content-Length or chunked), or what came before the close."""
+    s.settimeout(timeout)
+    out = b""
+    try:
+        while True:
+            head, sep, rest = out.partition(b"\r\n\r\n")
+            if sep:
+                m = re.search(rb"\r\ncontent-length: *(\d+)", head, re.I)
+                if m and len(rest) >= int(m.group(1)):
+                    return out
+                if re.search(rb"\r\ntransfer-encoding: *chunked", head, re.I) and \
+                        rest.endswith(b"0\r\n\r\n"):
+                    return out
+            chunk = s.recv(65536)
+            if not chunk:
+                return out
+            out += chunk
+    except (ConnectionResetError, socket.timeout):
+        return out
+
+
+def connect(server, source="127.0.0.1", timeout=10):
+    return socket.create_connection(("127.0.0.1", server.port), timeout=timeout,
+                                    source_address=(source, 0))
+
+
+class Honest(threading.Thread):
+    """Asks /healthz and the API from `source` until stopped; keeps every failure and the slowest
+    answer."""
+
+    def __init__(self, server, source="127.0.0.1"):
+        super().__init__(daemon=True)
+        self.server, self.source = server, source
+        self.failures, self.answered, self.slowest = [], 0, 0.0
+        self.stopping = threading.Event()
+
+    def ask(self, data):
+        s = connect(self.server, self.source)
+        try:
+            s.sendall(data)
+            return status_of(read_answer(s))
+        finally:
+            s.close()
+
+    def run(self):
+        post = (b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+                b"Content-Length: %d\r\n\r\n" % len(FLIGHT)) + FLIGHT
+        while not self.stopping.is_set():
+            for data in (b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", post):
+                start = time.monotonic()
+                try:
+                    status = self.ask(data)
+                    if status != 200:
+                        self.failures.append(status)
+                    self.answered += 1
+                except OSError as e:
+                    self.failures.append(repr(e))
+                self.slowest = max(self.slowest, time.monotonic() - start)
+            time.sleep(0.02)
+
+    def stop(self):
+        self.stopping.set()
+        self.join(30)
+
+
+def warm(server, connections=8):
+    """Every connection thread used once, so that what is measured after is the attack's."""
+    threads = [threading.Thread(target=lambda: server.request("POST", "/api/v1/calculate", FLIGHT,
+                                                              {"Content-Type": "application/json"}))
+               for _ in range(connections)]
+    for t in threads:
+        t.start()
+    for t in threads:
+        t.join(30)
+
+
+class AttackTest(unittest.TestCase):
+    def test_a_header_flood_is_431_and_its_memory_given_back(self):
+        with Server(BUILD, "--threads", "4") as server:
+            warm(server)
+            before = rss_kib(server.proc.pid)
+            honest = Honest(server)
+            honest.start()
+            answers = []
+
+            def flood():
+                s = connect(server)
+                s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n")
+                try:
+                    for _ in range(2000):
+                        s.sendall(b"X-Filler: " + b"y" * 60 + b"\r\n")
+                except OSError:
+                    pass
+                answers.append(read_answer(s))
+                s.close()
+
+            floods = [threading.Thread(target=flood) for _ in range(3)]
+            for t in floods:
+                t.start()
+            for t in floods:
+                t.join(30)
+            # Many lines of a few bytes: the lines' own bound.
+            lines = server.raw(b"GET / HTTP/1.1\r\n" + b"A:b\r\n" * 150 + b"\r\n")
+            honest.stop()
+            after = rss_kib(server.proc.pid)
+            self.assertEqual([status_of(a) for a in answers], [431] * 3)
+            self.assertEqual(status_of(lines), 431)
+            self.assertIn("строк заголовков".encode(), lines)
+            for name in SECURITY:
+                self.assertIn(name, answers[0])
+            self.assertEqual(honest.failures, [])
+            self.assertLess(after, 1.2 * before, (before, after))
+        self.assertIn("- - 431 ", server.log)
+
+    def test_slow_clients_of_one_address_leave_another_served(self):
+        with Server(BUILD, "--threads", "8", "--per-client", "4", "--request-timeout", "2") as server:
+            honest = Honest(server, "127.0.0.2")
+            honest.start()
+            slow = [connect(server) for _ in range(30)]
+            refused = 0
+            deadline = time.monotonic() + 3
+            while time.monotonic() < deadline:
+                for s in list(slow):
+                    try:
+                        s.send(b"G")
+                    except OSError:
+                        slow.remove(s)
+                ready, _, _ = select.select(slow, [], [], 0.2)
+                for s in ready:
+                    answer = read_answer(s, 1)
+                    if status_of(answer) == 503:
+                        refused += 1
+                        self.assertIn(b"\r\nRetry-After: 1\r\n", answer)
+                    slow.remove(s)
+                    s.close()
+            for s in slow:
+                s.close()
+            honest.stop()
+            self.assertEqual(refused, 26)  # the address's four are served, dropped at 2 s
+            self.assertEqual(honest.failures, [])
+            self.assertGreater(honest.answered, 10)
+            self.assertLess(honest.slowest, 1.0)
+        self.assertIn(" 408 ", server.log)
+
+    def test_a_body_cut_short_is_never_calculated(self):
+        with Server(BUILD, "--request-timeout", "2") as server:
+            body = form_body(example(SN1="80"))
+            cut = body[:body.index(b"SN1=") + 5]  # "SN1=8"
+            head = (b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                    b"application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n" % len(body))
+            # The client closes its side: 400 at once.
+            s = connect(server)
+            s.sendall(head + cut)
+            s.shutdown(socket.SHUT_WR)
+            answer = read_answer(s)
+            s.close()
+            self.assertEqual(status_of(answer), 400)
+            self.assertIn("короче объявленного".encode(), answer)
+            # The client waits: 408 at the deadline.
+            s = connect(server)
+            start = time.monotonic()
+            s.sendall(head + cut)
+            answer = read_answer(s)
+            s.close()
+            self.assertEqual(status_of(answer), 408)
+            self.assertLess(time.monotonic() - start, 3.5)
+            # A JSON flight with a Content-Length past its end.
+            s = connect(server)
+            s.sendall(b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                      b"application/json\r\nContent-Length: %d\r\n\r\n" % (len(FLIGHT) + 10)
+                      + FLIGHT)
+            s.shutdown(socket.SHUT_WR)
+            answer = read_answer(s)
+            s.close()
+            self.assertEqual(status_of(answer), 400)
+            self.assertIn(b"application/json", answer)
+            # A chunked body that ends before its last chunk.
+            s = connect(server)
+            s.sendall(b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                      b"Content-Type: application/x-www-form-urlencoded\r\n\r\n"
+                      b"%x\r\n" % len(cut) + cut + b"\r\n")
+            s.shutdown(socket.SHUT_WR)
+            self.assertEqual(status_of(read_answer(s)), 400)
+            s.close()
+        self.assertNotIn("POST /flight 200", server.log)
+        self.assertNotIn("POST /api/v1/calculate 200", server.log)
+
+    def test_a_body_over_its_limit_by_one_chunk_is_413(self):
+        # The form's limit is 64 KiB: four chunks of 16 KiB are within it, a fifth of one byte is
+        # past it.
+        with Server(BUILD) as server:
+            def chunked(sizes):
+                return (b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                        b"Content-Type: application/x-www-form-urlencoded\r\n\r\n"
+                        + b"".join(b"%x\r\n" % n + b"a" * n + b"\r\n" for n in sizes) + b"0\r\n\r\n")
+
+            self.assertEqual(status_of(server.raw(chunked([16384] * 4))), 422)
+            answer = server.raw(chunked([16384] * 4 + [1]))
+            self.assertEqual(status_of(answer), 413)
+            self.assertIn("64 КиБ".encode(), answer)
+
+    def test_oversize_bodies_get_their_413_read_under_concurrency(self):
+        with Server(BUILD, "--threads", "8", "--per-client", "200") as server:
+            honest = Honest(server, "127.0.0.2")
+            honest.start()
+            results = []
+            body = b"a" * (1024 * 1024)
+
+            def post(k):
+                try:
+                    s = connect(server, timeout=20)
+                    chunked = k % 2 == 1
+                    if chunked:
+                        head = (b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
+                                b"Content-Type: application/x-www-form-urlencoded\r\n\r\n")
+                        data = head + b"%x\r\n" % len(body) + body + b"\r\n0\r\n\r\n"
+                    else:
+                        data = (b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Length: %d\r\n"
+                                b"Content-Type: application/x-www-form-urlencoded\r\n\r\n"
+                                % len(body)) + body
+                    s.sendall(data)
+                    results.append(status_of(read_answer(s, 20)))
+                    s.close()
+                except OSError as e:
+                    results.append(repr(e))
+
+            posts = [threading.Thread(target=post, args=(k,)) for k in range(100)]
+            for t in posts:
+                t.start()
+            for t in posts:
+                t.join(60)
+            honest.stop()
+            self.assertEqual(results, [413] * 100)
+            self.assertEqual(honest.failures, [])
+
+    def test_every_connection_past_the_bounds_is_answered(self):
+        with Server(BUILD, "--threads", "2", "--connections", "20", "--per-client", "20") as server:
+            honest = Honest(server)
+            sockets = []
+            for _ in range(400):
+                s = connect(server)
+                s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
+                sockets.append(s)
+            statuses = {}
+            for s in sockets:
+                answer = read_answer(s, 15)
+                statuses[status_of(answer)] = statuses.get(status_of(answer), 0) + 1
+                if status_of(answer) == 503:
+                    self.assertIn(b"\r\nRetry-After: 1\r\n", answer)
+                    for name in SECURITY:
+                        self.assertIn(name, answer)
+                s.close()
+            self.assertEqual(sum(statuses.get(k, 0) for k in (200, 503)), 400, statuses)
+            self.assertGreaterEqual(statuses.get(200, 0), 20, statuses)
+            honest.start()
+            time.sleep(0.5)
+            honest.stop()
+            self.assertEqual(honest.failures, [])
+
+    def test_a_half_closed_client_and_pipelined_requests_are_answered(self):
+        with Server(BUILD) as server:
+            s = connect(server)
+            s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")
+            s.shutdown(socket.SHUT_WR)
+            answer = read_answer(s)
+            self.assertEqual(status_of(answer), 200)
+            self.assertTrue(answer.endswith(b"\r\n\r\nok\n"))
+            self.assertEqual(s.recv(10), b"")  # and then the server closes
+            s.close()
+            # Three requests at once: three answers in their order.
+            s = connect(server)
+            s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
+                      b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"
+                      b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                      b"application/json\r\nContent-Length: %d\r\n\r\n" % len(FLIGHT) + FLIGHT)
+            s.shutdown(socket.SHUT_WR)
+            got = b""
+            while True:
+                chunk = s.recv(65536)
+                if not chunk:
+                    break
+                got += chunk
+            s.close()
+            self.assertEqual([int(m) for m in re.findall(rb"HTTP/1\.1 (\d{3}) ", got)],
+                             [200, 404, 200])
+            self.assertIn(b'"status":"ok"', got)
+
+    def test_a_client_that_never_reads_a_large_batch_is_dropped(self):
+        with Server(BUILD, "--threads", "8", "--write-timeout", "1") as server:
+            warm(server)
+            before = rss_kib(server.proc.pid)
+            honest = Honest(server, "127.0.0.2")
+            honest.start()
+            flights = json.dumps([example()] * 1000).encode()
+            data = (b"POST /api/v1/batch?tables=all HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                    b"application/json\r\nContent-Length: %d\r\n\r\n" % len(flights)) + flights
+            idle = []
+            for _ in range(5):
+                s = connect(server)
+                s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
+                s.sendall(data)
+                idle.append(s)
+            deadline = time.monotonic() + 20
+            while server.read_log().count(" cut ") < 5 and time.monotonic() < deadline:
+                time.sleep(0.1)
+            peak = rss_kib(server.proc.pid)
+            for s in idle:
+                s.close()
+            honest.stop()
+            time.sleep(0.3)
+            after = rss_kib(server.proc.pid)
+            self.assertEqual(server.read_log().count("POST /api/v1/batch 200 "), 5)
+            self.assertEqual(server.read_log().count(" cut "), 5)
+            self.assertEqual(honest.failures, [])
+            # Streamed: nowhere near five whole documents (some 60 MB each) at once.
+            self.assertLess(peak - before, 60 * 1024, (before, peak))
+            self.assertLess(after, 1.2 * before, (before, after))
+
+    def test_sighup_finishes_the_requests_in_flight_and_nohup_is_kept(self):
+        with Server(BUILD, "--threads", "8") as server:
+            flights = json.dumps([example()] * 1000).encode()
+            results = []
+
+            def batch():
+                try:
+                    results.append(server.post_json("/api/v1/batch?tables=all", flights)[0])
+                except OSError as e:
+                    results.append(repr(e))
+
+            batches = [threading.Thread(target=batch) for _ in range(6)]
+            for t in batches:
+                t.start()
+            deadline = time.monotonic() + 10
+            while server.read_log().count("POST") == 0 and time.monotonic() < deadline:
+                if "batch" in server.read_log():
+                    break
+                time.sleep(0.01)
+            time.sleep(0.05)
+            server.proc.send_signal(signal.SIGHUP)
+            for t in batches:
+                t.join(60)
+            self.assertEqual(server.proc.wait(30), 0)
+            self.assertEqual(results, [200] * 6)
+            self.assertIn("получен SIGHUP", server.read_log())
+        # Started with SIGHUP ignored, as nohup starts it: the signal changes nothing.
+        hup = Server(BUILD)
+        hup.preexec = lambda: signal.signal(signal.SIGHUP, signal.SIG_IGN)
+        with hup as server:
+            server.proc.send_signal(signal.SIGHUP)
+            time.sleep(0.3)
+            self.assertIsNone(server.proc.poll())
+            self.assertEqual(server.request("GET", "/healthz")[0], 200)
+        self.assertEqual(hup.code, 0)
+
+    def test_a_busy_port_is_said_plainly(self):
+        with Server(BUILD) as server:
+            env = dict(os.environ, LC_ALL="C.UTF-8")
+            r = subprocess.run([os.path.join(BUILD, "gustlife-serve"), "--listen",
+                                "127.0.0.1:%d" % server.port], stdin=subprocess.DEVNULL,
+                               capture_output=True, env=env, timeout=20, check=False)
+            self.assertEqual(r.returncode, 1)
+            self.assertIn("порт %d уже занят" % server.port, r.stderr.decode())
+            self.assertIn("--listen 127.0.0.1:%d" % (server.port + 1), r.stderr.decode())
+
+
+if __name__ == "__main__":
+    unittest.main()
