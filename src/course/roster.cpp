@@ -186,6 +186,7 @@ std::vector<std::string> surname_forms(const std::vector<Student>& students) {
     return first_characters(surname, room - 1 - initials_size) + " " + initials;
   };
   std::vector<std::string> forms;
+  forms.reserve(students.size());
   std::map<std::string, int> seen;
   for (const Student& s : students) forms.push_back(base(s, kSurnameBytes));
   for (const std::string& f : forms) ++seen[f];

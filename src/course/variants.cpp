@@ -549,66 +549,24 @@ std::string cards(const std::vector<Variant>& variants, const std::vector<Studen
   return out + "</body>\n</html>\n";
 }
 
-}  // namespace
-
-int run_variants(const VariantsSettings& s) {
-  const auto say = [&](const std::string& utf8_line) {
-    if (s.diagnostics) s.diagnostics->line(cp866::from_utf8("gustlife variants: " + utf8_line));
-  };
-  std::string dir_name = s.dir;
-  while (dir_name.size() > 1 && dir_name.back() == '/') dir_name.pop_back();
-  const std::filesystem::path dir(dir_name);
-  const std::filesystem::path key_dir(s.key_dir.empty() ? dir_name + "-key" : s.key_dir);
-  {
-    // The key is never handed out with the folder.
-    std::error_code ec;
-    const auto d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
-    const auto k = std::filesystem::weakly_canonical(std::filesystem::absolute(key_dir, ec), ec);
-    const auto [a, b] = std::mismatch(d.begin(), d.end(), k.begin(), k.end());
-    if (a == d.end()) {
-      say("папка ключа \"" + key_dir.string() + "\" - внутри раздаваемой папки \"" + dir_name +
-          "\": ключ не раздается.");
-      return 64;
-    }
-  }
-  std::vector<Variant> variants;
+// A roster's class: its students, the kept key and assignment of earlier runs, the key.
+struct RosterClass {
   std::vector<Student> students;
   Kept kept;
   std::string assignment;
-  if (!s.roster.empty()) {
-    bool ok = false;
-    const std::string bytes = read_small(s.roster, &ok);
-    if (!ok) {
-      say("список группы \"" + s.roster + "\" не прочитан.");
-      return 3;
-    }
-    const Roster r = read_roster(bytes);
-    if (!r.read) {
-      say("список группы \"" + s.roster + "\": " + r.why + ".");
-      return 64;
-    }
-    students = r.students;
-    assignment = s.assignment.empty() ? dir.filename().string() : s.assignment;
-    kept = read_kept(key_dir);
-    if (kept.found && kept.assignment != assignment) kept = Kept{};  // another class's key
-  }
-  // An earlier class is not replaced without a word: its students may hold its variants. The
-  // same roster's class given again (its key kept) is this class, brought up to date.
-  if (!s.force && !kept.found) {
-    const std::string earlier = earlier_class(dir_name);
-    if (!earlier.empty()) {
-      say("в папке \"" + dir_name + "\" уже есть варианты прежней группы (" + earlier +
-          "): другую папку или --force, чтобы заменить их.");
-      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
-    }
-  }
   std::uint64_t key = 0;
-  if (!s.roster.empty()) {
-    key = kept.found ? kept.key : random_key();
-    const std::map<std::string, int> numbers = assign_variants(students, kept.numbers, key);
+};
+
+// The students' variants: each one the assignment's variant of the student's number, its
+// surname answer the student's short form; the numbers kept in c.kept.
+std::vector<Variant> roster_variants(RosterClass& c) {
+  std::vector<Variant> variants;
+  const std::vector<Student>& students = c.students;
+  {
+    const std::map<std::string, int> numbers = assign_variants(students, c.kept.numbers, c.key);
     int last = 0;
     for (const auto& [id, n] : numbers) last = std::max(last, n);
-    const std::vector<Variant> drawn = make_variants(last, assignment_seed(assignment));
+    const std::vector<Variant> drawn = make_variants(last, assignment_seed(c.assignment));
     const std::vector<std::string> forms = surname_forms(students);
     for (std::size_t k = 0; k < students.size(); ++k) {
       Variant v = drawn[static_cast<std::size_t>(numbers.at(students[k].id) - 1)];
@@ -617,42 +575,44 @@ int run_variants(const VariantsSettings& s) {
       v.answers.NAME = forms[k];
       variants.push_back(std::move(v));
     }
-    for (const auto& [id, n] : numbers) kept.numbers[id] = n;
-  } else {
-    variants = make_variants(s.count, s.seed);
+    for (const auto& [id, n] : numbers) c.kept.numbers[id] = n;
   }
-  // The folders are made under the link rule of every output (another user's link in a shared
-  // folder is not followed), as a batch's reports folder is; the key's readable by its owner only.
-  for (const std::filesystem::path& d : {dir, key_dir}) {
-    io::FileRefusal why = io::FileRefusal::kNone;
-    if (const int err = io::make_folders(d.string(), &why)) {
-      if (s.diagnostics) s.diagnostics->line(file_line(d.string(), err, why));
-      return run_error::io_code(err, run_error::IoOp::kCreate);
-    }
+  return variants;
+}
+
+// The files of an earlier class that this one does not write again, which would pass for its own.
+void remove_earlier_class(const std::filesystem::path& dir, const std::vector<Variant>& variants) {
+  std::set<std::string> ours;
+  for (const Variant& v : variants) ours.insert(v.file);
+  // the earlier class's answer files: variant-NN.txt, or those its manifest names
+  std::set<std::string> earlier;
+  bool ok = false;
+  const std::string manifest = utf8_of_any(read_small((dir / "manifest.csv").string(), &ok));
+  for (std::size_t at = manifest.find('\n'); ok && at != std::string::npos;) {
+    const std::size_t end = manifest.find('\n', at + 1);
+    const auto f = csv_fields(std::string_view(manifest).substr(
+        at + 1, (end == std::string::npos ? manifest.size() : end) - at - 1));
+    if (f.size() >= 3 && f[2].find('/') == std::string::npos) earlier.insert(f[2]);
+    at = end;
   }
-  ::chmod(key_dir.c_str(), 0700);
-  if (s.force) {
-    // the earlier class's answer files that this one does not write again would pass for its own
-    std::set<std::string> ours;
-    for (const Variant& v : variants) ours.insert(v.file);
-    std::error_code ec;
-    std::vector<std::filesystem::path> stale;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.size() > 4 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-          ours.count(name) == 0 && e.is_regular_file(ec))
-        stale.push_back(e.path());
-    }
-    for (const char* f : {"key.csv", "variants.html", "manifest.csv", "cards.html"})
-      if (std::filesystem::is_regular_file(dir / f, ec)) stale.push_back(dir / f);
-    for (const auto& p : stale) std::filesystem::remove(p, ec);
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    const bool numbered = name.rfind("variant-", 0) == 0 && name.size() > 12 &&
+                          name.compare(name.size() - 4, 4, ".txt") == 0;
+    if ((numbered || earlier.count(name) != 0) && ours.count(name) == 0 && e.is_regular_file(ec))
+      stale.push_back(e.path());
   }
-  for (const Variant& v : variants) {
-    const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
-    if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
-  }
-  // The key: the rows of `gustlife batch` of the answer files run in the folder, the files read
-  // back from the disk as batch reads them: every worked value of every variant.
+  for (const char* f : {"key.csv", "variants.html", "manifest.csv", "cards.html"})
+    if (std::filesystem::is_regular_file(dir / f, ec)) stale.push_back(dir / f);
+  for (const auto& p : stale) std::filesystem::remove(p, ec);
+}
+
+// The key: the rows of `gustlife batch` of the answer files run in the folder, the files read
+// back from the disk as batch reads them: every worked value of every variant.
+int write_key_table(const VariantsSettings& s, const std::filesystem::path& dir,
+                    const std::filesystem::path& key_dir, const std::vector<Variant>& variants) {
   batch::Output csv;
   const std::string key_table = (key_dir / "key.csv").string();
   if (const int err = csv.open(key_table)) {
@@ -679,9 +639,16 @@ int run_variants(const VariantsSettings& s) {
     if (s.diagnostics) s.diagnostics->line(file_line(key_table, csv.failed_errno()));
     return run_error::io_code(csv.failed_errno(), run_error::IoOp::kWrite);
   }
-  if (s.roster.empty()) return store(s, (dir / "variants.html").string(), sheet(variants, s.seed));
-  // What is handed out: the manifest that check reads and the task cards; what is kept: the
-  // permutation's key and every student's variant, so that a roster given again moves no one.
+  return 0;
+}
+
+// What is handed out: the manifest that check reads and the task cards; what is kept: the
+// permutation's key and every student's variant, so that a roster given again moves no one.
+int write_roster_files(const VariantsSettings& s, const std::filesystem::path& dir,
+                       const std::filesystem::path& key_dir, RosterClass& c,
+                       const std::vector<Variant>& variants) {
+  const std::vector<Student>& students = c.students;
+  Kept& kept = c.kept;
   std::string manifest = "\xEF\xBB\xBFid,name,answers,report,surname\n";
   std::string assigned = "\xEF\xBB\xBFid,name,variant,answers\n";
   for (std::size_t k = 0; k < students.size(); ++k) {
@@ -699,14 +666,87 @@ int run_variants(const VariantsSettings& s) {
   for (const auto& [id, n] : kept.numbers)  // students of earlier runs keep their numbers
     if (listed.count(id) == 0) assigned += csv_field(id) + ",," + std::to_string(n) + ",\n";
   char hex[17];
-  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(key));
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(c.key));
   if (const int code = store(s, (dir / "manifest.csv").string(), manifest)) return code;
   if (const int code =
-          store(s, (dir / "cards.html").string(), cards(variants, students, assignment, s.utf8)))
+          store(s, (dir / "cards.html").string(), cards(variants, students, c.assignment, s.utf8)))
     return code;
   if (const int code = store(s, (key_dir / "students.csv").string(), assigned)) return code;
   return store(s, (key_dir / "permutation.key").string(),
-               std::string(hex) + "\n" + assignment + "\n");
+               std::string(hex) + "\n" + c.assignment + "\n");
+}
+
+}  // namespace
+
+int run_variants(const VariantsSettings& s) {
+  const auto say = [&](const std::string& utf8_line) {
+    if (s.diagnostics) s.diagnostics->line(cp866::from_utf8("gustlife variants: " + utf8_line));
+  };
+  std::string dir_name = s.dir;
+  while (dir_name.size() > 1 && dir_name.back() == '/') dir_name.pop_back();
+  const std::filesystem::path dir(dir_name);
+  const std::filesystem::path key_dir(s.key_dir.empty() ? dir_name + "-key" : s.key_dir);
+  {
+    // The key is never handed out with the folder.
+    std::error_code ec;
+    const auto d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    const auto k = std::filesystem::weakly_canonical(std::filesystem::absolute(key_dir, ec), ec);
+    const auto [a, b] = std::mismatch(d.begin(), d.end(), k.begin(), k.end());
+    if (a == d.end()) {
+      say("папка ключа \"" + key_dir.string() + "\" - внутри раздаваемой папки \"" + dir_name +
+          "\": ключ не раздается.");
+      return 64;
+    }
+  }
+  RosterClass c;
+  if (!s.roster.empty()) {
+    bool ok = false;
+    const std::string bytes = read_small(s.roster, &ok);
+    if (!ok) {
+      say("список группы \"" + s.roster + "\" не прочитан.");
+      return 3;
+    }
+    const Roster r = read_roster(bytes);
+    if (!r.read) {
+      say("список группы \"" + s.roster + "\": " + r.why + ".");
+      return 64;
+    }
+    c.students = r.students;
+    c.assignment = s.assignment.empty() ? dir.filename().string() : s.assignment;
+    c.kept = read_kept(key_dir);
+    if (c.kept.found && c.kept.assignment != c.assignment) c.kept = Kept{};  // another class's
+    c.key = c.kept.found ? c.kept.key : random_key();
+  }
+  // An earlier class is not replaced without a word: its students may hold its variants. The
+  // same roster's class given again (its key kept) is this class, brought up to date.
+  if (!s.force && !c.kept.found) {
+    const std::string earlier = earlier_class(dir_name);
+    if (!earlier.empty()) {
+      say("в папке \"" + dir_name + "\" уже есть варианты прежней группы (" + earlier +
+          "): другую папку или --force, чтобы заменить их.");
+      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
+    }
+  }
+  std::vector<Variant> variants =
+      s.roster.empty() ? make_variants(s.count, s.seed) : roster_variants(c);
+  // The folders are made under the link rule of every output (another user's link in a shared
+  // folder is not followed), as a batch's reports folder is; the key's readable by its owner only.
+  for (const std::filesystem::path& d : {dir, key_dir}) {
+    io::FileRefusal why = io::FileRefusal::kNone;
+    if (const int err = io::make_folders(d.string(), &why)) {
+      if (s.diagnostics) s.diagnostics->line(file_line(d.string(), err, why));
+      return run_error::io_code(err, run_error::IoOp::kCreate);
+    }
+  }
+  ::chmod(key_dir.c_str(), 0700);
+  if (s.force) remove_earlier_class(dir, variants);
+  for (const Variant& v : variants) {
+    const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
+    if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
+  }
+  if (const int code = write_key_table(s, dir, key_dir, variants)) return code;
+  if (s.roster.empty()) return store(s, (dir / "variants.html").string(), sheet(variants, s.seed));
+  return write_roster_files(s, dir, key_dir, c, variants);
 }
 
 }  // namespace gustlife::course
