@@ -14,6 +14,7 @@
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_forms.h"
+#include "output/language/language.h"
 #include "output/report/report_lines.h"
 
 namespace gustlife::report {
@@ -24,7 +25,8 @@ using Form = Item::Form;
 void put(std::string& l, const CalcState& s, const Item& item, int i, int j) {
   switch (item.form) {
     case Form::kText:
-      l.append(item.text);
+      // In the report's language: the catalog's translation of the description's own text.
+      l.append(lang::tr866(item.text));
       break;
     case Form::kBlanks:
       l.append(static_cast<std::size_t>(item.width), ' ');
