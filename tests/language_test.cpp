@@ -5,9 +5,11 @@
 #include <gtest/gtest.h>
 
 #include <cstdlib>
+#include <regex>
 #include <string>
 #include <vector>
 
+#include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "support.h"
 
@@ -212,6 +214,33 @@ TEST(EnglishRun, Help) {
   const ProgramRun piped =
       run_program(dir.path(), "", with_env({"--help", "-u"}, {"LANG=en_US.UTF-8"}));
   EXPECT_EQ(piped.console.rfind("gustlife: ресурс элемента", 0), 0u) << piped.console;
+}
+
+// With --lang en the report is English in UTF-8, and its numbers are those of the classic report
+// in the same forms, one for one ("n/d" where the classic one says "н/о").
+TEST(EnglishRun, ReportInEnglish) {
+  for (const char* name : {"band_split_10km", "light_aircraft_no_gag_level"}) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), example(name), with_args({"--lang", "en"}));
+    ASSERT_EQ(r.exit_code, 0) << name;
+    ASSERT_TRUE(r.report) << name;
+    EXPECT_TRUE(ascii(*r.report)) << name << ": " << *r.report;
+    const std::string classic =
+        cp866::to_utf8(read_file(std::string(GUSTLIFE_TEST_DATA) + "/" + name + ".kavrel"));
+    const std::regex number(R"([-+]?[0-9][0-9.]*(E[-+][0-9]+)?|н/о|n/d)");
+    auto numbers = [&](const std::string& text) {
+      std::vector<std::string> out;
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+           it != std::sregex_iterator(); ++it)
+        out.push_back(it->str() == "н/о" ? "n/d" : it->str());
+      return out;
+    };
+    EXPECT_EQ(numbers(*r.report), numbers(classic)) << name;
+  }
+  TempDir dir;
+  const ProgramRun r =
+      run_program(dir.path(), example("band_split_10km"), with_args({"--lang", "en"}));
+  EXPECT_EQ(r.report, read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.en.kavrel"));
 }
 
 }  // namespace

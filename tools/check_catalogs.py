@@ -2,8 +2,8 @@
 """The message catalogs po/*.po against the texts the code looks up.
 
 Every text the code translates (the literal in lang::tr866("..."_866), lang::tr("..."), said("..."),
-a constant passed to them by name, the usage lines kXxxUsage, and the answers table's subjects and
-prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
+a constant passed to them by name, the usage lines kXxxUsage, the texts of the report's description
+(report_lines.h), and the answers table's subjects and prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
 catalog must be such a text: a catalog with a text missing, one left over, an empty or fuzzy
 translation fails, naming each. With --missing LANG, prints the missing entries as .po text to
 fill in.
@@ -22,6 +22,7 @@ DEFINITION = r'\b%s\s*(?:\[\d*\])?\s*=\s*'
 TABLE_ROW = re.compile(r'\{\s*"(\w+)",\s*(%s),\s*(%s),' % (STRINGS, STRINGS))
 MATERIAL = re.compile(r'\b(kMaterialLine|kMaterialPrompt|kMaterialSubject)\s*=\s*(%s);' % STRINGS)
 USAGE = re.compile(r'\bconstexpr std::string_view (k\w+Usage)\s*=')
+REPORT_TEXT = re.compile(r'\btext\(\s*(%s)_866\s*\)' % STRINGS)
 SOURCES = (".cpp", ".h", ".inc")
 
 
@@ -55,6 +56,10 @@ def used_texts(root):
             if d:
                 for s in re.findall(STRINGS, d.group(1)):
                     texts.setdefault(("", unquote(s)), path)
+    # The report's lines: the texts of its description, each looked up as the writer puts it.
+    lines = files.get(os.path.join("src", "output", "report", "report_lines.h"), "")
+    for m in REPORT_TEXT.finditer(lines):
+        texts.setdefault(("", unquote(m.group(1))), "report lines")
     table = files.get(os.path.join("src", "common", "answer_fields.h"), "")
     for m in TABLE_ROW.finditer(table):
         texts.setdefault((m.group(1), unquote(m.group(2))), "answers table")
