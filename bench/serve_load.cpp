@@ -217,6 +217,9 @@ int main(int argc, char** argv) {
       if (a == "--per-client") per_client = v;
     }
   }
+  // Every client of the load comes from 127.0.0.1: without --per-client the server is told to
+  // take them all, or its bound per address would refuse the load's own clients.
+  if (per_client.empty()) per_client = std::to_string(clients);
   ::signal(SIGPIPE, SIG_IGN);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Server s;
