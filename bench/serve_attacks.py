@@ -117,12 +117,14 @@ def api(port, source="127.0.0.1"):
 class Honest(threading.Thread):
     def __init__(self, port, source="127.0.0.2"):
         super().__init__(daemon=True)
-        self.port, self.source, self.ok, self.failed = port, source, 0, {}
+        self.port, self.source, self.ok, self.failed, self.slowest = port, source, 0, {}, 0.0
         self.stopping = threading.Event()
 
     def run(self):
         while not self.stopping.is_set():
+            start = time.monotonic()
             status, how = api(self.port, self.source)
+            self.slowest = max(self.slowest, time.monotonic() - start)
             if status == 200:
                 self.ok += 1
             else:
@@ -133,7 +135,8 @@ class Honest(threading.Thread):
     def stop(self):
         self.stopping.set()
         self.join(30)
-        return "honest %d ok, failed %s" % (self.ok, self.failed or 0)
+        return "honest %d ok (slowest %.2f s), failed %s" % (self.ok, self.slowest,
+                                                             self.failed or 0)
 
 
 def warm(port):

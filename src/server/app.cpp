@@ -2,8 +2,8 @@
 // works.
 #include "server/app.h"
 
+#include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <string>
 
@@ -116,17 +116,15 @@ void post_form(const Request& req, Response& res, Drawings& drawings) {
             kHtml);
     return;
   }
-  // A class opening the same flight is sent the same bytes: made once, kept with the drawing.
-  const std::string query = answers_query(typed);
-  {
-    std::lock_guard<std::mutex> lock(d.made->mutex);
-    if (!d.made->bytes || d.made->key != query) {
-      d.made->bytes =
-          std::make_shared<const std::string>(result_page(d.files->at("page.html"), typed));
-      d.made->key = query;
-    }
-    res.shared = d.made->bytes;
-  }
+  // The drawn page's own bytes are sent as they are, with this flight's links put between
+  // them: a class opening the same flight costs no copy of its 1.3 MB.
+  struct Held {
+    std::shared_ptr<const std::map<std::string, std::string>> files;
+    std::string nav;
+  };
+  auto held = std::make_shared<Held>(Held{d.files, result_nav(typed)});
+  res.pieces = result_pieces(held->files->at("page.html"), held->nav);
+  res.owner = held;
   res.type = kHtml;
 }
 
