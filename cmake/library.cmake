@@ -25,6 +25,7 @@ set(GUSTLIFE_LIB_SOURCES
   src/output/answers/answer_parser.cpp
   src/output/answers/answer_reader.cpp
   src/output/encoding/code_page.cpp
+  src/output/language/language.cpp
   src/output/system/console.cpp
   src/output/system/out_file.cpp
   src/output/system/report_io.cpp
@@ -47,7 +48,8 @@ function(gustlife_library target type)
            $<INSTALL_INTERFACE:${CMAKE_INSTALL_INCLUDEDIR}>
     PRIVATE ${PROJECT_SOURCE_DIR}/src)
   target_compile_features(${target} PUBLIC cxx_std_17)
-  target_compile_definitions(${target} PRIVATE GUSTLIFE_VERSION="${PROJECT_VERSION}")
+  target_compile_definitions(${target} PRIVATE GUSTLIFE_VERSION="${PROJECT_VERSION}"
+    GUSTLIFE_LOCALEDIR="${CMAKE_INSTALL_FULL_LOCALEDIR}")
   target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:gustlife_fp>)
   gustlife_warnings(${target})
 endfunction()

@@ -10,6 +10,7 @@
 #include <functional>
 #include <random>
 
+#include "course/report_layout.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "support.h"
@@ -256,6 +257,42 @@ TEST(Check, AnInputEditedByOneUnitIsCaught) {
         edited(report, std::string(cp866::from_utf8(c.from)), std::string(cp866::from_utf8(c.to))),
         nullptr);
     EXPECT_EQ(v.kind, Kind::kResultsEdited) << v.reason << "\n" << v.details;
+  }
+}
+
+// The check reads every line of every example's report by the description the writer wrote it
+// from: every line follows its layout, and every number is read back as printed.
+TEST(Check, EveryReportLineIsReadByTheDescriptionItWasWrittenFrom) {
+  for (const char* example :
+       {"band_split_10km", "cruise_12km", "high_15km_titanium", "light_aircraft_no_gag_level",
+        "low_altitude_2_5km", "medium_6km_steel", "ultralight_top_classes"}) {
+    SCOPED_TRACE(example);
+    const gustlife::Result r = gustlife::calculate(answers_of(example));
+    ASSERT_TRUE(r.computed());
+    const std::string report = gustlife::classic_report(r, gustlife::Encoding::kCp866);
+    std::vector<std::string> lines;
+    for (std::size_t at = 0; at < report.size();) {
+      const std::size_t end = report.find("\r\n", at);
+      ASSERT_NE(end, std::string::npos);
+      lines.push_back(report.substr(at, end - at));
+      at = end + 2;
+    }
+    const auto layouts = course::layout(r.KJ, r.IPK - r.IPN + 1);
+    ASSERT_EQ(layouts.size(), lines.size());
+    std::size_t numbers = 0;
+    for (std::size_t i = 0; i < lines.size(); ++i) {
+      const auto values = course::read_line(layouts[i], lines[i]);
+      ASSERT_TRUE(values.has_value()) << "line " << i + 1 << ": [" << lines[i] << "]";
+      for (const course::Value& v : *values) numbers += !v.text.empty() && v.symbol != "NAME";
+    }
+    EXPECT_GT(numbers, 60u);
+    const std::size_t life = lines.size() - 5;  // then an empty line and the authorship block
+    const auto values = course::read_line(layouts[life], lines[life]);
+    ASSERT_TRUE(values.has_value());
+    EXPECT_EQ(values->front().symbol, "TRES");
+    if (std::isfinite(r.TRES)) {
+      EXPECT_EQ(values->front().number, std::round(r.TRES));
+    }
   }
 }
 

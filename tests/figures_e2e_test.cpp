@@ -255,6 +255,27 @@ TEST(Figures, SameAnswersGiveTheSameBytes) {
   }
 }
 
+// The figures the guide shows (docs/band_split_10km/) are the program's drawing of today, byte
+// for byte: a change of a drawing redraws them too, with
+//   gustlife --answers examples/band_split_10km.txt --figures docs/band_split_10km
+// and the SVG files removed (the guide shows the PNG files).
+TEST(Figures, TheGuidesFiguresAreTheProgramsDrawing) {
+  TempDir dir;
+  const auto drawn = produced(dir.path(), "band_split_10km");
+  const auto shown = std::filesystem::path(example_path("band_split_10km")).parent_path() / ".." /
+                     "docs" / "band_split_10km";
+  int figures = 0;
+  for (const auto& e : std::filesystem::directory_iterator(shown)) {
+    const std::string name = e.path().filename().string();
+    SCOPED_TRACE(name);
+    const auto fresh = drawn.find(name);
+    ASSERT_NE(fresh, drawn.end()) << "the guide shows a figure that the program does not draw";
+    EXPECT_TRUE(read_file(e.path()) == fresh->second) << "the guide's figure is not the drawing";
+    ++figures;
+  }
+  EXPECT_EQ(figures, 5);
+}
+
 // The figures take no font or setting of the machine's or its user's: a user's fontconfig file
 // that prefers another face with full hinting and coloured edges, a configuration that lists the
 // fonts without any of the system's rules, or PLplot asked for another family, all give the bytes

@@ -48,14 +48,14 @@ std::string figures_exe() {
 // A run that takes longer than this hangs: it is killed (code 1009).
 constexpr auto kHang = std::chrono::seconds(20);
 
-// Starts `words` with the file actions and waits at most kHang: as spawn_and_wait.
+// Starts `words` with the file actions and waits at most kHang: as spawn_and_wait. The program
+// runs in a UTF-8 locale whatever the caller's, since the tests read its messages as UTF-8.
 int spawn_bounded(std::vector<std::string> words, const posix_spawn_file_actions_t& fa) {
-  std::vector<char*> argv;
-  argv.reserve(words.size() + 1);
-  for (std::string& w : words) argv.push_back(w.data());
-  argv.push_back(nullptr);
+  std::vector<char*> argv = pointers_to(words);
+  std::vector<std::string> env = utf8_locale_environment();
+  std::vector<char*> envp = pointers_to(env);
   pid_t pid;
-  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ) != 0) return -1;
+  if (posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), envp.data()) != 0) return -1;
   int status = 0;
   const auto until = std::chrono::steady_clock::now() + kHang;
   while (::waitpid(pid, &status, WNOHANG) == 0) {
@@ -539,12 +539,11 @@ TEST(Outputs, ASignalInTheMiddleOfABatchLeavesNoTableThatLooksComplete) {
       sigaddset(&defaults, sig);
       posix_spawnattr_setsigdefault(&attributes, &defaults);
       posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGDEF);
-      std::vector<char*> argv;
-      argv.reserve(words.size() + 1);
-      for (std::string& w : words) argv.push_back(w.data());
-      argv.push_back(nullptr);
+      std::vector<char*> argv = pointers_to(words);
+      std::vector<std::string> env = utf8_locale_environment();  // its message is read as UTF-8
+      std::vector<char*> envp = pointers_to(env);
       pid_t pid = 0;
-      ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, &attributes, argv.data(), environ), 0);
+      ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, &attributes, argv.data(), envp.data()), 0);
       posix_spawn_file_actions_destroy(&fa);
       posix_spawnattr_destroy(&attributes);
       // Once some reports are there, the batch is in its middle.

@@ -112,6 +112,31 @@ inline std::vector<std::string> classic_locale_environment() {
   return env;
 }
 
+// The test's environment with its locale variables replaced by LC_ALL=C.UTF-8, for a test that
+// reads the program's messages as UTF-8 text: the program writes them in the encoding the locale
+// names, and the caller's may be none (LANG unset, as in a container, a chroot or cron), C, or
+// another language's. Debian's C library has C.UTF-8 built in, so nothing needs generating.
+inline std::vector<std::string> utf8_locale_environment() {
+  std::vector<std::string> env;
+  for (char** e = environ; *e; ++e) {
+    const std::string_view v = *e;
+    if (v.rfind("LANG=", 0) == 0 || v.rfind("LC_", 0) == 0 || v.rfind("LANGUAGE=", 0) == 0)
+      continue;
+    env.emplace_back(v);
+  }
+  env.emplace_back("LC_ALL=C.UTF-8");
+  return env;
+}
+
+// A null-terminated array of pointers into `words`, for posix_spawn's environment.
+inline std::vector<char*> pointers_to(std::vector<std::string>& words) {
+  std::vector<char*> pointers;
+  pointers.reserve(words.size() + 1);
+  for (std::string& w : words) pointers.push_back(w.data());
+  pointers.push_back(nullptr);
+  return pointers;
+}
+
 // Runs the program in `dir` with `input` as its standard input.
 inline ProgramRun run_program(const std::filesystem::path& dir, const std::string& input,
                               const RunOptions& o = {}) {

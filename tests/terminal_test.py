@@ -372,6 +372,54 @@ class Plausibility(unittest.TestCase):
         self.assertNotIn(cp866("еще раз?"), from_file.console)
 
 
+class English(unittest.TestCase):
+    """At a terminal the language follows --lang, else the environment's text; the report
+    changes its language only by --lang."""
+
+    def test_typo_asked_again_in_english(self):
+        typed = with_answer(example("band_split_10km"), 10, b"0,5\n0.5") + b"\n"
+        for locale in ({"LANG": "en_US.UTF-8"}, {"LANG": "C.UTF-8", "LANGUAGE": "de:en"},
+                       {"LC_MESSAGES": "en_GB", "LANG": "ru_RU.UTF-8"}):
+            with self.subTest(locale=locale):
+                run = run_on_terminal([], typed, locale)
+                self.assertEqual(run.code, 0, run.errors)
+                self.assertEqual(run.errors.decode(),
+                                 "gustlife: the answer to question 10 (climb time) \"0,5\": a "
+                                 "decimal point needed, not a comma (for example 1.5); answer "
+                                 "again.\n")
+                console = run.console.decode("ascii")
+                self.assertEqual(console.count("Q10 Climb time, h = "), 2)
+                self.assertIn("Q5 Lift-curve slope, 1/rad = ", console)
+                self.assertIn("LOADS IN FLIGHT THROUGH TURBULENT AIR", console)
+                # The environment alone leaves the report the classic one.
+                self.assertEqual(run.report, data("band_split_10km.kavrel"))
+
+    def test_lang_en_writes_the_english_report(self):
+        run = run_on_terminal(["--lang", "en"], example("band_split_10km") + b"\n", PLAIN_LOCALE)
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.report, data("band_split_10km.en.kavrel"))
+        run.console.decode("ascii")
+
+    def test_offer_again_in_english(self):
+        answers = with_answer(example("band_split_10km"), 7, b"120")
+        run = run_on_terminal([], answers + b"n\n\n", {"LANG": "en_US.UTF-8"})
+        self.assertEqual(run.code, 0, run.errors)
+        self.assertEqual(run.errors.decode(),
+                         "gustlife: warning: the minimum weight (question 7) is above the "
+                         "take-off weight (question 6).\n")
+        self.assertIn("Answer questions 6, 7 again? (Enter - yes, n - no) ",
+                      run.console.decode("ascii"))
+
+    def test_russian_and_pipes_stay_classic(self):
+        typed = example("band_split_10km") + b"\n"
+        russian = run_on_terminal(["--lang", "ru"], typed, {"LANG": "en_US.UTF-8"})
+        self.assertEqual(russian.code, 0)
+        self.assertIn("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ", russian.console.decode())
+        piped = run_piped([], typed, {"LANG": "en_US.UTF-8", "LANGUAGE": "en"})
+        self.assertEqual(piped.console, data("band_split_10km.console"))
+        self.assertEqual(piped.report, data("band_split_10km.kavrel"))
+
+
 class AnswersFile(unittest.TestCase):
     """With --answers on a terminal the answers are shown after their prompts."""
 

@@ -16,6 +16,7 @@ S-N curve must be the one the stress and the knee shown select.
 """
 import math
 import os
+import re
 import subprocess
 import sys
 import tempfile
@@ -153,6 +154,19 @@ def check_text(text, where):
                 branch = None
     if steps < 20:
         problems.append(f'{where}: only {steps} steps')
+    titles = [text_of(s.find('p')) for s in section.iter('div') if s.get('class') == 'step']
+    # a descent's middle time does not use t_K, so its page has no step of it
+    if any(w.startswith('Середина режима снижения') for w in titles) and \
+            any(w.startswith('Выход наверх') for w in titles):
+        problems.append(f'{where}: a t_K step on a descent page')
+    # the level of the cycle as figure 5 labels it ("найден уровень 0.4165")
+    found = re.search(r'найден уровень (\d\.\d{4})', text)
+    for s in section.iter('div'):
+        if s.get('class') == 'step' and text_of(s.find('p')).startswith('Найденный уровень'):
+            res = [m for m in s.iter('math') if m.get('class') == 'res'][0]
+            value, _ = number_of(res.find('*'))
+            if found and f'{value:.4f}' != found.group(1):
+                problems.append(f'{where}: level {value} on the page, {found.group(1)} in fig. 5')
     if not any(e.tag.endswith('svg') for e in section.iter()) and \
             'не определен' not in text_of(section):
         problems.append(f'{where}: no sensitivity chart')
@@ -163,7 +177,32 @@ def check_text(text, where):
 # both profiles and both branches of the S-N curve.
 EVERY_KIND = ['Середина режима набора', 'Середина крейсерского режима', 'Середина режима снижения',
               'равных по времени режимов набора', 'равных по времени режимов крейсерского полета',
-              'равных по времени режимов снижения', 'data-branch="above"', 'data-branch="below"']
+              'равных по времени режимов снижения', 'data-branch="above"', 'data-branch="below"',
+              'Высота в середине режима снижения: снижение от H', 'Высота в середине режима '
+              'снижения: ниже h']
+
+
+def check_typed_and_warned(gustlife, examples, tmp):
+    """A typed answer is shown as typed and the console's plausibility warning is on the page."""
+    with open(os.path.join(examples, 'medium_6km_steel.txt'), encoding='utf-8') as f:
+        lines = f.read().split('\n')
+    lines[5], lines[6], lines[8] = '20', '25', '184.2'  # minimum weight above the take-off one
+    answers = os.path.join(tmp, 'warned.txt')
+    with open(answers, 'w', encoding='utf-8') as f:
+        f.write('\n'.join(lines))
+    page = os.path.join(tmp, 'warned.html')
+    subprocess.run([gustlife, '-u', '--answers', answers, '--report',
+                    os.path.join(tmp, 'kavrel.out'), '--html', page],
+                   stdin=subprocess.DEVNULL, capture_output=True, cwd=tmp, check=True)
+    with open(page, encoding='utf-8') as f:
+        text = f.read()
+    problems = []
+    if '<td class="n">184.2</td>' not in text:
+        problems.append('warned: the typed speed 184.2 not shown as typed')
+    if '<p class="warning">предупреждение: минимальный вес (вопрос 7) больше взлетного веса ' \
+            '(вопрос 6).</p>' not in text:
+        problems.append('warned: the console\'s warning not on the page')
+    return problems
 
 
 def main():
@@ -188,6 +227,7 @@ def main():
                 checked += 1
             problems += [f'no section of all regimes holds {kind!r}' for kind in EVERY_KIND
                          if kind not in seen]
+        problems += check_typed_and_warned(os.path.abspath(gustlife), examples, tmp)
         flights = [os.path.join(examples, f) for f in sorted(os.listdir(examples))
                    if f.endswith('.txt')]
         random_dir = os.path.join(tmp, 'random')

@@ -2,7 +2,8 @@
 # Installs the Debian packages of one set: the README's commands and .ci/run call it; run it as
 # root or with sudo available.
 #
-#   tools/install-packages.sh run    what building and running the programs needs
+#   tools/install-packages.sh run    what building and running the programs (the Python module
+#                                    too) needs, and making their Debian packages (cpack -G DEB)
 #   tools/install-packages.sh test   that, and what the tests need
 #   tools/install-packages.sh all    that, and the benchmarks, fuzzing and the checks of CI
 #
@@ -10,13 +11,13 @@
 # that needs it.
 set -eu
 
-run="cmake ninja-build g++ pkg-config libcli11-dev nlohmann-json3-dev
+run="cmake ninja-build g++ pkg-config gettext libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo libfontconfig-dev fonts-dejavu-core fonts-dejavu-extra
-  libcpp-httplib-dev libboost-dev"
-test="libgtest-dev strace python3 python3-jsonschema chromium chromium-driver python3-selenium
-  pybind11-dev python3-dev python3-numpy python3-pandas python3-pytest
+  libcpp-httplib-dev libboost-dev pybind11-dev python3-dev dpkg-dev file"
+test="libgtest-dev strace python3-jsonschema chromium chromium-driver python3-selenium
+  python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-matplotlib"
-all="libbenchmark-dev hyperfine debootstrap
+all="libbenchmark-dev hyperfine debootstrap poppler-utils lintian
   clang libclang-rt-14-dev
   clang-tidy clang-format"
 

@@ -16,6 +16,7 @@
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 #include "output/report/report_writer.h"
 #include "output/system/console.h"
 #include "output/system/line_sink.h"
@@ -262,6 +263,7 @@ Result result_of(const Answers& a, const CalcState& record, bool tables) {
 
 std::string report_text(const CalcState& record, Encoding encoding) {
   io::StringSink sink;
+  const lang::Scope in_language(lang::report_language());
   report::write(record, sink);
   return encoded(sink.text(), encoding);
 }

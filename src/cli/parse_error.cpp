@@ -1,4 +1,5 @@
-// The Russian words of a command line that did not parse, from CLI11's exception.
+// The words (Russian, or of the language of the texts) of a command line that did not parse, from
+// CLI11's exception.
 #include "cli/parse_error.h"
 
 #include <CLI/CLI.hpp>
@@ -6,7 +7,10 @@
 #include <string_view>
 #include <vector>
 
+#include "output/language/language.h"
+
 namespace gustlife::cli {
+using lang::said;
 
 std::string parse_error_reason(const CLI::ParseError& e) {
   const std::string what = e.what();
@@ -23,39 +27,41 @@ std::string parse_error_reason(const CLI::ParseError& e) {
     std::istringstream list(after("expected: "));
     for (std::string w; list >> w;) words.insert(words.begin(), w);
     if (words.size() == 1)
-      return (words[0].rfind('-', 0) == 0 ? "неизвестный параметр " : "лишний аргумент ") +
+      return (words[0].rfind('-', 0) == 0 ? said("неизвестный параметр ")
+                                          : said("лишний аргумент ")) +
              words[0];
     std::string all;
     for (const std::string& w : words) all += (all.empty() ? "" : " ") + w;
-    return "лишние аргументы или неизвестные параметры: " + all;
+    return said("лишние аргументы или неизвестные параметры: ") + all;
   }
   if (dynamic_cast<const CLI::ArgumentMismatch*>(&e)) {
     // An option of one value given twice: "--report: At Most 1 required but received 2".
     if (what.find(": At Most ") != std::string::npos)
-      return "параметр " + option + " задан больше одного раза";
+      return said("параметр ") + option + said(" задан больше одного раза");
     std::string name = after("arguments to ");
     name = name.empty() ? option : name.substr(0, name.find(','));
-    return "у параметра " + name + " нет значения";
+    return said("у параметра ") + name + said(" нет значения");
   }
   if (dynamic_cast<const CLI::ExcludesError*>(&e)) {
     // "--encoding excludes --cp866"
     constexpr std::string_view kExcludes = " excludes ";
     const std::size_t at = what.find(kExcludes);
     if (at != std::string::npos)
-      return "параметры " + what.substr(0, at) + " и " + what.substr(at + kExcludes.size()) +
-             " не задаются вместе";
+      return said("параметры ") + what.substr(0, at) + said(" и ") +
+             what.substr(at + kExcludes.size()) + said(" не задаются вместе");
   }
   if (dynamic_cast<const CLI::ValidationError*>(&e))  // the checks' own messages are Russian
-    return "параметр " + option + ": " + after(": ");
+    return said("параметр ") + option + ": " + after(": ");
   if (dynamic_cast<const CLI::ConversionError*>(&e)) {
     if (what.find("for a flag") != std::string::npos)
-      return "параметр " + option + " не принимает значения";
+      return said("параметр ") + option + said(" не принимает значения");
     const std::string given = after("Could not convert: ");
     const std::size_t eq = given.find(" = ");
     if (eq != std::string::npos)
-      return "неверное значение параметра " + given.substr(0, eq) + ": " + given.substr(eq + 3);
+      return said("неверное значение параметра ") + given.substr(0, eq) + ": " +
+             given.substr(eq + 3);
   }
-  return "непонятная командная строка";
+  return said("непонятная командная строка");
 }
 
 }  // namespace gustlife::cli

@@ -3,51 +3,15 @@
 
 #include <cmath>
 #include <cstdlib>
+#include <iterator>
 
 #include "output/encoding/cp866.h"
-#include "output/report/authorship.h"
+#include "output/report/report_lines.h"
 
 namespace gustlife::course {
 namespace {
 
 using Kind = Item::Kind;
-
-class Builder {
- public:
-  Builder& text(std::string_view t) {
-    items_.push_back({Kind::kText, std::string(t), 0, 0, ""});
-    return *this;
-  }
-  Builder& blanks(int n) { return text(std::string(static_cast<std::size_t>(n), ' ')); }
-  Builder& fixed(const std::string& symbol, int w, int d) {
-    items_.push_back({Kind::kFixed, "", w, d, symbol});
-    return *this;
-  }
-  Builder& sci(const std::string& symbol, int w) {
-    items_.push_back({Kind::kSci, "", w, 0, symbol});
-    return *this;
-  }
-  Builder& integer(const std::string& symbol, int w) {
-    items_.push_back({Kind::kInt, "", w, 0, symbol});
-    return *this;
-  }
-  Builder& rest(const std::string& symbol) {
-    items_.push_back({Kind::kRest, "", 0, 0, symbol});
-    return *this;
-  }
-  LineLayout done() { return std::move(items_); }
-
- private:
-  LineLayout items_;
-};
-
-LineLayout literal(std::string_view t) {
-  return Builder().text(t).done();
-}
-
-std::string indexed(const char* symbol, int j) {
-  return std::string(symbol) + "[" + std::to_string(j) + "]";
-}
 
 // Reads a number of the form at `at`; the text read, or "" when there is none.
 std::string token(const Item& item, const std::string& s, std::size_t& at) {
@@ -102,206 +66,80 @@ std::string token(const Item& item, const std::string& s, std::size_t& at) {
   return s.substr(start, p - start);
 }
 
+// The item of the report's description as the check reads it, named for the line it is on:
+// "H[3]" on the third regime's line, "d*1e8 (строка окна 2, j=5)" in the damage window.
+Item read_item(const report::Item& d, const std::string& where, int j, bool window) {
+  using F = report::Item::Form;
+  std::string symbol(d.symbol);
+  if (window)
+    symbol += " (" + where + (j > 0 ? ", j=" + std::to_string(j) : "") + ")";
+  else if (j > 0)
+    symbol += "[" + std::to_string(j) + "]";
+  switch (d.form) {
+    case F::kBlanks:
+      return {Kind::kText, std::string(static_cast<std::size_t>(d.width), ' '), 0, 0, ""};
+    case F::kField:
+      return {Kind::kRest, "", 0, 0, std::string(d.symbol)};
+    case F::kFixed:
+      return {Kind::kFixed, "", d.width, d.decimals, symbol};
+    case F::kSci:
+      return {Kind::kSci, "", d.width, 0, symbol};
+    case F::kInteger:
+      return {Kind::kInt, "", d.width, 0, symbol};
+    default:
+      return {Kind::kText, std::string(d.text), 0, 0, ""};
+  }
+}
+
+// The items [first, last) of a line for regime j (0: none) or window row r (0: none).
+LineLayout read_items(const report::Item* first, const report::Item* last, int KJ, int j, int r) {
+  LineLayout l;
+  const std::string where = "строка окна " + std::to_string(r);
+  for (const report::Item* p = first; p != last;) {
+    if (!p->each_regime) {
+      l.push_back(read_item(*p++, where, j, r > 0));
+      continue;
+    }
+    const report::Item* run = p;
+    while (run != last && run->each_regime) ++run;
+    for (int k = 1; k <= KJ; ++k) {
+      for (const report::Item* q = p; q != run; ++q) l.push_back(read_item(*q, where, k, r > 0));
+    }
+    p = run;
+  }
+  // texts run together, as the line compares them
+  LineLayout merged;
+  for (Item& item : l) {
+    if (item.kind == Kind::kText && !merged.empty() && merged.back().kind == Kind::kText)
+      merged.back().text += item.text;
+    else
+      merged.push_back(std::move(item));
+  }
+  return merged;
+}
+
 }  // namespace
 
 std::vector<LineLayout> layout(int KJ, int rows) {
+  using F = report::Item::Form;
   std::vector<LineLayout> l;
-  const auto gap = [&l](int n = 1) {
-    for (int k = 0; k < n; ++k) l.push_back(literal("  "));
-  };
-  gap();
-  l.push_back(Builder().blanks(2).rest("NAME").done());
-  l.push_back(Builder().blanks(2).rest("DATE").done());
-  gap(3);
-  l.push_back(literal("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866));
-  gap();
-  l.push_back(literal("            Перегрузки и усталостное повреждение крыла самолета  "_866));
-  l.push_back(Builder().blanks(34).rest("TPS").done());
-  gap(3);
-  l.push_back(literal("                               Исходные данные"_866));
-  gap();
-  l.push_back(Builder()
-                  .text("Площадь крыла "_866)
-                  .fixed("SKR", 4, 0)
-                  .text(" м2"_866)
-                  .text("    Производная Су по углу атаки   "_866)
-                  .fixed("CYA", 5, 3)
-                  .text(" 1/рад"_866)
-                  .done());
-  l.push_back(Builder().blanks(24).done());
-  l.push_back(Builder()
-                  .text("Взлетный вес "_866)
-                  .fixed("GO0", 6, 2)
-                  .text(" т"_866)
-                  .text("    Минимальный вес в типовом полете  "_866)
-                  .fixed("GOK", 6, 2)
-                  .text(" т"_866)
-                  .done());
-  l.push_back(Builder().blanks(22).done());
-  l.push_back(Builder()
-                  .text("Высота       "_866)
-                  .fixed("HC", 4, 1)
-                  .text(" км"_866)
-                  .text("     cкорость крейсерского полета   "_866)
-                  .fixed("VC", 4, 0)
-                  .text(" км/час"_866)
-                  .done());
-  l.push_back(Builder().blanks(9).done());
-  l.push_back(literal("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866));
-  l.push_back(Builder()
-                  .blanks(11)
-                  .fixed("TNAB", 4, 2)
-                  .blanks(16)
-                  .fixed("TKR", 4, 2)
-                  .blanks(15)
-                  .fixed("TCN", 4, 2)
-                  .done());
-  l.push_back(Builder()
-                  .text("Кнад= "_866)
-                  .fixed("NNAD", 4, 2)
-                  .text("   Kэф= "_866)
-                  .fixed("KEF", 4, 2)
-                  .text("   Напряжение при ny=1 и взлетном весе   "_866)
-                  .fixed("SN1", 4, 1)
-                  .text(" МПа"_866)
-                  .done());
-  l.push_back(Builder().text("Эксплуатационная перегрузка  ny= "_866).fixed("NYEXP", 4, 2).done());
-  gap(2);
-  l.push_back(literal("                          Параметры режимов полета"_866));
-  l.push_back(literal("             j   Высота   Скорость   Вес     Путь     Время"_866));
-  l.push_back(literal("                   км      км/час     т       км       час"_866));
-  for (int j = 1; j <= KJ; ++j)
-    l.push_back(Builder()
-                    .blanks(12)
-                    .integer(indexed("j", j), 2)
-                    .fixed(indexed("H", j), 8, 1)
-                    .blanks(1)
-                    .fixed(indexed("VO", j), 8, 0)
-                    .blanks(1)
-                    .fixed(indexed("GO", j), 8, 2)
-                    .fixed(indexed("L", j), 8, 0)
-                    .fixed(indexed("TAU", j), 10, 2)
-                    .done());
-  gap(2);
-  l.push_back(literal("                    Нижняя панель крыла "_866));
-  gap();
-  l.push_back(literal("   Повреждение за один полет для различных скоростей порывов"_866));
-  l.push_back(literal("                          и режимов полета"_866));
-  l.push_back(literal(" W                           d[i,j]*1e8"));
-  l.push_back(literal("м/сек                   "_866));
-  for (int r = 1; r <= rows; ++r) {
-    Builder b;
-    const std::string row = "строка окна " + std::to_string(r);
-    b.fixed("W (" + row + ")", 3, 1).blanks(2);
-    for (int j = 1; j <= KJ; ++j) b.fixed("d*1e8 (" + row + ", j=" + std::to_string(j) + ")", 6, 1);
-    l.push_back(b.blanks(2).done());
+  const report::Item* const end = std::end(report::kReport);
+  for (const report::Item* it = std::begin(report::kReport); it != end;) {
+    const report::Item& start = *it;
+    const report::Item* first = it + 1;
+    const report::Item* last = first;
+    while (last != end && !report::starts_line(*last)) ++last;
+    if (start.form == F::kGap) {
+      for (int k = 0; k < start.width; ++k) l.push_back({{Kind::kText, "  ", 0, 0, ""}});
+    } else if (start.form == F::kRegimeLine) {
+      for (int j = 1; j <= KJ; ++j) l.push_back(read_items(first, last, KJ, j, 0));
+    } else if (start.form == F::kWindowLine) {
+      for (int r = 1; r <= rows; ++r) l.push_back(read_items(first, last, KJ, 0, r));
+    } else {
+      l.push_back(read_items(first, last, KJ, 0, 0));
+    }
+    it = last;
   }
-  gap(2);
-  l.push_back(literal("          Повреждение за типовой полет по режимам полета"_866));
-  gap();
-  {
-    Builder b;
-    b.text("   j   ");
-    for (int j = 1; j <= KJ; ++j) b.integer(indexed("j", j), 3).blanks(3);
-    l.push_back(b.blanks(2).done());
-  }
-  gap();
-  {
-    Builder b;
-    b.text("dj*1e7");
-    for (int j = 1; j <= KJ; ++j) b.fixed(indexed("dj*1e7", j), 6, 1);
-    l.push_back(b.blanks(2).done());
-  }
-  gap(2);
-  l.push_back(literal("     Максимально повреждающая скорость порыва для всех режимов полета"_866));
-  l.push_back(literal("                 и соответствующее приращение перегрузки"_866));
-  l.push_back(Builder()
-                  .blanks(22)
-                  .fixed("WP", 5, 2)
-                  .text(" м/сек"_866)
-                  .blanks(8)
-                  .fixed("NYP", 6, 2)
-                  .done());
-  gap();
-  l.push_back(literal("               Максимально повреждающий режим полета"_866));
-  l.push_back(literal(" высота    скорость полета     вес самолета   повреждение за режим"_866));
-  l.push_back(Builder()
-                  .fixed("HP", 5, 2)
-                  .text("км"_866)
-                  .blanks(4)
-                  .fixed("VP", 6, 0)
-                  .text(" км/час"_866)
-                  .blanks(10)
-                  .fixed("GP", 6, 2)
-                  .text("т"_866)
-                  .blanks(9)
-                  .sci("DPR", 11)
-                  .done());
-  gap(2);
-  l.push_back(literal("                       Параметры цикла ЗВЗ"_866));
-  l.push_back(literal("   перегрузка     максимальное и минимальное напряжения цикла"_866));
-  l.push_back(Builder()
-                  .blanks(4)
-                  .fixed("NYZVZ", 6, 2)
-                  .blanks(8)
-                  .fixed("SMAXZVZ", 6, 1)
-                  .text(" МПа"_866)
-                  .blanks(7)
-                  .fixed("SMINZVZ", 6, 1)
-                  .text(" МПа"_866)
-                  .done());
-  gap();
-  l.push_back(literal("                      Повреждение за полет "_866));
-  l.push_back(literal("       спектр              цикл ЗВЗ             суммарное"_866));
-  l.push_back(Builder()
-                  .text("   dc=")
-                  .sci("DC", 12)
-                  .text("     dzvz=")
-                  .sci("DZVZ", 12)
-                  .text("    Dpol=")
-                  .sci("DPOL", 12)
-                  .done());
-  gap();
-  l.push_back(
-      literal("Параметры интегрального превышения приращений перегрузок за один полет,"_866));
-  l.push_back(literal("дальность полета"_866));
-  l.push_back(Builder()
-                  .text("      c=")
-                  .fixed("C1", 6, 3)
-                  .text("       Fo=")
-                  .fixed("FO1", 6, 2)
-                  .text("                  L=")
-                  .fixed("LCUM", 5, 0)
-                  .text(" км"_866)
-                  .done());
-  gap();
-  l.push_back(
-      literal("Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866));
-  l.push_back(Builder()
-                  .text("                 Nнадежн="_866)
-                  .fixed("NNAD (4:1)", 4, 1)
-                  .text("        Kэф="_866)
-                  .fixed("KEF (5:2)", 5, 2)
-                  .done());
-  gap(2);
-  l.push_back(
-      literal("Ресурс элемента конструкции, напряжение в элементе при перегрузке ny=1,"_866));
-  l.push_back(literal("директивное расчетное напряжение, обеспечивающее при проектировании"_866));
-  l.push_back(literal("                         рассчитанный ресурс"_866));
-  gap();
-  l.push_back(Builder()
-                  .text("      Tres=")
-                  .fixed("TRES", 6, 0)
-                  .text(" полетов"_866)
-                  .text("        Sn1=")
-                  .fixed("SN1 (5:1)", 5, 1)
-                  .text(" МПа"_866)
-                  .text("      Sдир= "_866)
-                  .fixed("SDIR", 5, 1)
-                  .text(" МПа"_866)
-                  .done());
-  gap();
-  for (int k = 0; k < 3; ++k) l.push_back(literal(report::authorship_line(k)));
   return l;
 }
 

@@ -1,5 +1,7 @@
 // The classic report read back: every line as its items (literal text, numbers in their write
-// forms, free text), so that a report on disk can be split into the quantities it prints.
+// forms, free text), expanded from the one description the writer writes it from
+// (output/report/report_lines.h), so that a report on disk can be split into the quantities it
+// prints.
 //
 //   layout(11, 14)[62] -> "      Tres=" TRES fixed 6:0 " полетов" "        Sn1=" SN1 fixed 5:1 ...
 //   read_line(layout(11, 14)[62], "      Tres= 17285 полетов ...") -> TRES "17285", SN1 "80.0", ..

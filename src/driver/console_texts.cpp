@@ -3,6 +3,7 @@
 
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/report/authorship.h"
 
 namespace gustlife::driver {
@@ -22,12 +23,15 @@ constexpr std::string_view kFitUndefined =
 void show_banner(io::ConsoleOut& con) {
   con.line(Line()
                .blanks(2)
-               .text("ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866)
+               .text(lang::tr866(
+                   "ПРОГРАММА ДЛЯ РАСЧЕТА РЕСУРСА КОНСТРУКЦИИ КРЫЛА НЕМАНЕВРЕННОГО САМОЛЕТА"_866))
                .str());
-  con.line(Line().blanks(20).text("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866).blanks(1).str());
-  con.line(Line().blanks(27).text("(учебная версия)"_866).str());
+  con.line(
+      Line().blanks(20).text(lang::tr866("С УЧЕТОМ ПРОФИЛЯ ТИПОВОГО ПОЛЕТА"_866)).blanks(1).str());
+  con.line(Line().blanks(27).text(lang::tr866("(учебная версия)"_866)).str());
   con.line("");
-  for (int k = 0; k < 3; ++k) con.line(report::authorship_line(k));
+  for (int k = 0; k < 3; ++k)
+    con.line(report::authorship_line(lang::tr866(report::kAuthorshipTexts[k])));
   con.line("");
   con.line("");
 }
@@ -43,24 +47,27 @@ void show_broken_rules(const std::vector<BrokenRule>& broken, io::ConsoleOut& co
 }
 
 void show_not_done(io::ConsoleOut& con) {
-  con.line("Расчет не выполнен: исправьте ответы и запустите программу снова."_866);
+  con.line(lang::tr866("Расчет не выполнен: исправьте ответы и запустите программу снова."_866));
 }
 
 void offer_again(const std::vector<int>& questions, io::ConsoleOut& con) {
   Line l;
-  l.text(questions.size() == 1 ? "Ответить на вопрос "_866 : "Ответить на вопросы "_866);
+  l.text(questions.size() == 1 ? lang::tr866("Ответить на вопрос "_866)
+                               : lang::tr866("Ответить на вопросы "_866));
   for (std::size_t k = 0; k < questions.size(); ++k) {
     if (k > 0) l.text(", ");
     l.integer(questions[k], 0);
   }
-  con.prompt(l.text(" еще раз? (Enter - да, н - нет) "_866).str());
+  con.prompt(l.text(lang::tr866(" еще раз? (Enter - да, н - нет) "_866)).str());
 }
 
 void show_summary(const CalcState& s, io::ConsoleOut& con) {
-  con.line(Line().blanks(10).text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866).str());
+  con.line(
+      Line().blanks(10).text(lang::tr866("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866)).str());
   con.line(Line()
                .blanks(1)
-               .text("Суммарное повреждение элемента с учетом наработки на профилях полета"_866)
+               .text(lang::tr866(
+                   "Суммарное повреждение элемента с учетом наработки на профилях полета"_866))
                .str());
   con.line(Line()
                .blanks(10)
@@ -76,11 +83,13 @@ void show_summary(const CalcState& s, io::ConsoleOut& con) {
                .text("Sekv=")
                .fixed(s.SEKV, 5, 2)
                .str());
-  con.line(Line()
-               .blanks(1)
-               .text("Повреждение от спектра маневренных нагрузок на профилях полета"_866)
-               .str());
-  con.line(Line().blanks(1).text("max и min напряжения  и перегрузка цикла ЗВЗ"_866).str());
+  con.line(
+      Line()
+          .blanks(1)
+          .text(lang::tr866("Повреждение от спектра маневренных нагрузок на профилях полета"_866))
+          .str());
+  con.line(
+      Line().blanks(1).text(lang::tr866("max и min напряжения  и перегрузка цикла ЗВЗ"_866)).str());
   con.line("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz");
   con.line(Line()
                .blanks(6)
@@ -94,7 +103,8 @@ void show_summary(const CalcState& s, io::ConsoleOut& con) {
                .blanks(4)
                .fixed(s.NYZVZ, 4, 3)
                .str());
-  con.line("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866);
+  con.line(lang::tr866(
+      "Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866));
   con.line(Line()
                .blanks(6)
                .text("c=")
@@ -108,8 +118,8 @@ void show_summary(const CalcState& s, io::ConsoleOut& con) {
                .str());
   con.line(" ");
   // Results that the calculation could not define are shown as "н/о"; say why.
-  if (s.ZVZUNDEF) con.line(kZvzUndefined);
-  if (s.FITUNDEF) con.line(kFitUndefined);
+  if (s.ZVZUNDEF) con.line(lang::tr866(kZvzUndefined));
+  if (s.FITUNDEF) con.line(lang::tr866(kFitUndefined));
 }
 
 }  // namespace gustlife::driver

@@ -8,6 +8,7 @@
 #include <array>
 #include <cstddef>
 #include <exception>
+#include <string>
 #include <utility>
 
 #include "common/answer_fields.h"
@@ -17,6 +18,7 @@
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 
 namespace gustlife::driver {
 namespace {
@@ -58,6 +60,46 @@ constexpr std::array<std::string_view, 18> kPrompts =
     cp866_texts<&answer_prompt>(std::make_index_sequence<18>());
 constexpr std::string_view kMaterialLineBytes = Cp866Text<&material_line, kMaterialQuestion>::kText;
 
+// The questions in a language of the catalogs, CP866, made once from the answers' table: the
+// question's number, its title from the catalog (msgctxt the answer's symbol, msgid its Russian
+// prompt), the table's unit and " = " ("Q5 Lift-curve slope, 1/rad = "), ": " after a text's
+// title ("Q1 Surname: "); the material's two lines translated whole, its number before the
+// first. The subjects are the catalog's by the symbol and the Russian subject ("wing area").
+struct Translated {
+  std::array<std::string, 18> prompts, subjects;
+  std::string material_line;
+};
+
+const Translated& translated() {
+  static const Translated t = [] {
+    Translated out;
+    for (int k = 1; k <= 17; ++k) {
+      const std::string_view symbol = answer_symbol(k);
+      out.subjects[k] = cp866::from_utf8(lang::tr(answer_subject(k), symbol));
+      std::string p = "Q" + std::to_string(k) + " ";
+      if (k == kMaterialQuestion) {
+        p = std::string(lang::tr(kMaterialPrompt, symbol));
+      } else {
+        p += lang::tr(answer_prompt(k), symbol);
+        std::string_view unit;
+        for (const RealAnswer& a : kRealAnswers)
+          if (a.question == k) unit = a.unit;
+        if (!unit.empty()) p.append(", ").append(unit);
+        p += k <= 3 ? ": " : " = ";
+      }
+      out.prompts[k] = cp866::from_utf8(p);
+    }
+    out.material_line = "Q" + std::to_string(kMaterialQuestion) + " " +
+                        cp866::from_utf8(lang::tr(kMaterialLine, kMaterialSymbol));
+    return out;
+  }();
+  return t;
+}
+
+std::string_view prompt_of(int k) {
+  return lang::english() ? std::string_view(translated().prompts[k]) : kPrompts[k];
+}
+
 // Keeps `asking` at the question's number while it is asked, and warns after it when its answer
 // had a character replaced.
 class Current {
@@ -69,11 +111,11 @@ class Current {
   ~Current() {
     if (warnings_ && in_.replaced() != before_ && std::uncaught_exceptions() == 0)
       warnings_->line(text::Line()
-                          .text("gustlife: предупреждение: в ответе на вопрос "_866)
+                          .text(lang::tr866("gustlife: предупреждение: в ответе на вопрос "_866))
                           .integer(k_, 0)
                           .text(" (")
                           .text(question_subject(k_))
-                          .text(") символ без кода CP866 заменен на \"?\"."_866)
+                          .text(lang::tr866(") символ без кода CP866 заменен на \"?\"."_866))
                           .str());
   }
   Current(const Current&) = delete;
@@ -90,13 +132,13 @@ class Current {
 // "gustlife: предупреждение: ответ на вопрос 1 (фамилия) длиннее 20 знаков, сохранено ...".
 std::string cut_warning(int k, std::size_t size, std::string_view kept) {
   return text::Line()
-      .text("gustlife: предупреждение: ответ на вопрос "_866)
+      .text(lang::tr866("gustlife: предупреждение: ответ на вопрос "_866))
       .integer(k, 0)
       .text(" (")
       .text(question_subject(k))
-      .text(") длиннее "_866)
+      .text(lang::tr866(") длиннее "_866))
       .integer(static_cast<long>(size), 0)
-      .text(" знаков, сохранено \""_866)
+      .text(lang::tr866(" знаков, сохранено \""_866))
       .text(kept)
       .text("\".")
       .str();
@@ -108,19 +150,19 @@ void ask_once(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, co
   std::string_view shown;
   if (k <= 3) {
     const TextAnswer& q = kTextAnswers[k - 1];
-    con.prompt(kPrompts[k]);
+    con.prompt(prompt_of(k));
     s.*q.record = in.read_text(q.size);
     if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, s.*q.record));
     shown = s.*q.record;
   } else if (k == kMaterialQuestion) {
-    con.line(kMaterialLineBytes);
-    con.prompt(kPrompts[k]);
+    con.line(lang::english() ? std::string_view(translated().material_line) : kMaterialLineBytes);
+    con.prompt(prompt_of(k));
     s.PRM = in.read_integer();
     shown = in.token_read();
   } else {
     // The real answers in the table skip the material question.
     const RealAnswer& q = kRealAnswers[k < kMaterialQuestion ? k - 4 : k - 5];
-    con.prompt(kPrompts[k]);
+    con.prompt(prompt_of(k));
     s.*q.record = in.read_real();
     shown = in.token_read();
   }
@@ -157,7 +199,8 @@ gustlife::Answers answers_of(const CalcState& s) {
 }
 
 std::string_view question_subject(int k) {
-  return k >= 1 && k <= 17 ? kSubjects[k] : std::string_view();
+  if (k < 1 || k > 17) return {};
+  return lang::english() ? std::string_view(translated().subjects[k]) : kSubjects[k];
 }
 
 void ask_question(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con,
@@ -172,7 +215,7 @@ void ask_question(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con
         how.warnings->line(text::Line()
                                .text("gustlife: ")
                                .text(answer_failure(in, k))
-                               .text("; ответьте еще раз."_866)
+                               .text(lang::tr866("; ответьте еще раз."_866))
                                .str());
       in.clear_failure();
       in.skip_line();

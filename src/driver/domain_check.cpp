@@ -14,6 +14,7 @@
 #include "driver/dialogue.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 
 namespace gustlife::driver {
 namespace {
@@ -21,7 +22,7 @@ namespace {
 // "Ответ на вопрос 4 (площадь крыла) " followed by the broken rule.
 std::string message(int question, std::string_view rule) {
   text::Line l;
-  l.text("Ответ на вопрос "_866)
+  l.text(lang::tr866("Ответ на вопрос "_866))
       .integer(question, 0)
       .text(" (")
       .text(question_subject(question))
@@ -38,19 +39,19 @@ std::vector<BrokenRule> broken_rules(const CalcState& s) {
     const double v = s.*a.record;
     std::string_view rule;
     if (!std::isfinite(v))
-      rule = "лежит вне диапазона вещественных чисел."_866;
+      rule = lang::tr866("лежит вне диапазона вещественных чисел."_866);
     else if (a.rule == AnswerRule::kPositive && !(v > 0))
-      rule = "должен быть больше 0."_866;
+      rule = lang::tr866("должен быть больше 0."_866);
     else if (a.rule == AnswerRule::kNotNegative && v < 0)
-      rule = "не может быть меньше 0."_866;
+      rule = lang::tr866("не может быть меньше 0."_866);
     else if (a.rule == AnswerRule::kNonzero && v == 0)
-      rule = "не может быть равен 0."_866;
+      rule = lang::tr866("не может быть равен 0."_866);
     if (!rule.empty()) broken.push_back({a.question, message(a.question, rule)});
     // The material code, question 16, comes between KEF and SN1.
     if (a.question == kMaterialQuestion - 1 && !is_material(s.PRM))
-      broken.push_back(
-          {kMaterialQuestion,
-           message(kMaterialQuestion, "должен быть одним из кодов 1, 2, 3, 4, 5."_866)});
+      broken.push_back({kMaterialQuestion,
+                        message(kMaterialQuestion,
+                                lang::tr866("должен быть одним из кодов 1, 2, 3, 4, 5."_866))});
   }
   return broken;
 }
@@ -64,24 +65,29 @@ std::vector<Implausible> implausible_answers(const CalcState& s) {
   const Check checks[] = {
       {s.GOK > s.GO0,
        {6, 7},
-       "gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса (вопрос 6)."_866},
+       lang::tr866(
+           "gustlife: предупреждение: минимальный вес (вопрос 7) больше взлетного веса (вопрос 6)."_866)},
       {s.HC > 18,
        {8},
-       "gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, верхней точки "
-       "таблицы плотности; выше нее плотность постоянна."_866},
+       lang::tr866("gustlife: предупреждение: высота крейсерского полета (вопрос 8) выше 18 км, "
+                   "верхней точки "
+                   "таблицы плотности; выше нее плотность постоянна."_866)},
       {s.VC > 1200,
        {9},
-       "gustlife: предупреждение: скорость крейсерского полета (вопрос 9) больше 1200 км/час."_866},
+       lang::tr866(
+           "gustlife: предупреждение: скорость крейсерского полета (вопрос 9) больше 1200 км/час."_866)},
       {s.NNAD < 1,
        {13},
-       "gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."_866},
+       lang::tr866("gustlife: предупреждение: коэффициент надежности (вопрос 13) меньше 1."_866)},
       {s.NYEXP <= 0,
        {14},
-       "gustlife: предупреждение: эксплуатационная перегрузка (вопрос 14) не больше 0."_866},
+       lang::tr866(
+           "gustlife: предупреждение: эксплуатационная перегрузка (вопрос 14) не больше 0."_866)},
       {s.SN1 < 0,
        {17},
-       "gustlife: предупреждение: номинальное напряжение (вопрос 17) отрицательное: панель сжата, "
-       "и повреждение от порывов почти нулевое."_866},
+       lang::tr866("gustlife: предупреждение: номинальное напряжение (вопрос 17) отрицательное: "
+                   "панель сжата, "
+                   "и повреждение от порывов почти нулевое."_866)},
   };
   std::vector<Implausible> found;
   for (const Check& c : checks)

@@ -10,6 +10,7 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::driver {
@@ -17,18 +18,20 @@ namespace gustlife::driver {
 std::string_view expected_answer(io::ReadFailure why) {
   switch (why) {
     case io::ReadFailure::kComma:
-      return "нужна десятичная точка, а не запятая (например 1.5)"_866;
+      return lang::tr866("нужна десятичная точка, а не запятая (например 1.5)"_866);
     case io::ReadFailure::kTrailing:
-      return "после числа не должно быть других знаков, единицу измерения не пишут "
-             "(например 12, а не 12т)"_866;
+      return lang::tr866(
+          "после числа не должно быть других знаков, единицу измерения не пишут "
+          "(например 12, а не 12т)"_866);
     case io::ReadFailure::kTooLong:
-      return "число длиннее 255 знаков"_866;
+      return lang::tr866("число длиннее 255 знаков"_866);
     case io::ReadFailure::kNotInteger:
-      return "нужен целый код материала: 1, 2, 3, 4 или 5"_866;
+      return lang::tr866("нужен целый код материала: 1, 2, 3, 4 или 5"_866);
     case io::ReadFailure::kOutOfRange:
-      return "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866;
+      return lang::tr866(
+          "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866);
     default:
-      return "нужно число, например 25, -3.5, .5 или 2.5E-3"_866;
+      return lang::tr866("нужно число, например 25, -3.5, .5 или 2.5E-3"_866);
   }
 }
 
@@ -36,18 +39,21 @@ std::string answer_failure(io::ReadFailure why, std::string_view token, int err,
   if (why == io::ReadFailure::kReadFailed) return read_failure(err);
   if (why == io::ReadFailure::kOverLimit)
     return text::Line()
-        .text("ответы до вопроса "_866)
+        .text(lang::tr866("ответы до вопроса "_866))
         .integer(question, 0)
-        .text(" не найдены в первых "_866)
+        .text(lang::tr866(" не найдены в первых "_866))
         .integer(static_cast<long>(kAnswersLimit), 0)
-        .text(" байтах файла"_866)
+        .text(lang::tr866(" байтах файла"_866))
         .str();
   text::Line l;
   if (why == io::ReadFailure::kEndOfInput) {
-    l.text("ответы кончились до вопроса "_866).integer(question, 0).text(" (");
+    l.text(lang::tr866("ответы кончились до вопроса "_866)).integer(question, 0).text(" (");
     l.text(question_subject(question)).text(")");
   } else {
-    l.text("ответ на вопрос "_866).integer(question, 0).text(" (").text(question_subject(question));
+    l.text(lang::tr866("ответ на вопрос "_866))
+        .integer(question, 0)
+        .text(" (")
+        .text(question_subject(question));
     l.text(") \"").text(token).text("\": ").text(expected_answer(why));
   }
   return l.str();
@@ -58,7 +64,10 @@ std::string answer_failure(const io::AnswerReader& in, int question) {
 }
 
 std::string read_failure(int err) {
-  return text::Line().text("чтение ответов не удалось: "_866).text(io::system_reason(err)).str();
+  return text::Line()
+      .text(lang::tr866("чтение ответов не удалось: "_866))
+      .text(io::system_reason(err))
+      .str();
 }
 
 int open_answers_file(const std::string& path, bool nonblocking) {
@@ -81,7 +90,7 @@ int answers_file_code(int err) {
 
 std::string answers_file_failure(std::string_view name, int err) {
   return text::Line()
-      .text("файл ответов \""_866)
+      .text(lang::tr866("файл ответов \""_866))
       .text(name)
       .text("\": ")
       .text(io::system_reason(err))
@@ -90,7 +99,7 @@ std::string answers_file_failure(std::string_view name, int err) {
 
 std::string console_failed_line(int err) {
   return text::Line()
-      .text("gustlife: вывод на консоль не удался: "_866)
+      .text(lang::tr866("gustlife: вывод на консоль не удался: "_866))
       .text(io::system_reason(err))
       .text(".")
       .str();
@@ -102,8 +111,8 @@ std::string answers_file_line(std::string_view name, int err) {
 
 std::string report_file_line(std::string_view name, bool writing, std::string_view reason) {
   text::Line l;
-  l.text("gustlife: ").text("файл отчета \""_866).text(name).text("\": "_866);
-  if (writing) l.text("запись не удалась: "_866);
+  l.text("gustlife: ").text(lang::tr866("файл отчета \""_866)).text(name).text("\": "_866);
+  if (writing) l.text(lang::tr866("запись не удалась: "_866));
   return l.text(reason).text(".").str();
 }
 
@@ -112,32 +121,37 @@ std::string answers_line(const io::AnswerReader& in, int question) {
 }
 
 std::string error_line(int code) {
-  return text::Line().text("gustlife: ").text("ошибка "_866).integer(code, 0).text(".").str();
+  return text::Line()
+      .text("gustlife: ")
+      .text(lang::tr866("ошибка "_866))
+      .integer(code, 0)
+      .text(".")
+      .str();
 }
 
 std::string refused_line(std::size_t broken_rules) {
   return text::Line()
-      .text("gustlife: расчет не выполнен, ответы вне области расчета: "_866)
+      .text(lang::tr866("gustlife: расчет не выполнен, ответы вне области расчета: "_866))
       .integer(static_cast<long>(broken_rules), 0)
-      .text(" (см. вывод программы)."_866)
+      .text(lang::tr866(" (см. вывод программы)."_866))
       .str();
 }
 
 std::string answers_utf8_line(std::string_view name) {
   text::Line l;
-  l.text("gustlife: предупреждение: "_866);
+  l.text(lang::tr866("gustlife: предупреждение: "_866));
   if (name.empty())
-    l.text("ответы на входе программы"_866);
+    l.text(lang::tr866("ответы на входе программы"_866));
   else
-    l.text("файл ответов \""_866).text(name).text("\"");
-  return l.text(": похоже на UTF-8: запустите с -u."_866).str();
+    l.text(lang::tr866("файл ответов \""_866)).text(name).text("\"");
+  return l.text(lang::tr866(": похоже на UTF-8: запустите с -u."_866)).str();
 }
 
 std::string report_written_line(std::string_view name, bool enter_awaited) {
   return text::Line()
-      .text("gustlife: полный отчет записан в файл "_866)
+      .text(lang::tr866("gustlife: полный отчет записан в файл "_866))
       .text(name)
-      .text(enter_awaited ? "; нажмите Enter, чтобы закончить."_866 : "."_866)
+      .text(enter_awaited ? lang::tr866("; нажмите Enter, чтобы закончить."_866) : "."_866)
       .str();
 }
 
@@ -158,9 +172,10 @@ std::string report_code_page_line(std::string_view name) {
     word += "'";
   }
   return text::Line()
-      .text("gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866)
+      .text(lang::tr866(
+          "gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866))
       .text(word)
-      .text(" (или запустите с -u)."_866)
+      .text(lang::tr866(" (или запустите с -u)."_866))
       .str();
 }
 

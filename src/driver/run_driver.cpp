@@ -18,6 +18,7 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
+#include "output/language/language.h"
 #include "output/report/report_writer.h"
 #include "output/system/descriptor.h"
 #include "output/system/reasons.h"
@@ -214,6 +215,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     {
       run_error::Frame f(site::kRunReport);
       out.begin();
+      const lang::Scope in_language(lang::report_language());
       report::write(*s, out);
     }
     {

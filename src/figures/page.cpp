@@ -1,15 +1,21 @@
 // The page, written top to bottom in the order a reader follows the calculation.
 #include "figures/page.h"
 
+#include <charconv>
+#include <cmath>
+#include <memory>
 #include <string_view>
 
+#include "api/record.h"
 #include "common/answer_fields.h"
+#include "driver/domain_check.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "figures/charts.h"
 #include "figures/forms.h"
 #include "figures/worked.h"
 #include "flight/atmosphere.h"
+#include "output/encoding/code_page.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
@@ -61,11 +67,19 @@ footer { color: #777; font-size: 0.85em; margin-top: 3em; }
   th.sym, td.sym, th.meaning, td.meaning { display: none; }
   table { display: block; overflow-x: auto; max-width: 100%; }
 }
+p.warning { margin: 0.2em 0; color: #8a4b00; }
 @media print {
   @page { size: A4; margin: 14mm 12mm; }
   body { margin: 0; max-width: none; font-size: 10pt; }
-  h2 { break-after: avoid; }
-  table, figure, .note { break-inside: avoid; }
+  /* A heading stays with what follows it; a step, a table row and a figure stay whole. */
+  h1, h2, h3, p.what { break-after: avoid; page-break-after: avoid; }
+  h2 { margin-top: 1.2em; }
+  /* A long table may go on to the next sheet between its rows (its header repeated there); two
+     figures share a sheet. */
+  tr, figure, .note, section#worked div.step, svg { break-inside: avoid; page-break-inside: avoid; }
+  thead { display: table-header-group; }
+  figure svg { width: auto; max-width: 100%; max-height: 112mm; margin: 0 auto; }
+  section#worked p.eq { overflow: visible; }
   div.wide { overflow: visible; }
   table.compact { font-size: 7.5pt; }
   figure svg { border: none; }
@@ -143,6 +157,36 @@ std::string unit_cell(int k) {
   return {};
 }
 
+// An answer as it was typed: the shortest decimal that reads back as the number exactly, so
+// that 184.2 stays 184.2 and 100 stays 100.
+std::string typed(double v) {
+  if (!std::isfinite(v)) return "н/о";
+  for (int d = 0; d <= 17; ++d) {
+    std::string f;
+    text::put_fixed(f, v, 0, d);
+    f = f.substr(f.find_first_not_of(' '));
+    double back = 0;
+    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), back);
+    if (error == std::errc() && end == f.data() + f.size() && back == v) return f;
+  }
+  return sci(v, 17);
+}
+
+// The console's warnings of answers that lie in the domain but are hardly meant, in its words
+// without the program's name: "предупреждение: минимальный вес (вопрос 7) больше ...".
+std::vector<std::string> warnings(const Result& r) {
+  auto record = std::make_unique<CalcState>();
+  (void)calculate_into(r.answers, *record);
+  std::vector<std::string> out;
+  for (const driver::Implausible& line : driver::implausible_answers(*record)) {
+    std::string w = cp866::to_utf8(line.text);
+    const std::string_view program = "gustlife: ";
+    if (w.compare(0, program.size(), program) == 0) w.erase(0, program.size());
+    out.push_back(w);
+  }
+  return out;
+}
+
 void inputs(std::string& out, const Result& r) {
   const gustlife::Answers& a = r.answers;
   out +=
@@ -156,20 +200,20 @@ void inputs(std::string& out, const Result& r) {
   const Input rows[] = {{"Фамилия", text_or_dash(a.NAME)},
                         {"Дата расчета", text_or_dash(a.DATE)},
                         {"Тип самолета", text_or_dash(a.TPS)},
-                        {"Площадь крыла", fixed(a.SKR, 0)},
-                        {"Производная коэффициента подъемной силы по углу атаки", fixed(a.CYA, 3)},
-                        {"Взлетный (максимальный) вес", fixed(a.GO0, 2)},
-                        {"Минимальный вес в типовом полете", fixed(a.GOK, 2)},
-                        {"Высота крейсерского полета", fixed(a.HC, 1)},
-                        {"Скорость крейсерского полета", fixed(a.VC, 0)},
-                        {"Время набора высоты", fixed(a.TNAB, 2)},
-                        {"Время крейсерского полета", fixed(a.TKR, 2)},
-                        {"Время снижения", fixed(a.TCN, 2)},
-                        {"Суммарный коэффициент надежности", fixed(a.NNAD, 2)},
-                        {"Эксплуатационная перегрузка", fixed(a.NYEXP, 2)},
-                        {"Эффективный коэффициент концентрации напряжений", fixed(a.KEF, 2)},
+                        {"Площадь крыла", typed(a.SKR)},
+                        {"Производная коэффициента подъемной силы по углу атаки", typed(a.CYA)},
+                        {"Взлетный (максимальный) вес", typed(a.GO0)},
+                        {"Минимальный вес в типовом полете", typed(a.GOK)},
+                        {"Высота крейсерского полета", typed(a.HC)},
+                        {"Скорость крейсерского полета", typed(a.VC)},
+                        {"Время набора высоты", typed(a.TNAB)},
+                        {"Время крейсерского полета", typed(a.TKR)},
+                        {"Время снижения", typed(a.TCN)},
+                        {"Суммарный коэффициент надежности", typed(a.NNAD)},
+                        {"Эксплуатационная перегрузка", typed(a.NYEXP)},
+                        {"Эффективный коэффициент концентрации напряжений", typed(a.KEF)},
                         {"Материал (признак)", integer(a.PRM) + " — " + material_name(a.PRM)},
-                        {"Напряжение при перегрузке 1 и взлетном весе", fixed(a.SN1, 1)}};
+                        {"Напряжение при перегрузке 1 и взлетном весе", typed(a.SN1)}};
   int k = 0;
   for (const Input& row : rows) {
     ++k;
@@ -178,6 +222,12 @@ void inputs(std::string& out, const Result& r) {
            escaped(row.value) + "</td><td>" + unit_cell(k) + "</td></tr>\n";
   }
   out += "</tbody></table>\n";
+  const std::vector<std::string> w = warnings(r);
+  if (!w.empty()) {
+    out += "<div class=\"note\" id=\"warnings\">\n";
+    for (const std::string& line : w) out += "<p class=\"warning\">" + escaped(line) + "</p>\n";
+    out += "</div>\n";
+  }
 }
 
 // The constants of the calculation as the page names them, from the stages that own them.

@@ -411,6 +411,15 @@ std::string boundaries(const CalcState& s) {
   return out;
 }
 
+// The time Δt the descent takes from the cruise altitude down to the top boundary crossed h_K,
+// as the profile evaluates it (0 with the cruise on that boundary).
+double descent_gap(const gustlife::Answers& a, const CalcState& s) {
+  const double HK = s.HF[s.KNAB];
+  return HK != a.HC
+             ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
+             : 0;
+}
+
 void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
   const gustlife::Answers& a = r.answers;
   const double TAU = r.regimes[static_cast<std::size_t>(j - 1)].TAU;
@@ -473,15 +482,15 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
   // boundary h_K crossed.
   const double HK = s.HF[K];
   const double TK = static_cast<double>(X(a.TNAB) * gustlife::power(X(HK) / X(a.HC), 1 / X(s.A)));
-  const double DTCN =
-      HK != a.HC ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
-                 : 0;
-  put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
-                fixed(HK, 0) + " км",
-            sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
-                power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
-            num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
-            "t<sub>K</sub>"});
+  const double DTCN = descent_gap(a, s);
+  // The descent's middle time does not use t_K: its step is shown for the cruise only.
+  if (j <= K + 3)
+    put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
+                  fixed(HK, 0) + " км",
+              sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
+                  power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
+              num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
+              "t<sub>K</sub>"});
   put(out,
       {"Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)",
        mi("Δt") + mo("=") + sub("t", "сн") + kTimes +
@@ -571,8 +580,40 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
               num(a.VC) + kMinus + frac(num(a.VC) + kMinus + num(s.VCN), num(a.TCN)) + kTimes +
                   paren(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR)),
               g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
-    note(out, "Высота режима снижения H<sub>j</sub> = " + fixed(g.H, 3) +
-                  " км — середина его зоны (снижение линейно по времени).");
+    // The altitude at the regime's middle time on the descent's law, linear in time: from H_к
+    // (12 regimes) or from the top boundary crossed h_K, reached Δt after the descent starts.
+    if (low) {
+      put(out,
+          {"Высота в середине режима снижения: снижение от H<sub>к</sub> линейно по "
+           "времени, так что это высота на середине участка снижения, который проходит "
+           "режим (не середина высотной зоны)",
+           sub("H", "j") + mo("=") + sub("H", "к") + kTimes +
+               paren(mn("1") + kMinus +
+                     frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр"),
+                          sub("t", "сн"))),
+           num(a.HC) + kTimes +
+               paren(mn("1") + kMinus +
+                     frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR), num(a.TCN))),
+           g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+    } else {
+      const double HK = s.HF[s.KNAB];
+      const double DTCN = descent_gap(a, s);
+      put(out, {"Высота в середине режима снижения: ниже h<sub>K</sub> = " + fixed(HK, 0) +
+                    " км снижение линейно по времени (оно начинается через Δt = " + fixed(DTCN, 6) +
+                    " ч после начала снижения), так что это высота на середине участка "
+                    "снижения, который проходит режим (не середина высотной зоны)",
+                sub("H", "j") + mo("=") + sub("h", "K") + kTimes +
+                    paren(mn("1") + kMinus +
+                          frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр") +
+                                   kMinus + mi("Δt"),
+                               sub("t", "сн") + kMinus + mi("Δt"))),
+                num(HK) + kTimes +
+                    paren(mn("1") + kMinus +
+                          frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR) + kMinus +
+                                   num(DTCN),
+                               num(a.TCN) + kMinus + num(DTCN))),
+                g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+    }
   } else {
     note(out, "Крейсерский режим: высота H<sub>j</sub> = Hк = " + fixed(g.H, 1) +
                   " км, скорость Vк = " + fixed(g.VO, 0) + " км/ч.");
@@ -589,7 +630,9 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
   } else {
     int k = 1;
     while (k < t.points - 1 && !(t.HR[k] <= g.H && g.H < t.HR[k + 1])) ++k;
-    put(out, {"Плотность воздуха: линейная интерполяция таблицы стандартной атмосферы между " +
+    put(out, {"Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
+              "высотам до 18 км; она близка к стандартной атмосфере, но не везде совпадает с "
+              "ней), между " +
                   fixed(t.HR[k], 1) + " и " + fixed(t.HR[k + 1], 1) + " км",
               mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
                   frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
@@ -609,10 +652,11 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
   put(out, {"Вес в кгс", mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
             mn("1000") + kTimes + num(g.GO), c.G[j], "кгс", "G"});
   put(out, {"Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
-            "на крыло",
+            "на крыло; 30 — постоянная метода в м²/с², с которой λ безразмерен при ρ в кгс·с²/м⁴ "
+            "и G/S<sub>кр</sub> в кгс/м² (S<sub>кр</sub> — площадь крыла)",
             mi("λ") + mo("=") +
                 frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
-                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
             frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
                  mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
             c.LAM, "", "λ"});
@@ -623,15 +667,14 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
             c.KD, "", "K<sub>д</sub>"});
-  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) +
-                ": порывов на км F<sub>0</sub> = " + fixed(c.FO, 5) +
-                ", масштаб скорости порыва C = " + fixed(c.C, 4) +
+  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) + ": порывов на км φ = " +
+                fixed(c.FO, 5) + ", масштаб скорости порыва W<sub>0</sub> = " + fixed(c.C, 4) +
                 " м/с (доля порывов быстрее W равна exp(−W/C)).");
-  put(out, {"Приращение перегрузки от порыва скорости C (масштаб приращений режима)",
+  put(out, {"Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)",
             sub("c", "n") + mo("=") +
                 frac(sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
-                         sub("K", "д") + kTimes + mi("C"),
-                     mn("2") + kTimes + mi("G") + mo("/") + mi("S")),
+                         sub("K", "д") + kTimes + sub("W", "0"),
+                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
             frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) +
                      kTimes + num(c.C),
                  mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
@@ -665,12 +708,21 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   const gustlife::Answers& a = r.answers;
   const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
   const gustlife::Regime& g = r.regimes[J];
-  out += std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
-         " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
-         (r.DPR == g.MDC ? std::string(" (того же режима)")
-                         : ", его K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
-                               fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с") +
-         ".</p>\n";
+  out +=
+      std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
+      " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
+      (r.DPR == g.MDC
+           ? std::string(" (того же режима).")
+           : std::string(
+                 ". Это другой режим: его числа найдены так же, как в разделах 1 и 2 для режима ") +
+                 "выше, и стоят в таблице «Режимы типового полета»: вес в середине режима "
+                 "G<sub>j</sub> = " +
+                 fixed(g.GO, 6) + " т (G = 1000·G<sub>j</sub> = " + fixed(c.G[j], 3) +
+                 " кгс), путь L<sub>j</sub> = " + fixed(g.L, 3) +
+                 " км (время режима, умноженное на скорость V<sub>j</sub> = " + fixed(g.VO, 3) +
+                 " км/ч), K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
+                 fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с.") +
+      "</p>\n";
   const double NYT = r.MNY[I];
   put(out, {"Центр класса приращений перегрузки (ширина класса 0.04)",
             mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
@@ -678,7 +730,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
             fixed(NYT, 2)});
   put(out, {"Скорость порыва, дающая это приращение",
             mi("W") + mo("=") +
-                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + mi("S"),
+                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + sub("S", "кр"),
                      sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
                          sub("K", "д")),
             frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
@@ -722,9 +774,10 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
             r.SP, "10 МПа", "S<sub>p</sub>"});
   cycles_step(out, r, SE, r.NFF[I][J], "для этого цикла");
   put(out, {"Число циклов класса за полет: производная доли exp(−Δn/c<sub>n</sub>) на ширину "
-            "класса, умноженная на число порывов режима F<sub>0</sub>·L",
+            "класса, умноженная на число порывов режима φ·L<sub>j</sub> (L<sub>j</sub> = " +
+                fixed(g.L, 3) + " км — путь режима: его время, умноженное на скорость)",
             sub("n", "ij") + mo("=") + fn("exp", mo("−") + frac(mi("Δn"), sub("c", "n"))) + kTimes +
-                frac(sub("F", "0") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
+                frac(mi("φ") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
             fn("exp", mo("−") + frac(num(NYT), num(c.CN))) + kTimes +
                 frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn("0.04"),
             r.DN[I][J], "циклов за полет", "DN"});
@@ -806,7 +859,7 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
     ++pass;
   const double level = fatigue::stored_level(pass - 1);
   M formula = mi("F") + paren(mi("Δn")) + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" +
-              sub("F", "0j") + kTimes + sub("L", "j") + kTimes +
+              sub("φ", "j") + kTimes + sub("L", "j") + kTimes +
               fn("exp", mo("−") + frac(mi("Δn"), sub("c", "nj")));
   std::vector<M> terms;
   for (int j = 1; j <= r.KJ; ++j) {
@@ -814,9 +867,19 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
     terms.push_back(num(g.FOJ) + kTimes + num(g.L) + kTimes +
                     fn("exp", mo("−") + frac(num(level), num(g.CNJ))));
   }
+  note(out,
+       "Цикл ЗВЗ берется на перегрузке, которую порывы одного полета превышают в среднем не "
+       "больше " +
+           fixed(kGagThreshold, 3) + " раза: " + fixed(kGagThreshold, 3) +
+           " — порог метода; при таком среднем числе превышений вероятность хотя бы одного "
+           "за полет около половины (1 − e<sup>−" +
+           fixed(kGagThreshold, 3) + "</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, " +
+           fixed(kGagStep, 4) + ", " + fixed(2 * kGagStep, 4) +
+           ", ... и останавливается на первом, где порывов не больше "
+           "порога.");
   put(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
-                ", первого уровня поиска (шаг " + fixed(kGagStep, 4) + "), где их не больше " +
-                fixed(kGagThreshold, 3),
+                ", первого проверенного уровня (шаг " + fixed(kGagStep, 4) +
+                "), где их не больше " + fixed(kGagThreshold, 3),
             formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
   if (pass > 1) {
     const double before = fatigue::stored_level(pass - 2);
@@ -824,10 +887,12 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
                   fixed(gusts_above(r, before), 6) + " &gt; " + fixed(kGagThreshold, 3) +
                   ": поиск шел дальше.");
   }
-  put(out, {"Перегрузка цикла ЗВЗ: на шаг выше найденного уровня",
-            sub("n", "звз") + mo("=") + mn("1") + kPlus + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
-            mn("1") + kPlus + num(level) + kPlus + mn(fixed(kGagStep, 4)), r.NYZVZ, "",
-            "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
+  const double found = fatigue::stored_level(pass);
+  put(out, {"Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного",
+            sub("Δn", "звз") + mo("=") + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
+            num(level) + kPlus + mn(fixed(kGagStep, 4)), found, "", "Δn<sub>звз</sub>"});
+  put(out, {"Перегрузка цикла ЗВЗ", sub("n", "звз") + mo("=") + mn("1") + kPlus + sub("Δn", "звз"),
+            mn("1") + kPlus + num(found), r.NYZVZ, "", "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
   put(out, {"Наибольшее напряжение цикла ЗВЗ (в полете)",
             sub("S", "max") + mo("=") + sub("n", "звз") + kTimes + sub("S", "1"),
             num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, "МПа", "Szvzmax", fixed(r.SMAXZVZ, 1)});
@@ -873,9 +938,16 @@ std::string worked_section(const gustlife::Result& r, int follow) {
       integer(kInputDigits) + " значащими цифрами (суммы закона превышения — с " +
       integer(kSumDigits) + "), результаты — с " + integer(kResultDigits) +
       "; число, записанное короче (ответы, постоянные расчета), точно такое. Рядом с результатом "
-      "— число, как его печатает отчет. Обозначения: G<sub>0</sub>, G<sub>к</sub> — "
-      "взлетный и минимальный вес, T<sub>п</sub> — время полета, S<sub>1</sub> — напряжение при "
-      "ny = 1, η — коэффициент надежности.</p>\n";
+      "— число, как его печатает отчет.</p>\n"
+      "<p class=\"legend\">Обозначения: G<sub>0</sub>, G<sub>к</sub> — взлетный и минимальный "
+      "вес, G<sub>j</sub> — вес режима (т), G — он же в кгс; T<sub>п</sub> — время полета; "
+      "S<sub>кр</sub> — площадь крыла; S<sub>1</sub> — напряжение при ny = 1; S — напряжение "
+      "цикла в единицах 10 МПа (S<sub>э</sub>/10); C, m — постоянная и показатель кривой "
+      "усталости материала; W — скорость порыва, W<sub>0</sub> — масштаб скорости порывов "
+      "высотной зоны; φ — порывов на км высотной зоны; L<sub>j</sub> — путь режима; Δn — "
+      "приращение перегрузки, c<sub>n</sub> — его масштаб в режиме; F<sub>o</sub> и c — число "
+      "превышений нулевого уровня и параметр закона превышения, подобранного по всем клеткам; "
+      "η — коэффициент надежности.</p>\n";
   // The calculation once more, in a record of its own: the values a Result does not keep.
   auto record = std::make_unique<CalcState>();
   if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";

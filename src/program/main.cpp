@@ -10,12 +10,14 @@
 #include <csignal>
 #include <cstdlib>
 #include <new>
+#include <optional>
 #include <string>
 #include <vector>
 
 #include "common/calc_state.h"
 #include "driver/run_driver.h"
 #include "output/errors/run_error.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 #include "program/launch.h"
 #include "program/options.h"
@@ -53,6 +55,18 @@ int run_program(int argc, char** argv) {
   std::signal(SIGPIPE, SIG_IGN);
   std::signal(SIGXFSZ, SIG_IGN);
 
+  const bool stdin_terminal = ::isatty(0) == 1;
+  const bool stdout_terminal = ::isatty(1) == 1;
+  // The language of every text, before the first one: --lang, or the environment where someone
+  // types at a terminal; a piped or redirected run without --lang is Russian, as it always was.
+  // The report changes its language only by --lang.
+  const bool at_terminal = stdin_terminal && stdout_terminal;
+  if (argc > 1 || at_terminal) {
+    const std::optional<lang::Language> given = cli::language_given(argc, argv);
+    if (given) lang::set_report_language(*given);
+    lang::set_current(given ? *given : at_terminal ? lang::from_environment() : lang::Language{});
+  }
+
   cli::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
   // line's parser at all, which would cost it a few per cent of its run.
@@ -65,8 +79,6 @@ int run_program(int argc, char** argv) {
     if (code >= 0) return code;
   }
 
-  const bool stdin_terminal = ::isatty(0) == 1;
-  const bool stdout_terminal = ::isatty(1) == 1;
   const cli::Encodings enc = cli::encodings_of(options, stdin_terminal, stdout_terminal);
   io::AnswerReader in(0, enc.typed);
   io::ConsoleOut con(1, enc.console);
@@ -74,7 +86,8 @@ int run_program(int argc, char** argv) {
   driver::RunSettings settings;
   settings.report = options.report;
   settings.answers = options.answers;
-  settings.utf8 = enc.files;
+  // The report in English is written in UTF-8: it is no longer the classic one.
+  settings.utf8 = enc.files || lang::report_language() != lang::Language::kRussian;
   settings.again = stdin_terminal && !options.strict;
   settings.echo = stdout_terminal;
   // Only where someone watches the dialogue: the console and its lines of standard error on a

@@ -2,8 +2,11 @@
 // the short usage message of a command line that cannot be understood.
 #pragma once
 
+#include <optional>
 #include <string>
 #include <string_view>
+
+#include "output/language/language.h"
 
 // CLI11 is included by src/program/command_line.cpp alone (see there); the declarations here
 // name its types only.
@@ -28,7 +31,12 @@ struct Options {
   std::string html_file;              // --html: the readable page of the flight
   std::string encoding;               // --encoding cp866|utf8 (--cp866): the console's; "" auto
   bool strict = false;                // --strict: a malformed typed answer ends the run
+  std::string lang;                   // --lang ru|en: the language of the texts; "" chosen
 };
+
+// The language that --lang names: the last one given, before or after a subcommand, up to a
+// "--"; none without one. A value other than ru and en is left to the parser, which refuses it.
+std::optional<lang::Language> language_given(int argc, const char* const* argv);
 
 // The encodings of one run, from its options, the locale and whether standard input and output
 // are terminals.
@@ -53,8 +61,11 @@ bool locale_names_cp866();
 // Adds the options of the classic run to `app`, bound to `options`.
 void add_options(CLI::App& app, Options& options);
 
-// A check that refuses an empty value with `why`; `kind` ("FILE", "DIR") names the value in the
-// library's own messages.
+// The check of --lang's value: ru or en.
+CLI::Validator language_check();
+
+// A check that refuses an empty value with `why` (UTF-8, in the language of the texts); `kind`
+// ("FILE", "DIR") names the value in the library's own messages.
 CLI::Validator not_empty(const char* why, const char* kind = "");
 
 // True when the texts of the command line itself (help, usage) should be UTF-8: --encoding names

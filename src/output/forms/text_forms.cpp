@@ -21,6 +21,8 @@
 #include <cstring>
 
 #include "output/encoding/cp866.h"
+#include "output/language/language.h"
+#include "output/language/language.h"
 
 namespace gustlife::text {
 namespace {
@@ -258,7 +260,7 @@ void put_aligned(std::string& out, const char* text, int len, int w) {
 
 bool put_special(std::string& out, double v, int w) {
   if (std::isnan(v)) {
-    std::string_view t = "н/о"_866;
+    const std::string_view t = lang::tr866("н/о"_866);
     put_aligned(out, t.data(), static_cast<int>(t.size()), w);
     return true;
   }

@@ -17,10 +17,15 @@ constexpr std::string_view kAuthorshipTexts[3] = {
     "учебная программа по прочности авиаконструкций, 2026 г."_866,
 };
 
-// Line k (0..2) of the block, filled out with blanks on the left to 74 bytes.
+// A line of the block (one of its texts, or a translation of one), filled out with blanks on the
+// left to 74 bytes; a longer text stands as it is.
+inline std::string authorship_line(std::string_view t) {
+  return std::string(t.size() < kAuthorshipWidth ? kAuthorshipWidth - t.size() : 0, ' ').append(t);
+}
+
+// Line k (0..2) of the block.
 inline std::string authorship_line(int k) {
-  const std::string_view t = kAuthorshipTexts[k];
-  return std::string(kAuthorshipWidth - t.size(), ' ').append(t);
+  return authorship_line(kAuthorshipTexts[k]);
 }
 
 }  // namespace gustlife::report

@@ -1,253 +1,99 @@
-// The report: thirteen sections from the user's name to the authorship block.
+// The report: thirteen sections from the user's name to the authorship block, written from the
+// one description of its lines (report_lines.h).
 //
-// Every line is built item by item in the write forms and ended by CR LF. Where a label mixes
-// alphabets the Latin letters are deliberate and must stay Latin: the first letter of "cкорость",
-// the K of "Kэф=" and "Kоэффициент", the N of "Nнадежн=" and the S of "Sдир=".
+// Every line is built item by item in the write forms, in the order the description gives, and
+// ended by CR LF by the sink. The items are those the sections wrote one call each before, with
+// the same values of the record and the same forms, so that every byte is what it was.
 #include "output/report/report_writer.h"
+
+#include <iterator>
+#include <string>
 
 #include "common/ext.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
-#include "output/forms/text_line.h"
-#include "output/report/authorship.h"
+#include "output/forms/text_forms.h"
+#include "output/language/language.h"
+#include "output/report/report_lines.h"
 
 namespace gustlife::report {
 namespace {
 
-using text::Line;
+using Form = Item::Form;
 
-// A section writes its lines into the sink; the record is only read.
-struct Writer {
-  const CalcState& s;
-  io::LineSink& out;
-
-  void line(const Line& l) { out.line(l.str()); }
-  void line(std::string_view text) { out.line(text); }
-  // A line of exactly two blanks, the report's empty line.
-  void gap(int lines = 1) {
-    for (int k = 0; k < lines; ++k) out.line("  ");
-  }
-};
-
-void heading(Writer& w) {
-  const CalcState& s = w.s;
-  w.gap();
-  w.line(Line().blanks(2).text(s.NAME));
-  w.line(Line().blanks(2).text(s.DATE));
-  w.gap(3);
-  w.line("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866);
-  w.gap();
-  w.line("            Перегрузки и усталостное повреждение крыла самолета  "_866);
-  w.line(Line().blanks(34).text(s.TPS));
-  w.gap(3);
-  w.line("                               Исходные данные"_866);
-  w.gap();
-}
-
-void input_data(Writer& w) {
-  const CalcState& s = w.s;
-  w.line(Line()
-             .text("Площадь крыла "_866)
-             .fixed(s.SKR, 4, 0)
-             .text(" м2"_866)
-             .text("    Производная Су по углу атаки   "_866)
-             .fixed(s.CYA, 5, 3)
-             .text(" 1/рад"_866));
-  w.line(Line().blanks(24));
-  w.line(Line()
-             .text("Взлетный вес "_866)
-             .fixed(s.GO0, 6, 2)
-             .text(" т"_866)
-             .text("    Минимальный вес в типовом полете  "_866)
-             .fixed(s.GOK, 6, 2)
-             .text(" т"_866));
-  w.line(Line().blanks(22));
-  w.line(Line()
-             .text("Высота       "_866)
-             .fixed(s.HC, 4, 1)
-             .text(" км"_866)
-             .text("     cкорость крейсерского полета   "_866)
-             .fixed(s.VC, 4, 0)
-             .text(" км/час"_866));
-  w.line(Line().blanks(9));
-  w.line("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866);
-  w.line(Line()
-             .blanks(11)
-             .fixed(s.TNAB, 4, 2)
-             .blanks(16)
-             .fixed(s.TKR, 4, 2)
-             .blanks(15)
-             .fixed(s.TCN, 4, 2));
-  w.line(Line()
-             .text("Кнад= "_866)
-             .fixed(s.NNAD, 4, 2)
-             .text("   Kэф= "_866)
-             .fixed(s.KEF, 4, 2)
-             .text("   Напряжение при ny=1 и взлетном весе   "_866)
-             .fixed(s.SN1, 4, 1)
-             .text(" МПа"_866));
-  w.line(Line().text("Эксплуатационная перегрузка  ny= "_866).fixed(s.NYEXP, 4, 2));
-  w.gap(2);
-}
-
-void regimes(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("                          Параметры режимов полета"_866);
-  w.line("             j   Высота   Скорость   Вес     Путь     Время"_866);
-  w.line("                   км      км/час     т       км       час"_866);
-  for (int j = 1; j <= s.KJ; ++j)
-    w.line(Line()
-               .blanks(12)
-               .integer(j, 2)
-               .fixed(s.H[j], 8, 1)
-               .blanks(1)
-               .fixed(s.VO[j], 8, 0)
-               .blanks(1)
-               .fixed(s.GO[j], 8, 2)
-               .fixed(s.L[j], 8, 0)
-               .fixed(s.TAU[j], 10, 2));
-}
-
-void damage_by_gust_speed(Writer& w) {
-  const CalcState& s = w.s;
-  w.gap(2);
-  w.line("                    Нижняя панель крыла "_866);
-  w.gap();
-  w.line("   Повреждение за один полет для различных скоростей порывов"_866);
-  w.line("                          и режимов полета"_866);
-  w.line(" W                           d[i,j]*1e8");
-  w.line("м/сек                   "_866);
-  for (int i = s.IPN; i <= s.IPK; ++i) {
-    Line l;
-    l.fixed(s.MW[i], 3, 1).blanks(2);
-    for (int j = 1; j <= s.KJ; ++j) l.fixed(cell_damage_shown(s.D[i][j]), 6, 1);
-    w.line(l.blanks(2));
+void put(std::string& l, const CalcState& s, const Item& item, int i, int j) {
+  switch (item.form) {
+    case Form::kText:
+      // In the report's language: the catalog's translation of the description's own text.
+      l.append(lang::tr866(item.text));
+      break;
+    case Form::kBlanks:
+      l.append(static_cast<std::size_t>(item.width), ' ');
+      break;
+    case Form::kField:
+      l.append(s.*item.field);
+      break;
+    case Form::kFixed:
+      text::put_fixed(l, item.get(s, i, j), item.width, item.decimals);
+      break;
+    case Form::kSci:
+      text::put_scientific(l, item.get(s, i, j), item.width);
+      break;
+    case Form::kInteger:
+      text::put_integer(l, static_cast<long>(item.get(s, i, j)), item.width);
+      break;
+    default:
+      break;
   }
 }
 
-void damage_by_regime(Writer& w) {
-  const CalcState& s = w.s;
-  w.gap(2);
-  w.line("          Повреждение за типовой полет по режимам полета"_866);
-  w.gap();
-  Line numbers;
-  numbers.text("   j   ");
-  for (int j = 1; j <= s.KJ; ++j) numbers.integer(j, 3).blanks(3);
-  w.line(numbers.blanks(2));
-  w.gap();
-  Line damages;
-  damages.text("dj*1e7");
-  for (int j = 1; j <= s.KJ; ++j) {
-    damages.fixed(regime_damage_shown(s.MDC[j]), 6, 1);
+// The line of the items [first, last) for class i and regime j, a run of each_regime items
+// repeated for every regime.
+const std::string& build(std::string& l, const CalcState& s, const Item* first, const Item* last,
+                         int i, int j) {
+  l.clear();
+  for (const Item* p = first; p != last;) {
+    if (!p->each_regime) {
+      put(l, s, *p++, i, j);
+      continue;
+    }
+    const Item* run = p;
+    while (run != last && run->each_regime) ++run;
+    for (int k = 1; k <= s.KJ; ++k) {
+      for (const Item* q = p; q != run; ++q) put(l, s, *q, i, k);
+    }
+    p = run;
   }
-  w.line(damages.blanks(2));
-  w.gap(2);
+  return l;
 }
 
-void worst_gust(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("     Максимально повреждающая скорость порыва для всех режимов полета"_866);
-  w.line("                 и соответствующее приращение перегрузки"_866);
-  w.line(Line().blanks(22).fixed(s.WP, 5, 2).text(" м/сек"_866).blanks(8).fixed(s.NYP, 6, 2));
-  w.gap();
-}
-
-void worst_regime(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("               Максимально повреждающий режим полета"_866);
-  w.line(" высота    скорость полета     вес самолета   повреждение за режим"_866);
-  w.line(Line()
-             .fixed(s.HP, 5, 2)
-             .text("км"_866)
-             .blanks(4)
-             .fixed(s.VP, 6, 0)
-             .text(" км/час"_866)
-             .blanks(10)
-             .fixed(s.GP, 6, 2)
-             .text("т"_866)
-             .blanks(9)
-             .sci(s.DPR, 11));
-  w.gap(2);
-}
-
-void ground_air_ground(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("                       Параметры цикла ЗВЗ"_866);
-  w.line("   перегрузка     максимальное и минимальное напряжения цикла"_866);
-  w.line(Line()
-             .blanks(4)
-             .fixed(s.NYZVZ, 6, 2)
-             .blanks(8)
-             .fixed(s.SMAXZVZ, 6, 1)
-             .text(" МПа"_866)
-             .blanks(7)
-             .fixed(s.SMINZVZ, 6, 1)
-             .text(" МПа"_866));
-  w.gap();
-}
-
-void damage_per_flight(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("                      Повреждение за полет "_866);
-  w.line("       спектр              цикл ЗВЗ             суммарное"_866);
-  w.line(Line()
-             .text("   dc=")
-             .sci(s.DC, 12)
-             .text("     dzvz=")
-             .sci(s.DZVZ, 12)
-             .text("    Dpol=")
-             .sci(s.DPOL, 12));
-  w.gap();
-}
-
-void exceedance_law(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("Параметры интегрального превышения приращений перегрузок за один полет,"_866);
-  w.line("дальность полета"_866);
-  w.line(Line()
-             .text("      c=")
-             .fixed(s.C1, 6, 3)
-             .text("       Fo=")
-             .fixed(s.FO1, 6, 2)
-             .text("                  L=")
-             .fixed(s.LCUM, 5, 0)
-             .text(" км"_866));
-  w.gap();
-}
-
-void reliability(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("Kоэффициент надежности, эффективный коэффициент концентрации напряжений"_866);
-  w.line(Line()
-             .text("                 Nнадежн="_866)
-             .fixed(s.NNAD, 4, 1)
-             .text("        Kэф="_866)
-             .fixed(s.KEF, 5, 2));
-  w.gap(2);
-}
-
-void life(Writer& w) {
-  const CalcState& s = w.s;
-  w.line("Ресурс элемента конструкции, напряжение в элементе при перегрузке ny=1,"_866);
-  w.line("директивное расчетное напряжение, обеспечивающее при проектировании"_866);
-  w.line("                         рассчитанный ресурс"_866);
-  w.gap();
-  w.line(Line()
-             .text("      Tres=")
-             .fixed(s.TRES, 6, 0)
-             .text(" полетов"_866)
-             .text("        Sn1=")
-             .fixed(s.SN1, 5, 1)
-             .text(" МПа"_866)
-             .text("      Sдир= "_866)
-             .fixed(s.SDIR, 5, 1)
-             .text(" МПа"_866));
-  w.gap();
-}
-
-void authorship(Writer& w) {
-  for (int k = 0; k < 3; ++k) w.line(authorship_line(k));
+// The lines of one section, from `it` to the first line of the next; returns where it ends.
+const Item* write_section(const CalcState& s, io::LineSink& out, const Item* it, std::string& l) {
+  const Item* const end = std::end(kReport);
+  const int section = it->section;
+  while (it != end && it->section == section) {
+    const Item& start = *it;
+    const Item* first = it + 1;
+    const Item* last = first;
+    while (last != end && !starts_line(*last)) ++last;
+    switch (start.form) {
+      case Form::kGap:
+        for (int k = 0; k < start.width; ++k) out.line("  ");
+        break;
+      case Form::kRegimeLine:
+        for (int j = 1; j <= s.KJ; ++j) out.line(build(l, s, first, last, 0, j));
+        break;
+      case Form::kWindowLine:
+        for (int i = s.IPN; i <= s.IPK; ++i) out.line(build(l, s, first, last, i, 0));
+        break;
+      default:
+        out.line(build(l, s, first, last, 0, 0));
+        break;
+    }
+    it = last;
+  }
+  return it;
 }
 
 }  // namespace
@@ -261,16 +107,12 @@ double regime_damage_shown(double MDC) {
 }
 
 void write(const CalcState& s, io::LineSink& out) {  // OUT2
-  using Section = void (*)(Writer&);
-  const Section sections[] = {heading,           input_data,     regimes,      damage_by_gust_speed,
-                              damage_by_regime,  worst_gust,     worst_regime, ground_air_ground,
-                              damage_per_flight, exceedance_law, reliability,  life,
-                              authorship};
-  Writer w{s, out};
-  int k = 0;
-  for (Section section : sections) {
-    run_error::Frame f(site::report_section(++k));
-    section(w);
+  std::string l;
+  l.reserve(128);
+  const Item* it = std::begin(kReport);
+  while (it != std::end(kReport)) {
+    run_error::Frame f(site::report_section(it->section));
+    it = write_section(s, out, it, l);
   }
 }
 

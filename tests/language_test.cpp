@@ -1,0 +1,248 @@
+// The language of the texts: how it is chosen, the catalog's look-up, and whole runs in English
+// beside the classic bytes that no environment changes.
+#include "output/language/language.h"
+
+#include <gtest/gtest.h>
+
+#include <cstdlib>
+#include <regex>
+#include <string>
+#include <vector>
+
+#include "output/encoding/code_page.h"
+#include "output/encoding/cp866.h"
+#include "support.h"
+
+namespace gustlife {
+
+using namespace testing_support;
+
+namespace {
+
+using lang::Language;
+
+// A value of LC_ALL, LC_MESSAGES or LANG names its language by its letters before "_", "." or
+// "@", whether that locale is installed or not; LANGUAGE is a list whose first language of ours
+// counts, and one with none leaves the choice to the next variable.
+TEST(Language, NamedByTheTextOfAVariable) {
+  struct Case {
+    const char* value;
+    bool list;
+    std::optional<Language> expected;
+  };
+  const Case cases[] = {
+      {"en_US.UTF-8", false, Language::kEnglish},
+      {"en_GB", false, Language::kEnglish},
+      {"en", false, Language::kEnglish},
+      {"en@quot", false, Language::kEnglish},
+      {"ru_RU.UTF-8", false, Language::kRussian},
+      {"C.UTF-8", false, Language::kRussian},
+      {"C", false, Language::kRussian},
+      {"POSIX", false, Language::kRussian},
+      {"de_DE.UTF-8", false, Language::kRussian},
+      {"eng", false, Language::kRussian},
+      {"de:en:ru", true, Language::kEnglish},
+      {"ru:en", true, Language::kRussian},
+      {"de:fr", true, std::nullopt},
+      {"en_US", true, Language::kEnglish},
+  };
+  for (const Case& c : cases) EXPECT_EQ(lang::named_by(c.value, c.list), c.expected) << c.value;
+}
+
+// LANGUAGE, then LC_ALL, LC_MESSAGES, LANG: the first one set and not empty decides (LANGUAGE only
+// when it names a language of ours).
+TEST(Language, TheEnvironmentInItsOrder) {
+  struct Case {
+    const char *language, *lc_all, *lc_messages, *lang;
+    Language expected;
+  };
+  const Case cases[] = {
+      {nullptr, nullptr, nullptr, nullptr, Language::kRussian},
+      {nullptr, nullptr, nullptr, "en_US.UTF-8", Language::kEnglish},
+      {nullptr, nullptr, "ru_RU.UTF-8", "en_US.UTF-8", Language::kRussian},
+      {nullptr, "en_GB.UTF-8", "ru_RU.UTF-8", "ru_RU.UTF-8", Language::kEnglish},
+      {"", "", "", "en_US.UTF-8", Language::kEnglish},
+      {"en", "ru_RU.UTF-8", nullptr, nullptr, Language::kEnglish},
+      {"de", "ru_RU.UTF-8", nullptr, "en_US.UTF-8", Language::kRussian},
+      {"de", nullptr, nullptr, "en_US.UTF-8", Language::kEnglish},
+      {nullptr, "C", nullptr, "en_US.UTF-8", Language::kRussian},
+  };
+  for (const Case& c : cases) {
+    const char* values[] = {c.language, c.lc_all, c.lc_messages, c.lang};
+    const char* names[] = {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"};
+    for (int k = 0; k < 4; ++k) {
+      if (values[k])
+        ::setenv(names[k], values[k], 1);
+      else
+        ::unsetenv(names[k]);
+    }
+    EXPECT_EQ(lang::from_environment(), c.expected)
+        << (c.language ? c.language : "-") << " " << (c.lc_all ? c.lc_all : "-") << " "
+        << (c.lc_messages ? c.lc_messages : "-") << " " << (c.lang ? c.lang : "-");
+  }
+}
+
+// The build's catalog is found beside the tests, and looked up by the Russian text, by the answers
+// table's symbol as context, and for CP866 texts; a text it lacks stays as it is.
+TEST(Language, TheBuildsCatalogTranslates) {
+  EXPECT_EQ(lang::tr("ошибка "), "ошибка ");  // Russian: no look-up at all
+  lang::set_current(Language::kEnglish);
+  EXPECT_NE(lang::catalog_path().find("en/LC_MESSAGES/gustlife.mo"), std::string::npos);
+  EXPECT_EQ(lang::tr("ошибка "), "error ");
+  EXPECT_EQ(lang::tr("площадь крыла", "SKR"), "wing area");
+  EXPECT_EQ(lang::tr("площадь крыла"), "площадь крыла");  // only with its context
+  EXPECT_EQ(lang::tr866("Ответ на вопрос "_866), "The answer to question ");
+  EXPECT_EQ(lang::tr("no such text"), "no such text");
+  lang::set_current(Language::kRussian);
+  EXPECT_EQ(lang::tr866("Ответ на вопрос "_866), "Ответ на вопрос "_866);
+}
+
+std::string example(const std::string& name) {
+  return example_answers(name);
+}
+
+RunOptions with_env(std::vector<std::string> args, std::vector<std::string> env) {
+  RunOptions o = with_args(std::move(args));
+  o.env = std::move(env);
+  o.env.emplace_back("PATH=/usr/bin:/bin");
+  return o;
+}
+
+// No byte beyond ASCII: an English text that is still Russian somewhere shows up as one.
+bool ascii(const std::string& s) {
+  for (const char c : s)
+    if (static_cast<unsigned char>(c) >= 0x80) return false;
+  return true;
+}
+
+// With --lang en the console is English, number for number the classic one: the numbered
+// questions, the summary's headings, the n/d lines.
+TEST(EnglishRun, ConsoleAsExpected) {
+  for (const char* name : {"band_split_10km", "light_aircraft_no_gag_level"}) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), example(name), with_args({"--lang", "en"}));
+    EXPECT_EQ(r.exit_code, 0) << name;
+    EXPECT_EQ(r.console, read_file(std::string(GUSTLIFE_TEST_DATA) + "/" + name + ".en.console"))
+        << name;
+    EXPECT_EQ(r.errors, "") << name;
+  }
+}
+
+// A piped or redirected run without --lang is the classic one under any language of the
+// environment: the same console and report bytes.
+TEST(EnglishRun, EnvironmentLeavesThePipedRunClassic) {
+  const std::string answers = example("band_split_10km");
+  const std::string console =
+      read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.console");
+  const std::string report = read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.kavrel");
+  for (const char* env :
+       {"LANG=en_US.UTF-8", "LANGUAGE=en", "LC_ALL=en_GB.UTF-8", "LC_MESSAGES=en_US.UTF-8"}) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), answers, with_env({}, {env}));
+    EXPECT_EQ(r.exit_code, 0) << env;
+    EXPECT_EQ(r.console, console) << env;
+    EXPECT_EQ(r.report, report) << env;
+  }
+}
+
+// Every ending of an English run speaks English, on the console and on standard error, with the
+// exit code of the classic run.
+TEST(EnglishRun, EndingsInEnglish) {
+  struct Case {
+    const char* what;
+    std::string input;
+    std::vector<std::string> args;
+    int code;
+    const char* error_line;  // a part of standard error
+  };
+  std::string answers = example("band_split_10km");
+  std::string comma = answers, outside = answers;
+  comma.replace(comma.find("\n", comma.find("\n", comma.find("\n") + 1) + 1) + 1, 0, "1,5\n");
+  outside.replace(0, outside.find("\n", outside.find("\n", outside.find("\n") + 1) + 1) + 1,
+                  "A\nB\nC\n-1\n");
+  // clang-format off
+  const Case cases[] = {
+      {"malformed", comma, {"--lang", "en"}, 106,
+       "gustlife: the answer to question 4 (wing area) \"1,5\": a decimal point needed, not a "
+       "comma (for example 1.5).\n"},
+      {"outside", outside, {"--lang", "en"}, 65,
+       "gustlife: not calculated, answers outside the domain of the calculation: 1 (see the "
+       "program's output).\n"},
+      {"ended", "A\nB\n", {"--lang", "en"}, 106,
+       "gustlife: the answers ended before question 4 (wing area).\n"},
+      {"no file", "", {"--lang", "en", "-i", "missing.txt"}, 2,
+       "gustlife: answers file \"missing.txt\": no such file or folder.\n"},
+      {"unknown", "", {"--bogus", "--lang=en"}, 64,
+       "gustlife: an unknown option --bogus\nUsage: gustlife"},
+      {"subcommand", "", {"solve", "--lang", "en"}, 64,
+       "gustlife solve: no answers file named\nUsage: gustlife solve FILE --life FLIGHTS"},
+  };
+  // clang-format on
+
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), c.input, with_args(c.args));
+    EXPECT_EQ(r.exit_code, c.code) << c.what;
+    EXPECT_NE(r.errors.find(c.error_line), std::string::npos) << c.what << ": " << r.errors;
+    EXPECT_TRUE(ascii(r.console)) << c.what << ": " << r.console;
+    EXPECT_TRUE(ascii(r.errors)) << c.what << ": " << r.errors;
+  }
+}
+
+// The help of the program and of every subcommand in English, --lang before or after the
+// subcommand's name; without it, piped, Russian whatever the environment says.
+TEST(EnglishRun, Help) {
+  TempDir dir;
+  const ProgramRun help = run_program(dir.path(), "", with_args({"--help", "--lang", "en"}));
+  EXPECT_EQ(help.exit_code, 0);
+  EXPECT_EQ(help.console.rfind("gustlife: fatigue life of a lower wing panel", 0), 0u);
+  EXPECT_TRUE(ascii(help.console));
+  for (const char* name : {"batch", "sweep", "solve", "variants", "check"}) {
+    for (const bool before : {true, false}) {
+      std::vector<std::string> args = {name, "--help"};
+      args.insert(before ? args.begin() : args.end(), {"--lang", "en"});
+      const ProgramRun r = run_program(dir.path(), "", with_args(args));
+      EXPECT_EQ(r.exit_code, 0) << name;
+      EXPECT_EQ(r.console.rfind("gustlife " + std::string(name) + ": ", 0), 0u) << name;
+      EXPECT_TRUE(ascii(r.console)) << name << ": " << r.console;
+    }
+  }
+  // A language of none of the catalogs is refused as a command line that cannot be understood.
+  const ProgramRun wrong = run_program(dir.path(), "", with_args({"--lang", "de"}));
+  EXPECT_EQ(wrong.exit_code, 64);
+  EXPECT_NE(wrong.errors.find("--lang"), std::string::npos) << wrong.errors;
+  const ProgramRun piped =
+      run_program(dir.path(), "", with_env({"--help", "-u"}, {"LANG=en_US.UTF-8"}));
+  EXPECT_EQ(piped.console.rfind("gustlife: ресурс элемента", 0), 0u) << piped.console;
+}
+
+// With --lang en the report is English in UTF-8, and its numbers are those of the classic report
+// in the same forms, one for one ("n/d" where the classic one says "н/о").
+TEST(EnglishRun, ReportInEnglish) {
+  for (const char* name : {"band_split_10km", "light_aircraft_no_gag_level"}) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), example(name), with_args({"--lang", "en"}));
+    ASSERT_EQ(r.exit_code, 0) << name;
+    ASSERT_TRUE(r.report) << name;
+    EXPECT_TRUE(ascii(*r.report)) << name << ": " << *r.report;
+    const std::string classic =
+        cp866::to_utf8(read_file(std::string(GUSTLIFE_TEST_DATA) + "/" + name + ".kavrel"));
+    const std::regex number(R"([-+]?[0-9][0-9.]*(E[-+][0-9]+)?|н/о|n/d)");
+    auto numbers = [&](const std::string& text) {
+      std::vector<std::string> out;
+      for (auto it = std::sregex_iterator(text.begin(), text.end(), number);
+           it != std::sregex_iterator(); ++it)
+        out.push_back(it->str() == "н/о" ? "n/d" : it->str());
+      return out;
+    };
+    EXPECT_EQ(numbers(*r.report), numbers(classic)) << name;
+  }
+  TempDir dir;
+  const ProgramRun r =
+      run_program(dir.path(), example("band_split_10km"), with_args({"--lang", "en"}));
+  EXPECT_EQ(r.report, read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.en.kavrel"));
+}
+
+}  // namespace
+
+}  // namespace gustlife
