@@ -121,6 +121,56 @@ TEST(Options, MistakesInTheCommandLineSayWhatIsWrong) {
   }
 }
 
+// A mistaken word gets, after the reason, what it most likely meant: an option one edit away
+// (a letter added, dropped, changed, two swapped), a subcommand one edit away, and for the
+// classic run the one existing file given without -i. The exit code stays 64 and no file is made.
+TEST(Options, MistakenWordsGetWhatTheyMostLikelyMeant) {
+  const struct {
+    std::vector<std::string> args;
+    const char* meant;  // the lines between the reason and the usage
+  } cases[] = {
+      {{"--figure", "figs"}, "Может быть, --figures вместо --figure?\n"},
+      {{"--figure=figs"}, "Может быть, --figures вместо --figure?\n"},
+      {{"--hmtl", "p.html"}, "Может быть, --html вместо --hmtl?\n"},
+      {{"-strict"}, "Может быть, --strict вместо -strict?\n"},
+      {{"--answer", "iv.txt"},
+       "Может быть, --answers вместо --answer?\n"
+       "Файл ответов задается параметром -i: gustlife -i iv.txt\n"},
+      {{"iv.txt"}, "Файл ответов задается параметром -i: gustlife -i iv.txt\n"},
+      {{"-o", "r.out", "iv.txt"}, "Файл ответов задается параметром -i: gustlife -i iv.txt\n"},
+      {{"мой вариант.txt"}, "Файл ответов задается параметром -i: gustlife -i 'мой вариант.txt'\n"},
+      {{"bacth", "iv.txt"}, "Может быть, gustlife batch вместо bacth?\n"},
+      {{"-i", "iv.txt", "iv.txt"}, ""},
+      {{"iv.txt", "iv.txt"}, ""},
+      {{"nosuch.txt"}, ""},
+      {{"figs"}, ""},  // a folder
+      {{"--bogus"}, ""},
+      {{"-x"}, ""},
+      {{"--fig"}, ""},  // two edits
+      {{"batch", "--cvs", "t.csv", "iv.txt"}, "Может быть, --csv вместо --cvs?\n"},
+      {{"solve", "iv.txt", "--lfe", "100"}, "Может быть, --life вместо --lfe?\n"},
+      {{"sweep", "iv.txt", "--vray", "SN1=60:120:6"}, "Может быть, --vary вместо --vray?\n"},
+      {{"batch", "--jsn", "t.json", "iv.txt"}, "Может быть, --json вместо --jsn?\n"},
+  };
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.args[0] + " " + (c.args.size() > 1 ? c.args[1] : ""));
+    TempDir dir;
+    write_file(dir.path() / "iv.txt", kAnswers);
+    write_file(dir.path() / "мой вариант.txt", kAnswers);
+    std::filesystem::create_directory(dir.path() / "figs");
+    RunOptions o = with_args(c.args);
+    o.args.insert(o.args.begin(), "-u");
+    ProgramRun r = run_program(dir.path(), "", o);
+    EXPECT_EQ(r.exit_code, 64);
+    const std::size_t reason_end = r.errors.find('\n') + 1;
+    EXPECT_EQ(r.errors.substr(reason_end, r.errors.find("Использование: ") - reason_end), c.meant)
+        << r.errors;
+    EXPECT_FALSE(r.report.has_value());
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "r.out"));
+    EXPECT_FALSE(std::filesystem::exists(dir.path() / "t.csv"));
+  }
+}
+
 // The web front end's command line speaks as the others do, in the locale's encoding.
 TEST(Options, ServeMistakesSayWhatIsWrong) {
   const struct {

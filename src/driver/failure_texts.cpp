@@ -155,7 +155,7 @@ std::string report_written_line(std::string_view name, bool enter_awaited) {
       .str();
 }
 
-std::string report_code_page_line(std::string_view name) {
+std::string shell_word(std::string_view name) {
   // Bytes the shell takes as they are in a word; every other ASCII byte asks for quotes. Bytes
   // beyond ASCII (the letters of a Russian name) need none.
   constexpr std::string_view kPlain =
@@ -166,11 +166,14 @@ std::string report_code_page_line(std::string_view name) {
   for (char c : path)
     if (static_cast<unsigned char>(c) < 0x80 && kPlain.find(c) == std::string_view::npos)
       plain = false;
-  std::string word = plain ? path : "'";
-  if (!plain) {
-    for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
-    word += "'";
-  }
+  if (plain) return path;
+  std::string word = "'";
+  for (char c : path) word += c == '\'' ? std::string("'\\''") : std::string(1, c);
+  return word + "'";
+}
+
+std::string report_code_page_line(std::string_view name) {
+  const std::string word = shell_word(name);
   return text::Line()
       .text(lang::tr866(
           "gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 "_866))

@@ -75,10 +75,14 @@ std::string answers_utf8_line(std::string_view name);
 //   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.
 std::string report_written_line(std::string_view name, bool enter_awaited);
 // The line after it where the report is CP866 and the terminal is not: how to read the report
-// there. A name that the shell would split or take for an option is quoted or led by "./".
+// there, its name as shell_word gives it.
 //   gustlife: отчет в кодировке CP866; прочитать его: iconv -f CP866 -t UTF-8 kavrel.out
 //   (или запустите с -u).
 std::string report_code_page_line(std::string_view name);
+// A file's name as a word of a command that the shell gives back as it is: quoted where it holds
+// a byte the shell would take otherwise, led by "./" where a program would take it for an option.
+//   kavrel.out -> kavrel.out    мой отчет.out -> 'мой отчет.out'    -r.out -> ./-r.out
+std::string shell_word(std::string_view name);
 // Without allocating, for a run that ran out of memory.
 inline constexpr std::string_view kOutOfMemoryLine = "gustlife: не хватило памяти."_866;
 

@@ -10,3 +10,4 @@
 #include "cli/parse_error.cpp"  // NOLINT(bugprone-suspicious-include)
 #include "program/options.inc"
 #include "program/subcommands.inc"
+#include "program/suggestions.inc"

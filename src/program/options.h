@@ -76,7 +76,8 @@ bool texts_in_utf8(int argc, const char* const* argv);
 // The help text, in UTF-8.
 std::string_view help_text();
 
-// The short usage message for a command line that failed to parse, in UTF-8.
-std::string usage_message(const CLI::ParseError& e);
+// The short usage message for a command line that failed to parse, in UTF-8, with the lines
+// `meant` (what it most likely meant, each ended by LF) after the reason.
+std::string usage_message(const CLI::ParseError& e, std::string_view meant = "");
 
 }  // namespace gustlife::cli

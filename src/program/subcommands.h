@@ -17,12 +17,15 @@ struct Subcommand {
   std::function<int()> run;  // runs it to its end; returns the exit code
 };
 
-// A command line the subcommand `name` cannot run, on standard error: the reason (UTF-8), its
-// usage and where its help is; returns the exit code 64.
-//   gustlife solve: неизвестный параметр --bogus
+// A command line the subcommand `name` cannot run, on standard error: the reason (UTF-8), the
+// lines `meant` (what it most likely meant, each ended by LF), its usage and where its help is;
+// returns the exit code 64.
+//   gustlife solve: неизвестный параметр --lfe
+//   Может быть, --life вместо --lfe?
 //   Использование: gustlife solve ФАЙЛ --life ПОЛЕТОВ [--precise] [-u]
 //   Справка: gustlife solve --help
-int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8);
+int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8,
+                std::string_view meant = "");
 
 // Adds the subcommands to the program's command line.
 std::vector<Subcommand> add_subcommands(CLI::App& app);
