@@ -1,18 +1,17 @@
-# The library: the calculation, its texts and the public interface include/gustlife/gustlife.h.
-# Only that header, with the two it includes (gustlife/version.h, configured here, and
-# gustlife/export.h, generated), is the library's face: src/ is a private include folder, and
-# the targets in this tree that drive the internals (the programs, the tests, the benchmarks, the
-# fuzz target) name it themselves. The library needs nothing but a C++20 compiler; its users need
+# The library: the calculation and what it needs to take answers and give results, with no
+# console, no dialogue and no report file: the record, the stages and their order, the domain
+# rules, the answer parser and the number rules, the text forms and the report's and summary's
+# lines written into memory. Its face is include/gustlife/gustlife.h (the functions) with
+# gustlife/answers.h (the types), gustlife/version.h (configured here) and gustlife/export.h
+# (generated): src/ is a private include folder, and the targets in this tree that drive the
+# internals (the programs, the tests, the benchmarks, the fuzz target) name it themselves. The library needs nothing but a C++20 compiler; its users need
 # C++17. Everything but the face is hidden from a shared library's symbol table.
 set(GUSTLIFE_LIB_SOURCES
   src/api/answer_file.cpp
   src/api/gustlife.cpp
+  src/driver/answer_texts.cpp
   src/driver/calculation.cpp
-  src/driver/console_texts.cpp
-  src/driver/dialogue.cpp
   src/driver/domain_check.cpp
-  src/driver/failure_texts.cpp
-  src/driver/run_driver.cpp
   src/fatigue/exceedance_fit.cpp
   src/fatigue/ground_air_ground.cpp
   src/fatigue/level_search.cpp
@@ -23,15 +22,11 @@ set(GUSTLIFE_LIB_SOURCES
   src/flight/flight_profile.cpp
   src/flight/gust_response.cpp
   src/output/answers/answer_parser.cpp
-  src/output/answers/answer_reader.cpp
   src/output/encoding/code_page.cpp
+  src/output/errors/error_codes.cpp
   src/output/language/language.cpp
-  src/output/system/console.cpp
-  src/output/system/out_file.cpp
-  src/output/system/report_io.cpp
-  src/output/system/reasons.cpp
   src/output/report/report_writer.cpp
-  src/output/errors/run_error.cpp
+  src/output/report/summary.cpp
   src/output/forms/text_forms.cpp)
 set(gustlife_generated_include ${PROJECT_BINARY_DIR}/include)
 configure_file(include/gustlife/version.h.in ${gustlife_generated_include}/gustlife/version.h

@@ -1,5 +1,38 @@
-# The programs and the parts of them that are not installed: batch, the course tools, the
-# classic program, the figures program and the web front end.
+# The programs and the parts of them that are not installed: the console, the output-file
+# policy, the classic program's own part, batch, the course tools, the classic program, the
+# figures program and the web front end.
+
+if(GUSTLIFE_PROGRAM OR GUSTLIFE_FIGURES)
+# The console: the classic run's standard output and error, and its run-time errors with the
+# locations they name. Every program writes through it.
+add_library(gustlife_console STATIC
+  src/output/errors/run_error.cpp
+  src/output/system/console.cpp)
+target_include_directories(gustlife_console PUBLIC ${PROJECT_SOURCE_DIR}/src)
+target_link_libraries(gustlife_console PUBLIC gustlife_lib)
+gustlife_warnings(gustlife_console)
+
+# The output-file policy that the report, batch, the figures and the course tools share: which
+# files may be written, and the words for a refusal.
+add_library(gustlife_files STATIC
+  src/output/system/out_file.cpp
+  src/output/system/reasons.cpp)
+target_link_libraries(gustlife_files PUBLIC gustlife_console)
+gustlife_warnings(gustlife_files)
+
+# The classic program's own part: the run driver, the dialogue and its console reader, the
+# console texts, the report file with its lock and signals.
+add_library(gustlife_classic STATIC
+  src/driver/console_texts.cpp
+  src/driver/dialogue.cpp
+  src/driver/failure_texts.cpp
+  src/driver/run_driver.cpp
+  src/output/answers/answer_reader.cpp
+  src/output/system/report_io.cpp)
+target_link_libraries(gustlife_classic PUBLIC gustlife_files)
+gustlife_warnings(gustlife_classic)
+endif()
+
 if(GUSTLIFE_PROGRAM)
 # Many flights at once (gustlife batch, sweep, solve): the tables, the thread pool, the search;
 # JSON with nlohmann-json (header-only). Not installed: the program's own part.
@@ -15,7 +48,7 @@ add_library(gustlife_batch STATIC
   src/batch/sweep.cpp
   src/batch/table.cpp)
 target_include_directories(gustlife_batch PUBLIC ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(gustlife_batch PUBLIC gustlife_lib PRIVATE nlohmann_json::nlohmann_json
+target_link_libraries(gustlife_batch PUBLIC gustlife_files PRIVATE nlohmann_json::nlohmann_json
                       Threads::Threads)
 gustlife_warnings(gustlife_batch)
 
@@ -35,7 +68,7 @@ add_executable(gustlife
   src/program/command_line.cpp
   src/program/launch.cpp
   src/request/request.cpp)
-target_link_libraries(gustlife PRIVATE gustlife_lib gustlife_batch gustlife_course CLI11::CLI11
+target_link_libraries(gustlife PRIVATE gustlife_classic gustlife_batch gustlife_course CLI11::CLI11
                       nlohmann_json::nlohmann_json)
 
 # How a program that every classic run starts is linked. Loading shared libraries is a large part
@@ -100,7 +133,7 @@ add_executable(gustlife-figures
   src/figures/worked.cpp
   src/request/request.cpp)
 target_include_directories(gustlife-figures PRIVATE ${PROJECT_SOURCE_DIR}/src)
-target_link_libraries(gustlife-figures PRIVATE gustlife_lib nlohmann_json::nlohmann_json
+target_link_libraries(gustlife-figures PRIVATE gustlife_files nlohmann_json::nlohmann_json
                       PkgConfig::PLPLOT PkgConfig::FONTCONFIG)
 gustlife_warnings(gustlife-figures)
 endif()

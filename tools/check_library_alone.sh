@@ -44,6 +44,14 @@ for linkage in static shared; do
   else
     [ -f "$prefix/lib/libgustlife.a" ] || { echo "static: no lib/libgustlife.a"; exit 1; }
   fi
+  # The library is the calculation: no symbol of the dialogue, the console, the report file or
+  # the run-time error report is defined in it.
+  lib=$prefix/lib/libgustlife.a
+  [ "$linkage" = shared ] && lib=$prefix/lib/libgustlife.so
+  if nm -C --defined-only "$lib" 2>/dev/null |
+     grep -E 'gustlife::(driver::(ask_questions|ask_question|run|show_[a-z_]+)|io::(ConsoleOut|Diagnostics|ReportFile|AnswerReader|write_all|put_text)|run_error::(raise|Frame|format_report))\b'; then
+    echo "$linkage: the library holds the console program's parts"; exit 1
+  fi
   for program in examples/api tests/consumer; do
     out=$work/$linkage/$(basename "$program")
     cmake -S "$top/$program" -B "$out" -G Ninja -DCMAKE_BUILD_TYPE="$type" \
@@ -54,7 +62,9 @@ for linkage in static shared; do
   cmp "$work/$linkage/api.out" "$top/examples/api/expected_output.txt" ||
     { echo "$linkage: examples/api printed other lines"; diff "$work/$linkage/api.out" \
       "$top/examples/api/expected_output.txt"; exit 1; }
+  # The answers file read by parse_answers gives the report that the classic run's dialogue
+  # gives on the same bytes.
   LD_LIBRARY_PATH=$prefix/lib "$work/$linkage/consumer/gustlife_consumer" \
-    "$top/tests/data/band_split_10km.kavrel" >/dev/null
+    "$top/tests/data/band_split_10km.kavrel" "$top/examples/band_split_10km.txt" >/dev/null
   echo "$linkage: the library alone built, installed and used: ok"
 done

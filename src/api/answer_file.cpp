@@ -7,11 +7,11 @@
 #include <algorithm>
 #include <cerrno>
 
-#include "driver/failure_texts.h"
+#include "driver/answer_texts.h"
 #include "gustlife/gustlife.h"
 #include "output/answers/answer_parser.h"
 #include "output/encoding/code_page.h"
-#include "output/errors/run_error.h"
+#include "output/errors/error_codes.h"
 #include "output/system/descriptor.h"
 
 namespace gustlife {

@@ -11,14 +11,13 @@
 #include "common/answer_fields.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
-#include "driver/console_texts.h"
 #include "driver/domain_check.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 #include "output/encoding/code_page.h"
 #include "output/language/language.h"
 #include "output/report/report_writer.h"
-#include "output/system/console.h"
+#include "output/report/summary.h"
 #include "output/system/line_sink.h"
 
 namespace gustlife {
@@ -249,10 +248,9 @@ std::string classic_report(const Result& result, Encoding encoding) {
 
 std::string classic_summary(const Result& result, Encoding encoding) {
   if (!result.computed()) return {};
-  std::string text;
-  io::ConsoleOut con(&text);
-  driver::show_summary(*record_of(result), con);
-  return encoded(text, encoding);
+  io::StringSink sink;
+  report::write_summary(*record_of(result), sink);
+  return encoded(sink.text(), encoding);
 }
 
 }  // namespace v1

@@ -5,18 +5,13 @@
 #include "output/forms/text_line.h"
 #include "output/language/language.h"
 #include "output/report/authorship.h"
+#include "output/report/summary.h"
+#include "output/system/line_sink.h"
 
 namespace gustlife::driver {
 namespace {
 
 using text::Line;
-
-constexpr std::string_view kZvzUndefined =
-    "н/о: перегрузка цикла ЗВЗ больше 3.5 (вне диапазона поиска); цикл ЗВЗ, Dpol, Tres и Sekv "
-    "не определены"_866;
-constexpr std::string_view kFitUndefined =
-    "н/о: закон превышения приращений перегрузок по рассчитанной кривой не определен; c и Fo не "
-    "вычислены"_866;
 
 }  // namespace
 
@@ -62,64 +57,13 @@ void offer_again(const std::vector<int>& questions, io::ConsoleOut& con) {
 }
 
 void show_summary(const CalcState& s, io::ConsoleOut& con) {
-  con.line(
-      Line().blanks(10).text(lang::tr866("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866)).str());
-  con.line(Line()
-               .blanks(1)
-               .text(lang::tr866(
-                   "Суммарное повреждение элемента с учетом наработки на профилях полета"_866))
-               .str());
-  con.line(Line()
-               .blanks(10)
-               .text("dc= ")
-               .sci(s.DC, 12)
-               .blanks(6)
-               .text("Tres=")
-               .fixed(s.TRES, 6, 0)
-               .blanks(4)
-               .text("Sdir=")
-               .fixed(s.SDIR, 5, 2)
-               .blanks(4)
-               .text("Sekv=")
-               .fixed(s.SEKV, 5, 2)
-               .str());
-  con.line(
-      Line()
-          .blanks(1)
-          .text(lang::tr866("Повреждение от спектра маневренных нагрузок на профилях полета"_866))
-          .str());
-  con.line(
-      Line().blanks(1).text(lang::tr866("max и min напряжения  и перегрузка цикла ЗВЗ"_866)).str());
-  con.line("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz");
-  con.line(Line()
-               .blanks(6)
-               .sci(s.DPOL, 12)
-               .blanks(4)
-               .sci(s.DZVZ, 12)
-               .blanks(4)
-               .fixed(s.SMAXZVZ, 4, 2)
-               .blanks(4)
-               .fixed(s.SMINZVZ, 4, 2)
-               .blanks(4)
-               .fixed(s.NYZVZ, 4, 3)
-               .str());
-  con.line(lang::tr866(
-      "Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866));
-  con.line(Line()
-               .blanks(6)
-               .text("c=")
-               .fixed(s.C1, 6, 3)
-               .blanks(7)
-               .text("Fo=")
-               .fixed(s.FO1, 6, 2)
-               .blanks(21)
-               .text("Nnad=")
-               .fixed(s.NNAD, 4, 1)
-               .str());
-  con.line(" ");
-  // Results that the calculation could not define are shown as "н/о"; say why.
-  if (s.ZVZUNDEF) con.line(lang::tr866(kZvzUndefined));
-  if (s.FITUNDEF) con.line(lang::tr866(kFitUndefined));
+  // Each line written to the console as it is made, as a failing write ends the run there.
+  struct ToConsole final : io::LineSink {
+    io::ConsoleOut& con;
+    explicit ToConsole(io::ConsoleOut& c) : con(c) {}
+    void line(std::string_view text) override { con.line(text); }
+  } out(con);
+  report::write_summary(s, out);
 }
 
 }  // namespace gustlife::driver

@@ -12,6 +12,7 @@
 #include <utility>
 
 #include "common/answer_fields.h"
+#include "driver/answer_texts.h"
 #include "driver/failure_texts.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -23,39 +24,11 @@
 namespace gustlife::driver {
 namespace {
 
-// The text of question K that Utf8 gives, in CP866, converted at compile time from the answers'
-// table as the "..."_866 texts are, so the bytes are those of the same text written as a literal.
-template <std::string_view (*Utf8)(int), int K>
-struct Cp866Text {
-  static constexpr std::string_view kUtf8 = Utf8(K);
-  static constexpr std::size_t kSize = [] {
-    std::size_t n = 0;
-    for (std::size_t i = 0; i < kUtf8.size(); ++n) (void)cp866::decode(kUtf8.data(), i);
-    return n;
-  }();
-  static constexpr std::array<char, kSize + 1> kData = [] {
-    std::array<char, kSize + 1> out{};
-    std::size_t k = 0;
-    for (std::size_t i = 0; i < kUtf8.size();)
-      out[k++] = cp866::encode(cp866::decode(kUtf8.data(), i));
-    return out;
-  }();
-  static constexpr std::string_view kText{kData.data(), kSize};
-};
-
-template <std::string_view (*Utf8)(int), std::size_t... K>
-constexpr std::array<std::string_view, sizeof...(K)> cp866_texts(std::index_sequence<K...>) {
-  return {Cp866Text<Utf8, static_cast<int>(K)>::kText...};
-}
-
 constexpr std::string_view material_line(int /*k*/) {
   return gustlife::kMaterialLine;
 }
 
-// Subjects of the questions 1..17, for messages about them, and the questions as the dialogue
-// asks them.
-constexpr std::array<std::string_view, 18> kSubjects =
-    cp866_texts<&answer_subject>(std::make_index_sequence<18>());
+// The questions as the dialogue asks them.
 constexpr std::array<std::string_view, 18> kPrompts =
     cp866_texts<&answer_prompt>(std::make_index_sequence<18>());
 constexpr std::string_view kMaterialLineBytes = Cp866Text<&material_line, kMaterialQuestion>::kText;
@@ -64,9 +37,9 @@ constexpr std::string_view kMaterialLineBytes = Cp866Text<&material_line, kMater
 // question's number, its title from the catalog (msgctxt the answer's symbol, msgid its Russian
 // prompt), the table's unit and " = " ("Q5 Lift-curve slope, 1/rad = "), ": " after a text's
 // title ("Q1 Surname: "); the material's two lines translated whole, its number before the
-// first. The subjects are the catalog's by the symbol and the Russian subject ("wing area").
+// first.
 struct Translated {
-  std::array<std::string, 18> prompts, subjects;
+  std::array<std::string, 18> prompts;
   std::string material_line;
 };
 
@@ -75,7 +48,6 @@ const Translated& translated() {
     Translated out;
     for (int k = 1; k <= 17; ++k) {
       const std::string_view symbol = answer_symbol(k);
-      out.subjects[k] = cp866::from_utf8(lang::tr(answer_subject(k), symbol));
       std::string p = "Q" + std::to_string(k) + " ";
       if (k == kMaterialQuestion) {
         p = std::string(lang::tr(kMaterialPrompt, symbol));
@@ -196,11 +168,6 @@ gustlife::Answers answers_of(const CalcState& s) {
           s.KEF,
           s.PRM,
           s.SN1};
-}
-
-std::string_view question_subject(int k) {
-  if (k < 1 || k > 17) return {};
-  return lang::english() ? std::string_view(translated().subjects[k]) : kSubjects[k];
 }
 
 void ask_question(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con,

@@ -4,6 +4,7 @@
 #include <string_view>
 
 #include "common/calc_state.h"
+#include "driver/answer_texts.h"
 #include "gustlife/gustlife.h"
 #include "output/answers/answer_reader.h"
 #include "output/system/console.h"
@@ -40,8 +41,5 @@ void ask_question(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con
 // The answers that ask_questions stored, as the library takes them: the CP866 texts become UTF-8,
 // which gustlife::calculate turns back into the same bytes.
 gustlife::Answers answers_of(const CalcState& s);
-
-// What question k (1..17) asks about, in CP866: "площадь крыла" for 4.
-std::string_view question_subject(int k);
 
 }  // namespace gustlife::driver

@@ -11,7 +11,7 @@
 #include <cmath>
 
 #include "common/answer_fields.h"
-#include "driver/dialogue.h"
+#include "driver/answer_texts.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
 #include "output/language/language.h"

@@ -1,12 +1,6 @@
 // The texts of a run's endings.
 #include "driver/failure_texts.h"
 
-#include <fcntl.h>
-#include <unistd.h>
-
-#include <cerrno>
-
-#include "driver/dialogue.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
@@ -15,86 +9,8 @@
 
 namespace gustlife::driver {
 
-std::string_view expected_answer(io::ReadFailure why) {
-  switch (why) {
-    case io::ReadFailure::kComma:
-      return lang::tr866("нужна десятичная точка, а не запятая (например 1.5)"_866);
-    case io::ReadFailure::kTrailing:
-      return lang::tr866(
-          "после числа не должно быть других знаков, единицу измерения не пишут "
-          "(например 12, а не 12т)"_866);
-    case io::ReadFailure::kTooLong:
-      return lang::tr866("число длиннее 255 знаков"_866);
-    case io::ReadFailure::kNotInteger:
-      return lang::tr866("нужен целый код материала: 1, 2, 3, 4 или 5"_866);
-    case io::ReadFailure::kOutOfRange:
-      return lang::tr866(
-          "код материала вне диапазона -32768..32767; коды материалов 1, 2, 3, 4, 5"_866);
-    default:
-      return lang::tr866("нужно число, например 25, -3.5, .5 или 2.5E-3"_866);
-  }
-}
-
-std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question) {
-  if (why == io::ReadFailure::kReadFailed) return read_failure(err);
-  if (why == io::ReadFailure::kOverLimit)
-    return text::Line()
-        .text(lang::tr866("ответы до вопроса "_866))
-        .integer(question, 0)
-        .text(lang::tr866(" не найдены в первых "_866))
-        .integer(static_cast<long>(kAnswersLimit), 0)
-        .text(lang::tr866(" байтах файла"_866))
-        .str();
-  text::Line l;
-  if (why == io::ReadFailure::kEndOfInput) {
-    l.text(lang::tr866("ответы кончились до вопроса "_866)).integer(question, 0).text(" (");
-    l.text(question_subject(question)).text(")");
-  } else {
-    l.text(lang::tr866("ответ на вопрос "_866))
-        .integer(question, 0)
-        .text(" (")
-        .text(question_subject(question));
-    l.text(") \"").text(token).text("\": ").text(expected_answer(why));
-  }
-  return l.str();
-}
-
 std::string answer_failure(const io::AnswerReader& in, int question) {
   return answer_failure(in.failure(), in.token_read(), in.failed_errno(), question);
-}
-
-std::string read_failure(int err) {
-  return text::Line()
-      .text(lang::tr866("чтение ответов не удалось: "_866))
-      .text(io::system_reason(err))
-      .str();
-}
-
-int open_answers_file(const std::string& path, bool nonblocking) {
-  int fd;
-  // Opened without waiting: a FIFO that nobody writes is an empty file, not a hang.
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
-  if (fd >= 0 && !nonblocking && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
-    const int err = errno;
-    ::close(fd);
-    errno = err;
-    return -1;
-  }
-  return fd;
-}
-
-int answers_file_code(int err) {
-  return err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate);
-}
-
-std::string answers_file_failure(std::string_view name, int err) {
-  return text::Line()
-      .text(lang::tr866("файл ответов \""_866))
-      .text(name)
-      .text("\": ")
-      .text(io::system_reason(err))
-      .str();
 }
 
 std::string console_failed_line(int err) {
@@ -135,16 +51,6 @@ std::string refused_line(std::size_t broken_rules) {
       .integer(static_cast<long>(broken_rules), 0)
       .text(lang::tr866(" (см. вывод программы)."_866))
       .str();
-}
-
-std::string answers_utf8_line(std::string_view name) {
-  text::Line l;
-  l.text(lang::tr866("gustlife: предупреждение: "_866));
-  if (name.empty())
-    l.text(lang::tr866("ответы на входе программы"_866));
-  else
-    l.text(lang::tr866("файл ответов \""_866)).text(name).text("\"");
-  return l.text(lang::tr866(": похоже на UTF-8: запустите с -u."_866)).str();
 }
 
 std::string report_written_line(std::string_view name, bool enter_awaited) {

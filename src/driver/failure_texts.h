@@ -1,22 +1,17 @@
-// The texts of a run's endings: the words that name why the answers could not be read, shared by
-// the classic run's line on standard error and the status of a batch row (CP866, without the
-// "gustlife: " before and the "." after, so that each user frames them its own way); the whole
-// lines with which the classic run says on standard error why it ended early; and the opening of
-// an answers file that both do.
+// The texts of a run's endings: the whole lines with which the classic run says on standard error
+// why it ended early, and the words for a failure of its dialogue's reader. The words themselves,
+// shared with the library, are driver/answer_texts.h.
 #pragma once
 
 #include <cstddef>
 #include <string>
 #include <string_view>
 
+#include "driver/answer_texts.h"
 #include "output/answers/answer_reader.h"
 #include "output/encoding/cp866.h"
 
 namespace gustlife::driver {
-
-// What a malformed answer should have been: "нужна десятичная точка, а не запятая (например 1.5)"
-// for ReadFailure::kComma.
-std::string_view expected_answer(io::ReadFailure why);
 
 // Why reading the answer to `question` (1..17) failed, from the reader's state after the failure:
 //   ответ на вопрос 6 (максимальный (взлетный) вес) "1,5": нужна десятичная точка, а не запятая
@@ -24,32 +19,6 @@ std::string_view expected_answer(io::ReadFailure why);
 //   ответы кончились до вопроса 10 (время набора высоты)
 //   чтение ответов не удалось: ошибка ввода-вывода
 std::string answer_failure(const io::AnswerReader& in, int question);
-// The same from the failure `why`, the token read and the errno of a failed read.
-std::string answer_failure(io::ReadFailure why, std::string_view token, int err, int question);
-
-// Why the bytes of the answers could not be read (errno `err`):
-//   чтение ответов не удалось: это папка
-std::string read_failure(int err);
-
-// The bytes of an answers file that are read at most: seventeen answers with blanks and long
-// texts fit in a small part of it; what lies beyond is never read (AnswerReader::limit).
-constexpr std::size_t kAnswersLimit = 1 << 20;
-// How long a batch waits for the bytes of an answers file that is a FIFO or a device.
-constexpr int kAnswersWaitMs = 10000;
-
-// Opens an answers file for reading, retrying an interrupted open, never waiting for a FIFO's
-// writer: the descriptor, or -1 with errno set. With `nonblocking` the descriptor stays
-// non-blocking (for reading with a time limit).
-int open_answers_file(const std::string& path, bool nonblocking = false);
-
-// The run-time error of an answers file that could not be opened (errno `err`): 2, "file not
-// found", for a missing one; the other failures as for the report file.
-int answers_file_code(int err);
-
-// Why the answers file could not be opened (errno `err`):
-//   файл ответов "missing.txt": нет такого файла или папки
-std::string answers_file_failure(std::string_view name, int err);
-
 // The lines of a classic run that ended early, CP866, each a whole line of standard error. A file
 // name goes in as the line holds it.
 //   gustlife: вывод на консоль не удался: нет места на устройстве.
@@ -65,11 +34,6 @@ std::string answers_line(const io::AnswerReader& in, int question);
 std::string error_line(int code);
 //   gustlife: расчет не выполнен, ответы вне области расчета: 2 (см. вывод программы).
 std::string refused_line(std::size_t broken_rules);
-// The warning about answers read as CP866 whose texts look like UTF-8 (a file's name as the line
-// holds it; an empty name for the answers on standard input):
-//   gustlife: предупреждение: файл ответов "x.txt": похоже на UTF-8: запустите с -u.
-//   gustlife: предупреждение: ответы на входе программы: похоже на UTF-8: запустите с -u.
-std::string answers_utf8_line(std::string_view name);
 // The line of a completed run at a terminal, after the summary: where the report went and, when
 // the final Enter is read from the keyboard, that the program waits for it.
 //   gustlife: полный отчет записан в файл kavrel.out; нажмите Enter, чтобы закончить.

@@ -4,9 +4,10 @@
 // CalcState. The library keeps all of its own names inside namespace gustlife, so these link
 // beside it without a clash, and each is called so that the linker has to resolve it.
 //
-// Run with the path of the expected report of examples/band_split_10km.txt; exits 0 when the
-// library's report of those answers is that file's bytes and every name of this program is its
-// own.
+// Run with the path of the expected report of examples/band_split_10km.txt and, optionally, the
+// path of that answers file; exits 0 when the library's report of those answers (as written here,
+// or as parse_answers reads them from the file) is that report's bytes, the classic run's of the
+// same file, and every name of this program is its own.
 #include <gustlife/gustlife.h>
 #include <unistd.h>
 
@@ -72,7 +73,7 @@ namespace run_error {
 }  // namespace run_error
 
 int main(int argc, char** argv) {
-  if (argc != 2) run_error::raise(64, 0);
+  if (argc != 2 && argc != 3) run_error::raise(64, 0);
   gustlife::Answers a;
   a.NAME = "Ivanov";
   a.DATE = "22.12.2026";
@@ -80,6 +81,17 @@ int main(int argc, char** argv) {
   a.SKR = 200, a.CYA = 5, a.GO0 = 100, a.GOK = 70, a.HC = 10, a.VC = 800;
   a.TNAB = 0.5, a.TKR = 3, a.TCN = 0.5, a.NNAD = 4, a.NYEXP = 2.5, a.KEF = 3;
   a.PRM = 2, a.SN1 = 80;
+  if (argc == 3) {
+    std::ifstream in(argv[2], std::ios::binary);
+    std::ostringstream bytes;
+    bytes << in.rdbuf();
+    const gustlife::ParsedAnswers parsed = gustlife::parse_answers(bytes.str());
+    if (!parsed) {
+      std::fprintf(stderr, "%s: answer %d not read\n", argv[2], parsed.question);
+      return 1;
+    }
+    a = parsed.answers;
+  }
   const gustlife::Result r = gustlife::calculate(a);
 
   driver::calculate(state);

@@ -63,46 +63,4 @@ std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexce
   return n;
 }
 
-// One code per kind of failure, fixed so that a script that tests them keeps working: 2..5 file,
-// path, handles, access; 101 an incomplete write or a full disk; 150 a write-protected medium;
-// 152 a device that is not ready; 6 a closed handle, 100 a failed read, 109 a closed pipe, 199
-// any other.
-int io_code(int err, IoOp op) {
-  switch (err) {
-    case ENOENT:
-    case ENOTDIR:
-    case ELOOP:
-    case ENAMETOOLONG:
-      return 3;
-    case EMFILE:
-    case ENFILE:
-      return 4;
-    case EACCES:
-    case EPERM:
-    case EISDIR:
-    case ETXTBSY:
-    case EEXIST:
-    case EBUSY:
-      return 5;
-    case EBADF:
-      return 6;
-    case ENOSPC:
-    case EDQUOT:
-    case EFBIG:
-      return 101;
-    case EPIPE:
-      return 109;
-    case EROFS:
-      return 150;
-    case ENXIO:
-    case ENODEV:
-    case ENOMEDIUM:
-      return 152;
-    case EIO:
-      return op == IoOp::kRead ? 100 : 101;
-    default:
-      return op == IoOp::kRead ? 100 : 199;
-  }
-}
-
 }  // namespace gustlife::run_error

@@ -21,6 +21,8 @@
 #include <cstddef>
 #include <cstdint>
 
+#include "output/errors/error_codes.h"
+
 namespace gustlife::run_error {
 
 struct RunError {
@@ -48,9 +50,5 @@ class Frame {
 // a run that ran out of memory can report it too); returns its length.
 constexpr std::size_t kReportTextMax = 44 + 13 * RunError::kDepthMax;
 std::size_t format_report(const RunError& e, char (&buf)[kReportTextMax]) noexcept;
-
-// Error codes of file and console failures, from this system's errno values.
-enum class IoOp { kCreate, kWrite, kRead };
-int io_code(int err, IoOp op);
 
 }  // namespace gustlife::run_error

@@ -11,8 +11,6 @@
 
 #include "common/ext.h"
 #include "output/encoding/cp866.h"
-#include "output/errors/code_sites.h"
-#include "output/errors/run_error.h"
 #include "output/forms/text_forms.h"
 #include "output/language/language.h"
 #include "output/report/report_lines.h"
@@ -107,11 +105,19 @@ double regime_damage_shown(double MDC) {
 }
 
 void write(const CalcState& s, io::LineSink& out) {  // OUT2
+  // Each section entered on the sink for the time of its lines, left also when a line fails.
+  struct InSection {
+    io::LineSink& out;
+    InSection(io::LineSink& o, int k) : out(o) { out.enter_section(k); }
+    ~InSection() { out.leave_section(); }
+    InSection(const InSection&) = delete;
+    InSection& operator=(const InSection&) = delete;
+  };
   std::string l;
   l.reserve(128);
   const Item* it = std::begin(kReport);
   while (it != std::end(kReport)) {
-    run_error::Frame f(site::report_section(it->section));
+    InSection in(out, it->section);
     it = write_section(s, out, it, l);
   }
 }

@@ -9,6 +9,11 @@ namespace gustlife::io {
 class LineSink {
  public:
   virtual void line(std::string_view text) = 0;  // one line; the sink adds its CR LF
+  // The writer of a text enters its section k (1..) before the section's lines and leaves it
+  // after them, so that a sink that can fail may say in which section it did (the report file
+  // does); a string ignores them.
+  virtual void enter_section(int /*k*/) {}
+  virtual void leave_section() noexcept {}
 
  protected:
   ~LineSink() = default;

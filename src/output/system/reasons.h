@@ -3,13 +3,10 @@
 
 #include <string>
 
+#include "output/errors/error_codes.h"
 #include "output/system/out_file.h"
 
 namespace gustlife::io {
-
-// A short CP866 phrase for errno `err`: "диск заполнен" for ENOSPC, "нет прав доступа" for
-// EACCES; the system's own text for the rare others.
-std::string system_reason(int err);
 
 // The reason an output file was not written: the rule that refused it ("файл только для чтения",
 // "символическая ссылка чужого пользователя в общей папке", "файл занят другим запуском

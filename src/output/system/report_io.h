@@ -26,9 +26,11 @@
 #include <sys/types.h>
 
 #include <cstdint>
+#include <optional>
 #include <string>
 #include <string_view>
 
+#include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/system/line_sink.h"
 #include "output/system/out_file.h"
@@ -48,6 +50,9 @@ class ReportFile final : public LineSink {
   void begin();
   // Appends one line and its CR LF (converted to UTF-8 in UTF-8 mode).
   void line(std::string_view text) override;
+  // A failure while section k of the report is written names the section among its locations.
+  void enter_section(int k) override { section_.emplace(site::report_section(k)); }
+  void leave_section() noexcept override { section_.reset(); }
   // Writes out what the buffer holds, cuts the file to the bytes written, closes it, lets the
   // held signals through.
   void close();
@@ -73,6 +78,7 @@ class ReportFile final : public LineSink {
   std::string buf_;  // bytes written but not yet handed to the system
   int errno_ = 0;
   Refusal refusal_ = Refusal::kNone;
+  std::optional<run_error::Frame> section_;
 };
 
 }  // namespace gustlife::io
