@@ -11,6 +11,7 @@
 #include "server/json_answers.h"
 #include "server/log.h"
 #include "server/pages.h"
+#include "server/practice.h"
 #include "server/texts.h"
 
 namespace gustlife::server {
@@ -86,7 +87,7 @@ void get_form(const Request& req, Response& res) {
   res.set(form_page(t, nullptr), kHtml);
 }
 
-void post_form(const Request& req, Response& res, Drawings& drawings) {
+void post_form(const Request& req, Response& res, Drawings& drawings, bool practice) {
   if (multipart(req, res)) return;
   const std::string& body = req.body;
   if (media_type(req) != "application/x-www-form-urlencoded") {
@@ -114,6 +115,13 @@ void post_form(const Request& req, Response& res, Drawings& drawings) {
                       "Расчет выполнен, но страница с рисунками не построена: " + d.why +
                           ". Отчет можно скачать: /download/kavrel.out"),
             kHtml);
+    return;
+  }
+  if (practice) {
+    // The practice page replaces the worked calculation with its exercise: made for the request.
+    res.set(
+        practice_result_page(result_page(d.files->at("page.html"), typed), answers_query(typed)),
+        kHtml);
     return;
   }
   // The drawn page's own bytes are sent as they are, with this flight's links put between
@@ -261,11 +269,11 @@ void api_batch(const Request& req, Response& res) {
 
 }  // namespace
 
-void add_routes(Routes& routes, Drawings& drawings) {
+void add_routes(Routes& routes, Drawings& drawings, bool practice) {
   routes.on_error([](const Request& req, Response& res, int status, std::string_view title,
                      std::string_view text) { fail(req, res, status, title, text); });
-  const auto form = [&drawings](const Request& req, Response& res) {
-    post_form(req, res, drawings);
+  const auto form = [&drawings, practice](const Request& req, Response& res) {
+    post_form(req, res, drawings, practice);
   };
   routes.add({"GET", "/", Match::kExact, 0, get_form});
   routes.add({"POST", "/", Match::kExact, kFormBodyMax, form});
@@ -274,6 +282,10 @@ void add_routes(Routes& routes, Drawings& drawings) {
               [&drawings](const Request& req, Response& res) { download(req, res, drawings); }});
   routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});
   routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, api_batch});
+  if (practice) {
+    routes.add({"GET", "/practice", Match::kExact, 0, practice_get});
+    routes.add({"POST", "/practice", Match::kExact, kFormBodyMax, practice_post});
+  }
   routes.add({"GET", "/healthz", Match::kExact, 0,
               [](const Request&, Response& res) { res.set("ok\n", "text/plain; charset=utf-8"); }});
 }
