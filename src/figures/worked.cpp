@@ -143,10 +143,31 @@ struct Step {
   std::string symbol;          // HTML: "V<sub>i</sub>"
   std::string in_report = "";  // the report's form of the result, "" if it has none
   std::string scale = "";      // what the report's number is of the result: "1e8" for d·10⁸
+  bool by_hand = true;         // false for the long sums, which an exercise shows worked
 };
 
+// The steps of a section being written, for worked_steps(): the steps so far and where the text
+// after the last one starts. Steps are numbered in the order of the page.
+struct Collector {
+  std::vector<WorkedStep>* steps = nullptr;
+  std::size_t mark = 0;
+  int count = 0;
+};
+thread_local Collector collector;
+
+// The power of ten of the last digit `digits` significant digits of v show: 145.766 -> -3.
+int last_digit_power(double v, int digits) {
+  if (!std::isfinite(v) || v == 0) return -digits;
+  std::string t;
+  text::put_scientific(t, v, digits + 7);
+  return std::stoi(t.substr(t.find('E') + 1)) - (digits - 1);
+}
+
 void put(std::string& out, const Step& s) {
-  out += "<div class=\"step\">\n<p class=\"what\">" + s.title + "</p>\n<p class=\"eq\">";
+  const std::string id = "s" + std::to_string(++collector.count);
+  const std::size_t start = out.size();
+  out += "<div class=\"step\" id=\"" + id + "\">\n<p class=\"what\">" + s.title +
+         "</p>\n<p class=\"eq\">";
   out += "<math class=\"formula\" display=\"inline\">" + s.formula + "</math>";
   out +=
       "<span class=\"eqs\">=</span><math class=\"sub\" display=\"inline\">" + s.numbers + "</math>";
@@ -161,6 +182,28 @@ void put(std::string& out, const Step& s) {
            xml_text(s.in_report) + "</b></span>";
   }
   out += "</p>\n</div>\n";
+  if (collector.steps != nullptr) {
+    WorkedStep w;
+    w.id = id;
+    w.before = out.substr(collector.mark, start - collector.mark);
+    w.whole = out.substr(start);
+    w.title = s.title;
+    w.formula = s.formula;
+    w.numbers = s.numbers;
+    w.unit = s.unit;
+    w.symbol = s.symbol;
+    w.result = s.result;
+    w.last_digit = last_digit_power(s.result, kResultDigits);
+    w.by_hand = s.by_hand;
+    collector.steps->push_back(std::move(w));
+    collector.mark = out.size();
+  }
+}
+
+// A step that an exercise shows worked: a long sum, the fit, the level search.
+void put_worked(std::string& out, Step s) {
+  s.by_hand = false;
+  put(out, s);
 }
 
 void note(std::string& out, const std::string& html) {
@@ -793,10 +836,10 @@ void total_steps(std::string& out, const gustlife::Result& r) {
   for (int j = 1; j <= r.KJ; ++j)
     terms.push_back(num(r.regimes[static_cast<std::size_t>(j - 1)].MDC));
   sum = mi("dc") + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" + sub("d", "j");
-  put(out, {"Повреждение за полет от порывов: сумма повреждений режимов d<sub>j</sub> (каждое — "
-            "сумма " +
-                integer(static_cast<long>(r.MNY.size())) + " клеток своего режима)",
-            sum, rows_of(terms, 4), r.DC, "", "dc", sci(r.DC, 12)});
+  put_worked(out, {"Повреждение за полет от порывов: сумма повреждений режимов d<sub>j</sub> "
+                   "(каждое — сумма " +
+                       integer(static_cast<long>(r.MNY.size())) + " клеток своего режима)",
+                   sum, rows_of(terms, 4), r.DC, "", "dc", sci(r.DC, 12)});
 }
 
 void fit_steps(std::string& out, const gustlife::Result& r) {
@@ -825,22 +868,22 @@ void fit_steps(std::string& out, const gustlife::Result& r) {
   note(out, "Суммы по n = " + integer(r.KIJ) +
                 " точкам, x = Δn, y = ln N: Σxy, Σy, Σx, Σx² — в формуле ниже.");
   const M n = mn(integer(r.KIJ));
-  put(out, {"Параметр c закона превышения: обратный наклон прямой",
-            mi("c") + mo("=") +
-                frac(frac(mi("Σx") + kTimes + mi("Σx"), mi("n")) + kMinus + mi("Σx²"),
-                     mi("Σxy") + kMinus + frac(mi("Σx") + kTimes + mi("Σy"), mi("n"))),
-            frac(frac(num(A3, kSumDigits) + kTimes + num(A3, kSumDigits), n) + kMinus +
-                     num(A4, kSumDigits),
-                 num(A1, kSumDigits) + kMinus +
-                     frac(num(A3, kSumDigits) + kTimes + num(A2, kSumDigits), n)),
-            r.C1, "", "c", fixed(r.C1, 3)});
-  put(out,
-      {"Число превышений нулевого уровня за полет",
-       sub("F", "o") + mo("=") +
-           fn("exp", frac(mi("Σy"), mi("n")) + kPlus + frac(mi("Σx"), mi("c") + kTimes + mi("n"))),
-       fn("exp", frac(num(A2, kSumDigits), n) + kPlus +
-                     frac(num(A3, kSumDigits), num(r.C1, kSumDigits) + kTimes + n)),
-       r.FO1, "циклов за полет", "F<sub>o</sub>", fixed(r.FO1, 2)});
+  put_worked(out, {"Параметр c закона превышения: обратный наклон прямой",
+                   mi("c") + mo("=") +
+                       frac(frac(mi("Σx") + kTimes + mi("Σx"), mi("n")) + kMinus + mi("Σx²"),
+                            mi("Σxy") + kMinus + frac(mi("Σx") + kTimes + mi("Σy"), mi("n"))),
+                   frac(frac(num(A3, kSumDigits) + kTimes + num(A3, kSumDigits), n) + kMinus +
+                            num(A4, kSumDigits),
+                        num(A1, kSumDigits) + kMinus +
+                            frac(num(A3, kSumDigits) + kTimes + num(A2, kSumDigits), n)),
+                   r.C1, "", "c", fixed(r.C1, 3)});
+  put_worked(out, {"Число превышений нулевого уровня за полет",
+                   sub("F", "o") + mo("=") +
+                       fn("exp", frac(mi("Σy"), mi("n")) + kPlus +
+                                     frac(mi("Σx"), mi("c") + kTimes + mi("n"))),
+                   fn("exp", frac(num(A2, kSumDigits), n) + kPlus +
+                                 frac(num(A3, kSumDigits), num(r.C1, kSumDigits) + kTimes + n)),
+                   r.FO1, "циклов за полет", "F<sub>o</sub>", fixed(r.FO1, 2)});
 }
 
 void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) {
@@ -877,10 +920,10 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
            fixed(kGagStep, 4) + ", " + fixed(2 * kGagStep, 4) +
            ", ... и останавливается на первом, где порывов не больше "
            "порога.");
-  put(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
-                ", первого проверенного уровня (шаг " + fixed(kGagStep, 4) +
-                "), где их не больше " + fixed(kGagThreshold, 3),
-            formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
+  put_worked(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
+                       ", первого проверенного уровня (шаг " + fixed(kGagStep, 4) +
+                       "), где их не больше " + fixed(kGagThreshold, 3),
+                   formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
   if (pass > 1) {
     const double before = fatigue::stored_level(pass - 2);
     note(out, "На уровень ниже, при Δn = " + fixed(before, 4) + ", порывов за полет " +
@@ -930,7 +973,17 @@ void life_steps(std::string& out, const gustlife::Result& r) {
 
 }  // namespace
 
+std::vector<WorkedStep> worked_steps(const gustlife::Result& r) {
+  std::vector<WorkedStep> steps;
+  collector = {&steps, 0, 0};
+  (void)worked_section(r);
+  collector = {};
+  return steps;
+}
+
 std::string worked_section(const gustlife::Result& r, int follow) {
+  collector.count = 0;
+  collector.mark = 0;
   std::string out = "<section id=\"worked\">\n<h2>Ход расчета</h2>\n";
   out +=
       "<p>Каждый шаг — формула, та же формула с числами этого полета и результат. Числа "

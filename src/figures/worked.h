@@ -16,10 +16,26 @@
 #pragma once
 
 #include <string>
+#include <vector>
 
 #include "gustlife/gustlife.h"
 
 namespace gustlife::figures {
+
+// One step of the section as an exercise asks it: its id ("s7", numbered in the page's order, the
+// id of its element on the page), the section's markup since the step before (headings, notes),
+// its title, formula and substituted numbers (MathML content), the calculation's result and the
+// power of ten of the last digit the page shows it with (145.766 -> -3), and the step whole as
+// the page shows it. The long sums, the fit and the level search are not asked but shown.
+struct WorkedStep {
+  std::string id, before, title, formula, numbers, unit, symbol, whole;
+  double result = 0;
+  int last_digit = 0;
+  bool by_hand = true;
+};
+
+// The steps of the section of worked_section(r), in its order.
+std::vector<WorkedStep> worked_steps(const gustlife::Result& r);
 
 // The section of a calculated flight, following its most damaging regime and cell; with `follow`
 // 1..KJ, that regime and its most damaging class instead (for a check of every regime's steps).

@@ -11,6 +11,7 @@
 #include "server/json_answers.h"
 #include "server/log.h"
 #include "server/pages.h"
+#include "server/practice.h"
 #include "server/texts.h"
 
 namespace gustlife::server {
@@ -86,7 +87,7 @@ void get_form(const Request& req, Response& res) {
   res.set(form_page(t, nullptr), kHtml);
 }
 
-void post_form(const Request& req, Response& res, Drawings& drawings) {
+void post_form(const Request& req, Response& res, Drawings& drawings, bool practice) {
   if (multipart(req, res)) return;
   const std::string& body = req.body;
   if (media_type(req) != "application/x-www-form-urlencoded") {
@@ -121,8 +122,9 @@ void post_form(const Request& req, Response& res, Drawings& drawings) {
   {
     std::lock_guard<std::mutex> lock(d.made->mutex);
     if (!d.made->bytes || d.made->key != query) {
-      d.made->bytes =
-          std::make_shared<const std::string>(result_page(d.files->at("page.html"), typed));
+      std::string page = result_page(d.files->at("page.html"), typed);
+      if (practice) page = practice_result_page(page, query);
+      d.made->bytes = std::make_shared<const std::string>(std::move(page));
       d.made->key = query;
     }
     res.shared = d.made->bytes;
@@ -263,11 +265,11 @@ void api_batch(const Request& req, Response& res) {
 
 }  // namespace
 
-void add_routes(Routes& routes, Drawings& drawings) {
+void add_routes(Routes& routes, Drawings& drawings, bool practice) {
   routes.on_error([](const Request& req, Response& res, int status, std::string_view title,
                      std::string_view text) { fail(req, res, status, title, text); });
-  const auto form = [&drawings](const Request& req, Response& res) {
-    post_form(req, res, drawings);
+  const auto form = [&drawings, practice](const Request& req, Response& res) {
+    post_form(req, res, drawings, practice);
   };
   routes.add({"GET", "/", Match::kExact, 0, get_form});
   routes.add({"POST", "/", Match::kExact, kFormBodyMax, form});
@@ -276,6 +278,10 @@ void add_routes(Routes& routes, Drawings& drawings) {
               [&drawings](const Request& req, Response& res) { download(req, res, drawings); }});
   routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});
   routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, api_batch});
+  if (practice) {
+    routes.add({"GET", "/practice", Match::kExact, 0, practice_get});
+    routes.add({"POST", "/practice", Match::kExact, kFormBodyMax, practice_post});
+  }
   routes.add({"GET", "/healthz", Match::kExact, 0,
               [](const Request&, Response& res) { res.set("ok\n", "text/plain; charset=utf-8"); }});
 }

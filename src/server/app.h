@@ -10,6 +10,8 @@
 //                              summary: with its tables, as batch's --json-tables)
 //   POST /api/v1/batch         a list of them in, the batch's JSON document out
 //   GET  /healthz              "ok"
+//   GET, POST /practice        with --practice only: the worked calculation as an exercise
+//                              (server/practice.h); the result page then links to it instead
 #pragma once
 
 #include <cstddef>
@@ -24,6 +26,6 @@ inline constexpr std::size_t kApiBodyMax = std::size_t{1024} * 1024;
 inline constexpr std::size_t kBatchFlightsMax = 1000;
 
 // The routes' table (one line a route, in add_routes) and the error pages.
-void add_routes(Routes& routes, Drawings& drawings);
+void add_routes(Routes& routes, Drawings& drawings, bool practice = false);
 
 }  // namespace gustlife::server

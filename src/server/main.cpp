@@ -23,6 +23,7 @@
 #include "server/drawing.h"
 #include "server/listener.h"
 #include "server/log.h"
+#include "server/practice.h"
 
 namespace gustlife::server {
 namespace {
@@ -55,6 +56,8 @@ constexpr std::string_view kHelp =
     "                          от первого байта (10), иначе ответ 408\n"
     "      --write-timeout С   клиент, который С секунд не берет ответ (10), отключается;\n"
     "                          весь ответ должен быть взят за 12*С секунд (не меньше 120)\n"
+    "      --practice          режим упражнения: ход расчета не показан сразу, студент\n"
+    "                          решает его шаги сам и сервер проверяет каждый (/practice)\n"
     "\n"
     "Сервер не пишет файлов и ничего никуда не отправляет. В стандартный поток ошибок - строка\n"
     "на запрос: время, метод, путь, код ответа, длительность от первого байта запроса,\n"
@@ -133,6 +136,8 @@ int run(int argc, char** argv) {
   ListenSettings ls;
   app.add_option("--connections", ls.connections);
   app.add_option("--per-client", ls.per_client);
+  bool practice = false;
+  app.add_flag("--practice", practice);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -189,7 +194,8 @@ int run(int argc, char** argv) {
   ds.waiting = 4 * drawings;
   Drawings figures(ds);
   Routes routes;
-  add_routes(routes, figures);
+  if (practice) practice_start();
+  add_routes(routes, figures, practice);
   Listener listener(routes, ls);
   std::string error;
   if (!listener.open(&error)) {
