@@ -68,7 +68,8 @@ add_custom_target(gustlife_packaging_files ALL DEPENDS ${gustlife_gz_files})
 # Russian one, and the example answer files.
 install(FILES README.md DESTINATION ${gustlife_doc} COMPONENT programs)
 install(DIRECTORY docs/ DESTINATION ${gustlife_doc}/docs COMPONENT programs
-        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE PATTERN "ru" EXCLUDE)
+        FILES_MATCHING PATTERN "*.md" PATTERN "*.png" PATTERN "man" EXCLUDE PATTERN "ru" EXCLUDE
+        PATTERN "en" EXCLUDE)
 install(DIRECTORY docs/ru DESTINATION ${gustlife_doc} COMPONENT programs)
 install(FILES ${PROJECT_SOURCE_DIR}/examples/band_split_10km.txt
         ${PROJECT_SOURCE_DIR}/examples/cruise_12km.txt

@@ -1,4 +1,6 @@
-# The message catalogs of the languages besides Russian: po/LANG.po, compiled by msgfmt --check
+# The message catalogs of the languages besides Russian, and the English user's guide.
+#
+# The catalogs: po/LANG.po, compiled by msgfmt --check
 # into LANG/LC_MESSAGES/gustlife.mo under the build's locale/ (where a program run from the build
 # tree finds it) and installed under share/locale. The Russian texts are compiled into the
 # programs and need no catalog.
@@ -19,6 +21,11 @@ foreach(po ${gustlife_po_files})
     COMMENT "Compiling the message catalog po/${language}.po"
     VERBATIM)
   list(APPEND gustlife_catalogs ${folder}/gustlife.mo)
-  install(FILES ${folder}/gustlife.mo DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES)
+  install(FILES ${folder}/gustlife.mo DESTINATION ${CMAKE_INSTALL_LOCALEDIR}/${language}/LC_MESSAGES
+          COMPONENT programs)
 endforeach()
 add_custom_target(gustlife_catalogs ALL DEPENDS ${gustlife_catalogs})
+
+# The user's guide in English, beside the Russian one: share/doc/gustlife/en/README.md.
+install(FILES ${PROJECT_SOURCE_DIR}/docs/en/README.md
+        DESTINATION ${CMAKE_INSTALL_DATAROOTDIR}/doc/gustlife/en COMPONENT programs)

@@ -243,6 +243,30 @@ TEST(EnglishRun, ReportInEnglish) {
   EXPECT_EQ(r.report, read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.en.kavrel"));
 }
 
+// The subcommands' own lines in English: solve's result, batch's count of flights not calculated
+// and the reason in its status column.
+TEST(EnglishRun, Subcommands) {
+  TempDir dir;
+  write_file(dir.path() / "flight.txt", example("band_split_10km"));
+  write_file(dir.path() / "short.txt", "A\n");
+  const ProgramRun solve = run_program(
+      dir.path(), "", with_args({"solve", "flight.txt", "--life", "20000", "--lang", "en"}));
+  EXPECT_EQ(solve.exit_code, 0);
+  EXPECT_EQ(solve.console.rfind("Required life: 20000 flights\nSN1 = 77.0514 MPa (the stress at "
+                                "unit load factor)\n",
+                                0),
+            0u)
+      << solve.console;
+  const ProgramRun batch =
+      run_program(dir.path(), "", with_args({"--lang", "en", "batch", "--", "short.txt"}));
+  EXPECT_EQ(batch.exit_code, 1);
+  EXPECT_NE(batch.console.find("error 106: the answers ended before question 4 (wing area)"),
+            std::string::npos)
+      << batch.console;
+  EXPECT_EQ(batch.errors,
+            "gustlife: flights not calculated: 1 of 1 (the reasons in the status column).\n");
+}
+
 }  // namespace
 
 }  // namespace gustlife

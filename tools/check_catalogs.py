@@ -18,6 +18,8 @@ STRING = r'"(?:[^"\\]|\\.)*"'
 STRINGS = r'(?:%s\s*)+' % STRING
 CALL = re.compile(r'\b(?:tr866|tr|said)\(\s*(%s)(_866)?\s*[,)]' % STRINGS)
 CALL_NAME = re.compile(r'\b(?:tr866|tr|said)\(\s*(?:\w+::)*(k\w+)(?:\[[^\]]*\])?\s*\)')
+# A constant chosen in the call: lang::tr866(a ? kOne : kOther).
+CALL_CHOICE = re.compile(r'\b(?:tr866|tr|said)\([^;?]*\?\s*(k\w+)\s*:\s*(k\w+)\s*\)')
 DEFINITION = r'\b%s\s*(?:\[\d*\])?\s*=\s*'
 TABLE_ROW = re.compile(r'\{\s*"(\w+)",\s*(%s),\s*(%s),' % (STRINGS, STRINGS))
 MATERIAL = re.compile(r'\b(kMaterialLine|kMaterialPrompt|kMaterialSubject)\s*=\s*(%s);' % STRINGS)
@@ -50,6 +52,8 @@ def used_texts(root):
         for m in CALL.finditer(text):
             texts.setdefault(("", unquote(m.group(1))), path)
         names = set(CALL_NAME.findall(text)) | set(USAGE.findall(text))
+        for pair in CALL_CHOICE.findall(text):
+            names |= set(pair)
         for name in names:
             pattern = DEFINITION % name + r'(\{[^}]*\}|%s)' % STRINGS
             d = re.search(pattern, text) or re.search(pattern, everything)

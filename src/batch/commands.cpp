@@ -20,6 +20,7 @@
 #include "output/errors/run_error.h"
 #include "output/forms/text_forms.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::batch {
@@ -56,14 +57,16 @@ void say_interruption(const Common& c) {
       ": таблица на стандартном выводе не закончена, незаконченные файлы не записаны, прежние "
       "остались как были.\n"_866;
   constexpr std::string_view kUnfinished = " - таблица не закончена\n"_866;
-  const std::string_view after = c.csv.empty() ? kAfterOutput : kAfterFiles;
+  const std::string_view before = lang::tr866(kBefore);
+  const std::string_view unfinished = lang::tr866(kUnfinished);
+  const std::string_view after = lang::tr866(c.csv.empty() ? kAfterOutput : kAfterFiles);
   const bool utf8 = c.diagnostics && c.diagnostics->utf8();
   // At a terminal the line starts on a line of its own, after a progress line or the ^C.
   const std::string start = ::isatty(2) == 1 ? "\n" : "";
-  io::remove_temporaries_on_signals(start + (utf8 ? cp866::to_utf8(kBefore) : std::string(kBefore)),
+  io::remove_temporaries_on_signals(start + (utf8 ? cp866::to_utf8(before) : std::string(before)),
                                     utf8 ? cp866::to_utf8(after) : std::string(after));
   if (c.csv.empty())
-    io::mark_standard_output_on_signals(cp866::to_utf8(kBefore), cp866::to_utf8(kUnfinished));
+    io::mark_standard_output_on_signals(cp866::to_utf8(before), cp866::to_utf8(unfinished));
 }
 
 // A table on standard output that is complete, or failed with a line of its own, is left as it is.
@@ -81,17 +84,18 @@ int open_tables(const Common& c, Output& csv, Output& json,
     for (const std::string& input : inputs) {
       if (io::same_file(*path, input)) {
         say(c.diagnostics, text::Line()
-                               .text("gustlife: файл таблицы \""_866)
+                               .text(lang::tr866("gustlife: файл таблицы \""_866))
                                .text(cp866::from_utf8(*path))
-                               .text("\" - это файл ответов \""_866)
+                               .text(lang::tr866("\" - это файл ответов \""_866))
                                .text(cp866::from_utf8(input))
-                               .text("\"; таблица не записана."_866)
+                               .text(lang::tr866("\"; таблица не записана."_866))
                                .str());
         return kSameFileCode;
       }
     }
     if (const int err = output->open(*path)) {
-      say(c.diagnostics, file_line("файл таблицы"_866, *path, "", err, output->refusal()));
+      say(c.diagnostics,
+          file_line(lang::tr866("файл таблицы"_866), *path, "", err, output->refusal()));
       return run_error::io_code(err, run_error::IoOp::kCreate);
     }
   }
@@ -107,22 +111,22 @@ int ending(const Common& c, const Output& csv, const Output& json, const Tally& 
     if (err == 0) continue;
     if (out->path().empty())
       say(c.diagnostics, text::Line()
-                             .text("gustlife: вывод таблицы не удался: "_866)
+                             .text(lang::tr866("gustlife: вывод таблицы не удался: "_866))
                              .text(io::system_reason(err))
                              .text(".")
                              .str());
     else
-      say(c.diagnostics,
-          file_line("файл таблицы"_866, out->path(), "запись не удалась: "_866, err));
+      say(c.diagnostics, file_line(lang::tr866("файл таблицы"_866), out->path(),
+                                   lang::tr866("запись не удалась: "_866), err));
     return run_error::io_code(err, run_error::IoOp::kWrite);
   }
   if (o.not_computed != 0)
     say(c.diagnostics, text::Line()
-                           .text("gustlife: не рассчитано полетов: "_866)
+                           .text(lang::tr866("gustlife: не рассчитано полетов: "_866))
                            .integer(static_cast<long>(o.not_computed), 0)
-                           .text(" из "_866)
+                           .text(lang::tr866(" из "_866))
                            .integer(static_cast<long>(rows), 0)
-                           .text(" (причины в столбце status)."_866)
+                           .text(lang::tr866(" (причины в столбце status)."_866))
                            .str());
   return o.not_computed != 0 || o.reports_failed != 0 || other_failure ? kNotAllComputedCode : 0;
 }
@@ -169,7 +173,7 @@ int run_batch(const BatchSettings& s) {
   if (!s.reports_dir.empty()) {
     io::FileRefusal why = io::FileRefusal::kNone;
     if (const int err = io::make_folders(s.reports_dir, &why)) {
-      say(c.diagnostics, file_line("папка отчетов"_866, s.reports_dir, "", err, why));
+      say(c.diagnostics, file_line(lang::tr866("папка отчетов"_866), s.reports_dir, "", err, why));
       return run_error::io_code(err, run_error::IoOp::kCreate);
     }
     t.reports_dir = s.reports_dir;
@@ -248,9 +252,9 @@ std::string smaller_tables(const gustlife::Answers& base, const SweepSettings& s
   for (const auto& [smaller, name] :
        {std::pair{JsonTables::kSummary, "summary"}, std::pair{JsonTables::kNone, "none"}}) {
     if (smaller >= tables) continue;
-    l.text(first ? " С --json-tables "_866 : ", с --json-tables "_866)
+    l.text(first ? lang::tr866(" С --json-tables "_866) : lang::tr866(", с --json-tables "_866))
         .text(name)
-        .text(first ? " он займет около "_866 : " около "_866)
+        .text(first ? lang::tr866(" он займет около "_866) : lang::tr866(" около "_866))
         .text(cp866::from_utf8(approximate_size(
             static_cast<double>(json_size_estimate(base, s.file, s.ranges, smaller)))));
     first = false;
@@ -270,20 +274,20 @@ int run_sweep(const SweepSettings& s) {
       const long rows = grid_size(s.ranges);
       say(c.diagnostics,
           text::Line()
-              .text("gustlife: документ JSON \""_866)
+              .text(lang::tr866("gustlife: документ JSON \""_866))
               .text(cp866::from_utf8(c.json))
-              .text("\" займет около "_866)
+              .text(lang::tr866("\" займет около "_866))
               .text(cp866::from_utf8(approximate_size(static_cast<double>(size))))
               .text(" ("_866)
               .integer(rows, 0)
-              .text(" строк по "_866)
+              .text(lang::tr866(" строк по "_866))
               .text(cp866::from_utf8(
                   approximate_size(static_cast<double>(size) / static_cast<double>(rows))))
-              .text("), больше "_866)
+              .text(lang::tr866("), больше "_866))
               .text(cp866::from_utf8(approximate_size(static_cast<double>(s.json_size_max))))
-              .text("; он не записан."_866)
+              .text(lang::tr866("; он не записан."_866))
               .text(smaller_tables(r.answers, s, c.json_tables))
-              .text(" Чтобы записать его, добавьте --force."_866)
+              .text(lang::tr866(" Чтобы записать его, добавьте --force."_866))
               .str());
       return kJsonTooLargeCode;
     }
@@ -340,25 +344,26 @@ constexpr double kStrengthMax[kMaterialLast + 1] = {0, 440, 460, 530, 1600, 1180
 std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, double flights) {
   std::vector<std::string> lines;
   const auto warn = [&lines](const text::Line& l) {
-    lines.push_back(text::Line().text("gustlife: предупреждение: "_866).text(l.str()).str());
+    lines.push_back(
+        text::Line().text(lang::tr866("gustlife: предупреждение: "_866)).text(l.str()).str());
   };
   if (flights > kLongestLife || x.found.TRES > kLongestLife)
     warn(
-        text::Line().text("ресурс больше 10^12 полетов: такого срока службы не бывает, "
-                          "результат лишен физического смысла."_866));
+        text::Line().text(lang::tr866("ресурс больше 10^12 полетов: такого срока службы не бывает, "
+                                      "результат лишен физического смысла."_866)));
   if (x.found.SN1 < kLeastStress)
     warn(text::Line()
-             .text("напряжение SN1 = "_866)
+             .text(lang::tr866("напряжение SN1 = "_866))
              .text(engineering(x.found.SN1))
-             .text(" МПа меньше 1 кПа: результат лишен физического смысла."_866));
+             .text(lang::tr866(" МПа меньше 1 кПа: результат лишен физического смысла."_866)));
   const double strength = is_material(a.PRM) ? kStrengthMax[a.PRM] : 0;
   if (strength > 0 && x.found.SN1 > strength)
     warn(text::Line()
-             .text("напряжение SN1 = "_866)
+             .text(lang::tr866("напряжение SN1 = "_866))
              .text(engineering(x.found.SN1))
-             .text(" МПа больше предела прочности материала (не выше "_866)
+             .text(lang::tr866(" МПа больше предела прочности материала (не выше "_866))
              .text(engineering(strength))
-             .text(" МПа): элемент разрушится в первом же полете."_866));
+             .text(lang::tr866(" МПа): элемент разрушится в первом же полете."_866)));
   return lines;
 }
 
@@ -413,7 +418,7 @@ int write_solution(const std::string& path, const std::string& bytes, io::Diagno
     err = file.failed_errno();
   }
   if (err == 0) return 0;
-  say(d, file_line("файл решения"_866, path, "", err));
+  say(d, file_line(lang::tr866("файл решения"_866), path, "", err));
   return run_error::io_code(err, run_error::IoOp::kWrite);
 }
 
@@ -432,19 +437,23 @@ int run_solve(const SolveSettings& s) {
       // Shortest round-trip digits or engineering form.
       const auto form = [&s](double v) { return s.precise ? shortest(v) : engineering(v); };
       text::Line o;
-      o.text("Требуемый ресурс: "_866).text(form(s.flights)).text(" полетов\n"_866);
+      o.text(lang::tr866("Требуемый ресурс: "_866))
+          .text(form(s.flights))
+          .text(lang::tr866(" полетов\n"_866));
       o.text("SN1 = ").text(form(x.found.SN1));
-      o.text(" МПа (напряжение при единичной перегрузке)\n"_866);
+      o.text(lang::tr866(" МПа (напряжение при единичной перегрузке)\n"_866));
       o.text("TRES = ")
           .text(form(x.found.TRES))
-          .text(" полетов (ресурс при этом напряжении)\n"_866);
-      o.text("SDIR = ").text(form(x.found.SDIR)).text(" МПа (директивное напряжение)\n"_866);
+          .text(lang::tr866(" полетов (ресурс при этом напряжении)\n"_866));
+      o.text("SDIR = ")
+          .text(form(x.found.SDIR))
+          .text(lang::tr866(" МПа (директивное напряжение)\n"_866));
       if (s.precise)
-        o.text("следующее число double: SN1 = "_866)
+        o.text(lang::tr866("следующее число double: SN1 = "_866))
             .text(shortest(x.above.SN1))
-            .text(" МПа, при нем TRES = "_866)
+            .text(lang::tr866(" МПа, при нем TRES = "_866))
             .text(shortest(x.above.TRES))
-            .text(" полетов, меньше требуемого\n"_866);
+            .text(lang::tr866(" полетов, меньше требуемого\n"_866));
       const std::string& out = o.str();
       if (!s.csv.empty()) {
         if (const int code =
@@ -458,7 +467,7 @@ int run_solve(const SolveSettings& s) {
       }
       if (const int err = io::write_all(1, s.texts_utf8 ? cp866::to_utf8(out) : out)) {
         say(s.diagnostics, text::Line()
-                               .text("gustlife: вывод на консоль не удался: "_866)
+                               .text(lang::tr866("gustlife: вывод на консоль не удался: "_866))
                                .text(io::system_reason(err))
                                .text(".")
                                .str());
@@ -470,30 +479,31 @@ int run_solve(const SolveSettings& s) {
     case Outcome::kRefused:
       for (const gustlife::Refusal& why : x.refusals)
         say(s.diagnostics, cp866::from_utf8(why.message));
-      say(s.diagnostics, l.text("расчет не выполнен, ответы вне области расчета: "_866)
+      say(s.diagnostics, l.text(lang::tr866("расчет не выполнен, ответы вне области расчета: "_866))
                              .integer(static_cast<long>(x.refusals.size()), 0)
                              .text(".")
                              .str());
       return driver::kDomainErrorCode;
     case Outcome::kNotPositive:
-      l.text("ресурс должен быть положительным конечным числом полетов, а не "_866).text(flights);
+      l.text(lang::tr866("ресурс должен быть положительным конечным числом полетов, а не "_866))
+          .text(flights);
       break;
     case Outcome::kNoLevel:
-      l.text(
+      l.text(lang::tr866(
           "уровень цикла ЗВЗ не найден (перегрузка больше 3.5), ресурс не определен ни при "
-          "каком напряжении"_866);
+          "каком напряжении"_866));
       break;
     case Outcome::kTooLong:
-      l.text("ресурс "_866)
+      l.text(lang::tr866("ресурс "_866))
           .text(flights)
-          .text(" полетов недостижим: наибольший конечный ресурс "_866);
-      l.text(shortest(x.reach)).text(" полетов"_866);
+          .text(lang::tr866(" полетов недостижим: наибольший конечный ресурс "_866));
+      l.text(shortest(x.reach)).text(lang::tr866(" полетов"_866));
       break;
     case Outcome::kTooShort:
-      l.text("ресурс "_866)
+      l.text(lang::tr866("ресурс "_866))
           .text(flights)
-          .text(" полетов недостижим: наименьший ненулевой ресурс "_866);
-      l.text(shortest(x.reach)).text(" полетов"_866);
+          .text(lang::tr866(" полетов недостижим: наименьший ненулевой ресурс "_866));
+      l.text(shortest(x.reach)).text(lang::tr866(" полетов"_866));
       break;
   }
   say(s.diagnostics, l.text(".").str());

@@ -16,6 +16,7 @@
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::batch {
@@ -35,7 +36,7 @@ std::string stored_report(const std::string& path, std::string_view bytes, std::
   io::FileRefusal why = io::FileRefusal::kNone;
   if (const int err = io::write_whole_file(path, bytes, &why)) {
     *failure = text::Line()
-                   .text("gustlife: файл отчета \""_866)
+                   .text(lang::tr866("gustlife: файл отчета \""_866))
                    .text(cp866::from_utf8(path))
                    .text("\": ")
                    .text(io::file_reason(why, err))

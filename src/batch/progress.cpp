@@ -8,6 +8,7 @@
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 
 namespace gustlife::batch {
@@ -25,16 +26,16 @@ Progress::Progress(std::size_t total, int fd, bool utf8)
 
 std::string Progress::text(std::size_t done, std::size_t total, double seconds) {
   text::Line l;
-  l.text("рассчитано "_866).integer(static_cast<long>(done), 0);
-  l.text(" из "_866).integer(static_cast<long>(total), 0);
+  l.text(lang::tr866("рассчитано "_866)).integer(static_cast<long>(done), 0);
+  l.text(lang::tr866(" из "_866)).integer(static_cast<long>(total), 0);
   l.text(" (").integer(static_cast<long>(total == 0 ? 100 : 100 * done / total), 0).text("%)");
   if (done > 0 && seconds > 0) {
     const double rate = static_cast<double>(done) / seconds;
-    l.text(", ").integer(std::lround(rate), 0).text(" в секунду"_866);
+    l.text(", ").integer(std::lround(rate), 0).text(lang::tr866(" в секунду"_866));
     const long left = std::lround(static_cast<double>(total - done) / rate);
-    l.text(", осталось "_866);
-    if (left >= 60) l.integer(left / 60, 0).text(" мин "_866);
-    l.integer(left % 60, 0).text(" с"_866);
+    l.text(lang::tr866(", осталось "_866));
+    if (left >= 60) l.integer(left / 60, 0).text(lang::tr866(" мин "_866));
+    l.integer(left % 60, 0).text(lang::tr866(" с"_866));
   }
   return l.str();
 }

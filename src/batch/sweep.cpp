@@ -9,6 +9,7 @@
 #include "batch/table.h"
 #include "common/answer_fields.h"
 #include "common/ext.h"
+#include "output/language/language.h"
 
 namespace gustlife::batch {
 namespace {
@@ -47,34 +48,37 @@ bool read_real(std::string_view t, double& v) {
 
 std::string parse_range(std::string_view text, Range& range) {
   const std::size_t eq = text.find('=');
-  if (eq == std::string_view::npos) return "нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6";
+  if (eq == std::string_view::npos)
+    return lang::said("нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6");
   const std::string_view name = text.substr(0, eq);
   const int question = question_named(name);
   if (question >= 1 && question <= 3)
-    return "ответ " + std::string(name) + " - текст, его нельзя менять по шагам";
+    return lang::said("ответ ") + std::string(name) +
+           lang::said(" - текст, его нельзя менять по шагам");
   if (question < 4 || question > 17)
-    return "неизвестный ответ " + std::string(name) +
-           " (нужен символ, например SN1, HC, VC, TKR, NNAD, PRM, или номер вопроса 4..17)";
+    return lang::said("неизвестный ответ ") + std::string(name) +
+           lang::said(
+               " (нужен символ, например SN1, HC, VC, TKR, NNAD, PRM, или номер вопроса 4..17)");
   const std::string_view values = text.substr(eq + 1);
   const std::size_t c1 = values.find(':');
   const std::size_t c2 = c1 == std::string_view::npos ? c1 : values.find(':', c1 + 1);
   if (c2 == std::string_view::npos || values.find(':', c2 + 1) != std::string_view::npos)
-    return "нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6";
+    return lang::said("нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6");
   Range r;
   r.question = question;
   if (!read_real(values.substr(0, c1), r.from) ||
       !read_real(values.substr(c1 + 1, c2 - c1 - 1), r.to))
-    return "ОТ и ДО должны быть конечными числами, например 60 или 2.5e-3";
+    return lang::said("ОТ и ДО должны быть конечными числами, например 60 или 2.5e-3");
   const std::string_view steps = values.substr(c2 + 1);
   const auto [end, ec] = std::from_chars(steps.data(), steps.data() + steps.size(), r.steps);
   if (steps.empty() || ec != std::errc() || end != steps.data() + steps.size() || r.steps < 1 ||
       r.steps > kSweepRowsMax)
-    return "ШАГОВ должно быть целым числом от 1 до 1000000";
+    return lang::said("ШАГОВ должно быть целым числом от 1 до 1000000");
   if (question == kMaterialQuestion) {
     for (long k = 0; k <= r.steps; ++k) {
       const double v = value_at(r, k);
       if (v != std::nearbyint(v) || std::fabs(v) > 32767)
-        return "код материала PRM принимает только целые значения, например PRM=1:5:4";
+        return lang::said("код материала PRM принимает только целые значения, например PRM=1:5:4");
     }
   }
   range = r;

@@ -1055,7 +1055,8 @@ std::string worked_section(const gustlife::Result& r, int follow) {
   gag_steps(out, r, s);
   out += "<h3>7. Ресурс и директивное напряжение</h3>\n";
   life_steps(out, r);
-  sensitivity_section(out, r, s);
+  // An exercise asks the steps only: the sensitivity's 26 more calculations are left out.
+  if (collector.steps == nullptr) sensitivity_section(out, r, s);
   return out + "</section>\n";
 }
 

@@ -16,6 +16,7 @@
 #include <vector>
 
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 #include "output/system/reasons.h"
 #include "request/request.h"
@@ -43,7 +44,7 @@ std::string own_folder() {
 
 // The failure line on standard error, in the encoding of the run; always 1.
 int fail(std::string_view why, bool utf8) {
-  std::string line = std::string(kPrefix) + std::string(why);
+  std::string line = lang::said(kPrefix) + std::string(why);
   while (!line.empty() && (line.back() == '\n' || line.back() == '\r')) line.pop_back();
   line += '\n';
   io::put_text(2, line, utf8);
@@ -69,14 +70,16 @@ struct Pipe {
 std::string written_line(const std::vector<Flight>& flights, const Request& request) {
   std::string l = "gustlife: ";
   if (!request.figures_dir.empty()) {
-    l +=
-        "рисунки (profile, exceedance, damage, sn-curve, gag-search; SVG и PNG) записаны в папку " +
-        request.figures_dir;
-    if (!flights.empty() && !flights.front().name.empty()) l += ", по подпапке на полет";
+    l += lang::said(
+             "рисунки (profile, exceedance, damage, sn-curve, gag-search; SVG и PNG) записаны в "
+             "папку ") +
+         request.figures_dir;
+    if (!flights.empty() && !flights.front().name.empty())
+      l += lang::said(", по подпапке на полет");
   }
   if (!request.html_file.empty())
-    l += (request.figures_dir.empty() ? "" : "; ") + std::string("страница записана в файл ") +
-         request.html_file;
+    l += (request.figures_dir.empty() ? "" : "; ") +
+         std::string(lang::said("страница записана в файл ")) + request.html_file;
   return l + ".\n";
 }
 
@@ -141,11 +144,11 @@ int finish(Child& c, bool utf8) {
   }
   if (said) return 1;
   if (WIFSIGNALED(status))
-    return fail("программа " + std::string(kProgram) + " прервана сигналом " +
-                    std::to_string(WTERMSIG(status)) + ".",
+    return fail(lang::said("программа ") + std::string(kProgram) +
+                    lang::said(" прервана сигналом ") + std::to_string(WTERMSIG(status)) + ".",
                 utf8);
-  return fail("программа " + std::string(kProgram) + " завершилась с кодом " +
-                  std::to_string(WEXITSTATUS(status)) + ".",
+  return fail(lang::said("программа ") + std::string(kProgram) +
+                  lang::said(" завершилась с кодом ") + std::to_string(WEXITSTATUS(status)) + ".",
               utf8);
 }
 
@@ -154,8 +157,9 @@ int finish(Child& c, bool utf8) {
 int exec_beside(const char* name, int argc, char** argv) {
   const std::string folder = own_folder();
   if (folder.empty()) {
-    io::put_text(2, "gustlife: не удалось узнать папку программы gustlife (/proc/self/exe).\n",
-                 true);
+    io::put_text(
+        2, lang::said("gustlife: не удалось узнать папку программы gustlife (/proc/self/exe).\n"),
+        true);
     return 1;
   }
   const std::string program = folder + name;
@@ -165,7 +169,9 @@ int exec_beside(const char* name, int argc, char** argv) {
   for (int k = 2; k < argc; ++k) args.push_back(argv[k]);
   args.push_back(nullptr);
   ::execv(program.c_str(), args.data());
-  io::put_text(2, "gustlife: программа " + program + " не запущена: " + reason(errno) + ".\n",
+  io::put_text(2,
+               lang::said("gustlife: программа ") + program + lang::said(" не запущена: ") +
+                   reason(errno) + ".\n",
                true);
   return 1;
 }
@@ -175,12 +181,13 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   // Without its own path, the program would have to guess where its helper is; the current
   // folder is no place to look (a program planted there would run).
   if (folder.empty())
-    return fail(
-        "не удалось узнать папку программы gustlife (/proc/self/exe): " + reason(errno) + ".",
-        request.utf8);
+    return fail(lang::said("не удалось узнать папку программы gustlife (/proc/self/exe): ") +
+                    reason(errno) + ".",
+                request.utf8);
   const std::string program = folder + std::string(kProgram);
   if (::access(program.c_str(), X_OK) != 0)
-    return fail("не найдена программа " + program + " (" + reason(errno) + ").", request.utf8);
+    return fail(lang::said("не найдена программа ") + program + " (" + reason(errno) + ").",
+                request.utf8);
 
   // The flights in `parts` shares, each drawn by a program of its own: PLplot draws on one
   // thread, so a batch is drawn by several processes.
@@ -196,14 +203,16 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
                          request));
     }
   } catch (const std::invalid_argument&) {
-    return fail("имя папки, файла или полета не в кодировке UTF-8.", request.utf8);
+    return fail(lang::said("имя папки, файла или полета не в кодировке UTF-8."), request.utf8);
   }
   std::vector<Child> children(parts);
   int code = 0;
   for (std::size_t k = 0; k < parts; ++k) {
     Child& c = children[k];
     if (const int err = start(program, c)) {
-      code = fail("программа " + program + " не запущена: " + reason(err) + ".", request.utf8);
+      code = fail(
+          lang::said("программа ") + program + lang::said(" не запущена: ") + reason(err) + ".",
+          request.utf8);
       continue;
     }
     // The child reads the whole request before it writes anything, so this order cannot block.
