@@ -57,6 +57,7 @@ gustlife_warnings(gustlife_batch)
 add_library(gustlife_course STATIC
   src/course/check.cpp
   src/course/report_layout.cpp
+  src/course/roster.cpp
   src/course/variants.cpp)
 target_link_libraries(gustlife_course PUBLIC gustlife_batch)
 gustlife_warnings(gustlife_course)

@@ -319,100 +319,151 @@ TEST(Check, NoBytesMakeItFail) {
 // The command: a class of 30 and its hand-ins as students hand them in, each with its verdict on
 // its line and in the class table, one bad file never stopping the others, and the class's
 // summary and exit code.
-TEST(Check, ClassOfThirtyAsHandedIn) {
+// A class of thirty: a roster's, s01..s30, or one of --count 30, variant-01..variant-30, made in
+// a scratch folder, and how the check names each student and report.
+struct ClassOfThirty {
   TempDir t;
-  ASSERT_EQ(
-      run_program(t.path(), "",
-                  with_args({"variants", "--count", "30", "--seed", "2026", "--dir", "v", "-u"}))
-          .exit_code,
-      0);
-  const auto answers = [&](int k) {
-    const std::string n = (k < 10 ? "variant-0" : "variant-") + std::to_string(k);
-    const auto b = gustlife::read_answer_file((t.path() / "v" / (n + ".txt")).string(), true);
-    EXPECT_TRUE(b.read) << n;
+  bool roster;
+  static std::string id(int k) { return (k < 10 ? "s0" : "s") + std::to_string(k); }
+  static std::string student(int k) {
+    const char* surnames[] = {"Иванов", "Петрова", "Кузнецов", "Смирнова", "Попов", "Сидоров"};
+    if (k == 2) return "Сидоров Петр Алексеевич";
+    return std::string(surnames[k % 6]) + " " + (k % 2 ? "Петр" : "Анна") + " " + std::to_string(k);
+  }
+  explicit ClassOfThirty(bool r) : roster(r) {
+    std::string list = "id,name\r\n";
+    for (int k = 1; k <= 30; ++k) list += id(k) + "," + student(k) + "\r\n";
+    write_file(t.path() / "students.csv", list);
+    const std::vector<std::string> make =
+        roster
+            ? std::vector<std::string>{"variants", "--roster", "students.csv", "--dir", "v", "-u"}
+            : std::vector<std::string>{"variants", "--count", "30", "--seed",
+                                       "2026",     "--dir",   "v",  "-u"};
+    EXPECT_EQ(run_program(t.path(), "", with_args(make)).exit_code, 0);
+  }
+  std::string label(int k) const {
+    return roster ? id(k) : (k < 10 ? "variant-0" : "variant-") + std::to_string(k);
+  }
+  std::string who(int k) const { return roster ? id(k) + ", " + student(k) : label(k); }
+  std::string out(int k) const { return label(k) + ".out"; }
+  gustlife::Answers answers(int k) const {
+    const auto b =
+        gustlife::read_answer_file((t.path() / "v" / (label(k) + ".txt")).string(), true);
+    EXPECT_TRUE(b.read) << label(k);
     return b.answers;
-  };
-  const auto label = [](int k) { return (k < 10 ? "variant-0" : "variant-") + std::to_string(k); };
-  const auto report = [&](int k) { return report_of(answers(k)); };
+  }
+  std::string report(int k) const { return report_of(answers(k)); }
+};
+
+// A report handed in twice counts once, the newer; without the bad ones the class passes.
+void check_handed_in_twice(const ClassOfThirty& c, const std::filesystem::path& in) {
+  std::vector<std::string> good = {"check", "--variants",     "v",
+                                   "-u",    "in/" + c.out(1), "in/sidorov.out"};
+  EXPECT_EQ(run_program(c.t.path(), "", with_args(good)).exit_code, 0);
+  good.push_back("in/" + c.out(3));
+  good.push_back("in/" + c.out(8));
+  std::filesystem::last_write_time(
+      in / c.out(8), std::filesystem::last_write_time(in / c.out(3)) - std::chrono::hours(1));
+  write_file(c.t.path() / (c.label(8) + ".again.out"), c.report(8));
+  good.push_back(c.label(8) + ".again.out");
+  const auto twice = run_program(c.t.path(), "", with_args(good));
+  EXPECT_EQ(twice.exit_code, 0) << twice.console;
+  EXPECT_NE(twice.console.find("in/" + c.out(8) + " (" + c.who(8) + "): изменен отчет: TRES"),
+            std::string::npos)
+      << twice.console;
+  EXPECT_NE(twice.console.find("  сдан несколько раз, не засчитывается: есть новее"),
+            std::string::npos);
+  EXPECT_NE(twice.console.find("итого: отчетов 5, засчитано 4; совпадает 4\n"), std::string::npos)
+      << twice.console;
+}
+
+struct HandIn {
+  int variant;
+  std::string file;  // in the hand-in folder
+  std::function<void(const std::filesystem::path&)> make;
+  const char* code;
+  std::string line;  // the verdict's line after "file (variant-NN): "; "" not compared
+};
+
+// The values a hand-in was edited by, for the verdicts that name them.
+struct Edits {
+  std::string sn1;            // SN1 of variant 10 as typed right
+  std::string life, life_up;  // TRES of variant 8 as printed, and edited by one unit
+};
+
+// The hand-ins of the class's first 21 students, as students hand them in.
+std::vector<HandIn> hand_ins(const ClassOfThirty& c, const std::string& secret, Edits& e) {
+  const bool roster = c.roster;
+  const auto id = [](int k) { return ClassOfThirty::id(k); };
+  const auto student = [](int k) { return ClassOfThirty::student(k); };
+  const auto label = [&](int k) { return c.label(k); };
+  const auto out = [&](int k) { return c.out(k); };
+  const auto answers = [&](int k) { return c.answers(k); };
+  const auto report = [&](int k) { return c.report(k); };
   const auto whole = [](double v) { return std::to_string(static_cast<int>(v)); };
   const auto tres = [&](int k) {
     const std::string r = report(k);
     const std::size_t at = r.find("Tres=") + 5;
     return r.substr(at, 6);
   };
-  // The hand-in folder is a shared sticky one, as a course's drop folder is.
-  const auto in = t.path() / "in";
-  std::filesystem::create_directory(in);
-  ASSERT_EQ(::chmod(in.c_str(), 01777), 0);
-  const std::string secret = (t.path() / "root-only.out").string();
-  write_file(secret, report(20));
-  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
-  struct HandIn {
-    int variant;
-    std::string file;  // in the hand-in folder
-    std::function<void(const std::filesystem::path&)> make;
-    const char* code;
-    const char* line;  // the verdict's line after "file (variant-NN): "
-  };
   const auto bytes = [](const std::string& b) {
     return [b](const std::filesystem::path& p) { write_file(p, b); };
   };
   gustlife::Answers typed = answers(10), material = answers(11), renamed = answers(21);
-  const std::string sn1 = std::to_string(static_cast<int>(typed.SN1));
-  typed.SN1 = std::stod(std::string(sn1.rbegin(), sn1.rend()));  // 94 typed as 49
+  e.sn1 = std::to_string(static_cast<int>(typed.SN1));
+  // digits swapped, 94 typed as 49 (a number that reads alike both ways typed 10 higher)
+  const std::string swapped(e.sn1.rbegin(), e.sn1.rend());
+  typed.SN1 = swapped == e.sn1 ? typed.SN1 + 10 : std::stod(swapped);
   material.PRM = material.PRM % 5 + 1;
   renamed.NAME = "Петров";
-  const std::string edited_life = tres(8);
-  const std::string life_plus_one = [&] {
-    std::string l = edited_life;
+  e.life = tres(8);
+  e.life_up = [&] {
+    std::string l = e.life;
     const std::size_t d = l.find_last_of("0123456789");
     l[d] = l[d] == '9' ? '8' : static_cast<char>(l[d] + 1);
     return l;
   }();
-  const std::vector<HandIn> class_in = {
-      {1, "variant-01.out", bytes(report(1)), "match", "совпадает"},
+  return {
+      {1, out(1), bytes(report(1)), "match", "совпадает"},
       {2, "sidorov.out", bytes(report(2)), "match", "совпадает"},
-      {3, "variant-03.out", bytes(editor_changes_of(report(3), 0)), "match", "совпадает"},
-      {4, "variant-04.out", bytes(editor_changes_of(report(4), 1)), "match", "совпадает"},
-      {5, "variant-05.out", bytes(editor_changes_of(report(5), 3)), "match", "совпадает"},
-      {6, "variant-06.out", bytes(editor_changes_of(report(6), 5)), "match", "совпадает"},
-      {7, "variant-07.out", bytes(editor_changes_of(report(7), 4)), "match", "совпадает"},
-      {8, "variant-08.out",
-       bytes(edited(report(8), "Tres=" + edited_life, "Tres=" + life_plus_one)), "results-edited",
-       nullptr},
-      {9, "variant-09.out",
+      {3, out(3), bytes(editor_changes_of(report(3), 0)), "match", "совпадает"},
+      {4, out(4), bytes(editor_changes_of(report(4), 1)), "match", "совпадает"},
+      {5, out(5), bytes(editor_changes_of(report(5), 3)), "match", "совпадает"},
+      {6, out(6), bytes(editor_changes_of(report(6), 5)), "match", "совпадает"},
+      {7, out(7), bytes(editor_changes_of(report(7), 4)), "match", "совпадает"},
+      {8, out(8), bytes(edited(report(8), "Tres=" + e.life, "Tres=" + e.life_up)), "results-edited",
+       ""},
+      {9, out(9),
        bytes(edited(report(9), cp866::from_utf8(" " + whole(answers(9).SN1) + ".0 МПа\r\nЭксп"),
                     cp866::from_utf8(" " + whole(answers(9).SN1) + ".1 МПа\r\nЭксп"))),
-       "results-edited", nullptr},
-      {10, "variant-10.out", bytes(report_of(typed)), "typo", nullptr},
-      {11, "variant-11.out", bytes(report_of(material)), "typo", nullptr},
-      {12, "variant-12.out", bytes(report(13)), "foreign",
-       "чужой вариант: отчет варианта variant-13"},
-      {13, "variant-13.out", bytes(report(13)), "match", "совпадает"},
-      {14, "variant-14.out", bytes(report(14).substr(0, 2500)), "truncated", nullptr},
-      {15, "variant-15.out",
+       "results-edited", ""},
+      {10, out(10), bytes(report_of(typed)), "typo", ""},
+      {11, out(11), bytes(report_of(material)), "typo", ""},
+      {12, out(12), bytes(report(13)), "foreign",
+       "чужой вариант: отчет варианта " + (roster ? id(13) + " (" + student(13) + ")" : label(13))},
+      {13, out(13), bytes(report(13)), "match", "совпадает"},
+      {14, out(14), bytes(report(14).substr(0, 2500)), "truncated", ""},
+      {15, out(15),
        bytes(std::string("\x7F"
                          "ELF\x02\x01\x01\0\0\0",
                          10) +
              std::string(4000, '\0')),
        "not-a-report", "не отчет программы: двоичный файл, а не текст"},
-      {16, "variant-16.out",
-       [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
+      {16, out(16), [](const std::filesystem::path& p) { ASSERT_EQ(::mkfifo(p.c_str(), 0644), 0); },
        "not-a-report", "не отчет программы: это канал (FIFO), а не файл"},
-      {17, "variant-17.out",
+      {17, out(17),
        [](const std::filesystem::path& p) { std::filesystem::create_symlink("/dev/zero", p); },
        "not-a-report", "не отчет программы: это устройство, а не файл"},
-      {18, "variant-18.out",
-       [](const std::filesystem::path& p) { std::filesystem::create_directory(p); }, "not-a-report",
-       "не отчет программы: это папка"},
-      {19, "variant-19.out",
+      {18, out(18), [](const std::filesystem::path& p) { std::filesystem::create_directory(p); },
+       "not-a-report", "не отчет программы: это папка"},
+      {19, out(19),
        [](const std::filesystem::path& p) {
          write_file(p, "");
          std::filesystem::resize_file(p, std::uintmax_t{1} << 30);
        },
        "not-a-report",
        "не отчет программы: файл больше 1 МиБ (1073741824 байт): отчет программы - около 10 кБ"},
-      {20, "variant-20.out",
+      {20, out(20),
        [&](const std::filesystem::path& p) {
          std::filesystem::create_symlink(secret, p);
          ASSERT_EQ(::lchown(p.c_str(), 65534, 65534), 0);  // another user's link
@@ -422,14 +473,56 @@ TEST(Check, ClassOfThirtyAsHandedIn) {
       {21, "petrov.out", bytes(report_of(renamed)), "no-variant",
        "нет варианта: ни имя файла, ни строка фамилии не называют вариант папки"},
   };
+}
+
+// The answers and quantities the verdicts name, and the class's summary.
+void check_verdict_details(const ClassOfThirty& c, const Edits& e, const std::string& console) {
+  const auto out = [&](int k) { return c.out(k); };
+  const auto line_of = [&](const std::string& file) {
+    const std::size_t at = console.find("in/" + file);
+    return console.substr(at, console.find('\n', at) - at);
+  };
+  EXPECT_NE(
+      line_of(out(8)).find("TRES: ожидалось " + e.life.substr(e.life.find_first_not_of(' ')) +
+                           ", в отчете " + e.life_up.substr(e.life_up.find_first_not_of(' '))),
+      std::string::npos);
+  EXPECT_NE(line_of(out(9)).find("изменен отчет: SN1: ожидалось "), std::string::npos);
+  EXPECT_NE(
+      line_of(out(10)).find("опечатка в ответе 17 (SN1): в варианте " + e.sn1 + ".0, в отчете "),
+      std::string::npos);
+  EXPECT_NE(line_of(out(11)).find("опечатка в ответе 16 (PRM): в варианте "), std::string::npos);
+  EXPECT_NE(line_of(out(14)).find("отчет обрезан: строк "), std::string::npos);
+  EXPECT_NE(
+      console.find("итого: отчетов 30; совпадает 17, опечатка в ответе 2, изменен отчет 2, "
+                   "чужой вариант 1, нет варианта 1, не отчет программы 6, отчет обрезан 1\n"),
+      std::string::npos)
+      << console;
+}
+
+void check_class_of_thirty(bool roster) {
+  const ClassOfThirty c(roster);
+  const TempDir& t = c.t;
+  const auto student = [](int k) { return ClassOfThirty::student(k); };
+  const auto who = [&](int k) { return c.who(k); };
+  const auto out = [&](int k) { return c.out(k); };
+  const auto report = [&](int k) { return c.report(k); };
+  // The hand-in folder is a shared sticky one, as a course's drop folder is.
+  const auto in = t.path() / "in";
+  std::filesystem::create_directory(in);
+  ASSERT_EQ(::chmod(in.c_str(), 01777), 0);
+  const std::string secret = (t.path() / "root-only.out").string();
+  write_file(secret, report(20));
+  ASSERT_EQ(::chmod(secret.c_str(), 0600), 0);
+  Edits e;
+  const std::vector<HandIn> class_in = hand_ins(c, secret, e);
   std::vector<std::string> args = {"check", "--variants", "v", "--csv", "class.csv", "-u"};
   for (const HandIn& h : class_in) {
     h.make(in / h.file);
     args.push_back("in/" + h.file);
   }
   for (int k = 22; k <= 30; ++k) {
-    write_file(in / (label(k) + ".out"), report(k));
-    args.push_back("in/" + label(k) + ".out");
+    write_file(in / out(k), report(k));
+    args.push_back("in/" + out(k));
   }
   RunOptions o = with_args(args);
   o.wrapper = {"timeout", "120"};  // a FIFO waited for would hang the test, not pass it
@@ -444,55 +537,31 @@ TEST(Check, ClassOfThirtyAsHandedIn) {
   for (const HandIn& h : class_in) {
     SCOPED_TRACE(h.file);
     const bool tied = h.file != "petrov.out";
-    const std::string head = "in/" + h.file + (tied ? " (" + label(h.variant) + ")" : "") + ": ";
+    const std::string head = "in/" + h.file + (tied ? " (" + who(h.variant) + ")" : "") + ": ";
     const std::size_t at = run.console.find(head);
     ASSERT_NE(at, std::string::npos) << run.console;
     const std::string line =
         run.console.substr(at + head.size(), run.console.find('\n', at) - at - head.size());
-    if (h.line) {
+    if (!h.line.empty()) {
       EXPECT_EQ(line, h.line);
     }
     EXPECT_NE(table.find(",in/" + h.file + "," + h.code + ","), std::string::npos) << table;
   }
-  const auto line_of = [&](const std::string& file) {
-    const std::size_t at = run.console.find("in/" + file);
-    return run.console.substr(at, run.console.find('\n', at) - at);
-  };
-  EXPECT_NE(line_of("variant-08.out")
-                .find("TRES: ожидалось " + edited_life.substr(edited_life.find_first_not_of(' ')) +
-                      ", в отчете " + life_plus_one.substr(life_plus_one.find_first_not_of(' '))),
-            std::string::npos);
-  EXPECT_NE(line_of("variant-09.out").find("изменен отчет: SN1: ожидалось "), std::string::npos);
-  EXPECT_NE(line_of("variant-10.out")
-                .find("опечатка в ответе 17 (SN1): в варианте " + sn1 + ".0, в отчете "),
-            std::string::npos);
-  EXPECT_NE(line_of("variant-11.out").find("опечатка в ответе 16 (PRM): в варианте "),
-            std::string::npos);
-  EXPECT_NE(line_of("variant-14.out").find("отчет обрезан: строк "), std::string::npos);
-  EXPECT_NE(
-      run.console.find("итого: отчетов 30; совпадает 17, опечатка в ответе 2, изменен отчет 2, "
-                       "чужой вариант 1, нет варианта 1, не отчет программы 6, отчет обрезан 1\n"),
-      std::string::npos)
-      << run.console;
-  // without the bad ones the class passes; a report handed in twice counts once, the newer
-  std::vector<std::string> good = {"check", "--variants",        "v",
-                                   "-u",    "in/variant-01.out", "in/sidorov.out"};
-  EXPECT_EQ(run_program(t.path(), "", with_args(good)).exit_code, 0);
-  good.push_back("in/variant-03.out");
-  good.push_back("in/variant-08.out");
-  std::filesystem::last_write_time(
-      in / "variant-08.out",
-      std::filesystem::last_write_time(in / "variant-03.out") - std::chrono::hours(1));
-  write_file(t.path() / "variant-08-again.out", report(8));
-  good.push_back("variant-08-again.out");
-  const auto twice = run_program(t.path(), "", with_args(good));
-  EXPECT_EQ(twice.exit_code, 0) << twice.console;
-  EXPECT_NE(twice.console.find("in/variant-08.out (variant-08): изменен отчет: TRES"),
-            std::string::npos);
-  EXPECT_NE(twice.console.find("  сдан несколько раз, не засчитывается: есть новее"),
-            std::string::npos);
-  EXPECT_NE(twice.console.find("итого: отчетов 5, засчитано 4; совпадает 4\n"), std::string::npos)
-      << twice.console;
+  if (roster) {  // the student named by id and name, the report by its file
+    EXPECT_NE(table.find("\ns12," + student(12) + ",s12.txt,in/s12.out,foreign,чужой вариант,s13,"),
+              std::string::npos)
+        << table;
+  }
+  check_verdict_details(c, e, run.console);
+  check_handed_in_twice(c, in);
+}
+
+TEST(Check, ClassOfThirtyWithARosterAsHandedIn) {
+  check_class_of_thirty(true);
+}
+
+TEST(Check, ClassOfThirtyByVariantNumbersAsHandedIn) {
+  check_class_of_thirty(false);
 }
 
 // --answers pairs, the command line refused, and a missing report.

@@ -327,13 +327,14 @@ std::vector<OutputCase> output_cases() {
        5, "чужого пользователя",
        [](const fs::path& d) { EXPECT_TRUE(fs::is_empty(d / "victims")); }},
       {"variants over a read-only key", Writer::kVariants, false,
-       [](const fs::path& d) {
-         fs::create_directory(d / "class");
-         make_victim(d / "class/key.csv");
-         ::chmod((d / "class/key.csv").c_str(), 0444);
+       [](const fs::path& d) {  // the key is kept beside the folder handed out
+         fs::create_directory(d / "class-key");
+         make_victim(d / "class-key/key.csv");
+         ::chmod((d / "class-key/key.csv").c_str(), 0444);
          return std::string("class");
        },
-       5, "только для чтения", [](const fs::path& d) { victim_unchanged(d / "class/key.csv"); }},
+       5, "только для чтения",
+       [](const fs::path& d) { victim_unchanged(d / "class-key/key.csv"); }},
   };
 }
 

@@ -165,15 +165,21 @@ TEST(Variants, KeyIsTheBatchTableOfTheFiles) {
       std::string table;
       const int code = run_command(batch, &table, dir);
       EXPECT_EQ(code, 0);
-      EXPECT_EQ(table, read_file(dir / "key.csv"));
+      // the key apart from what is handed out, readable by its owner only
+      EXPECT_EQ(table, read_file(t.path() / "class-key" / "key.csv"));
+      EXPECT_FALSE(std::filesystem::exists(dir / "key.csv"));
+      EXPECT_EQ(std::filesystem::status(t.path() / "class-key").permissions(),
+                std::filesystem::perms::owner_all);
       EXPECT_EQ(table.find(",error"), std::string::npos);
       const std::string sheet = read_file(dir / "variants.html");
       EXPECT_NE(sheet.find("<section id=\"variant-30\">"), std::string::npos);
       // again: the same bytes
       args[6] = "again";
       ASSERT_EQ(run_program(t.path(), "", with_args(args)).exit_code, 0);
-      for (const char* f : {"variant-01.txt", "variant-30.txt", "key.csv", "variants.html"})
+      for (const char* f : {"variant-01.txt", "variant-30.txt", "variants.html"})
         EXPECT_EQ(read_file(dir / f), read_file(t.path() / "again" / f)) << f;
+      EXPECT_EQ(read_file(t.path() / "class-key" / "key.csv"),
+                read_file(t.path() / "again-key" / "key.csv"));
     }
   }
 }
@@ -205,6 +211,113 @@ TEST(Variants, AnEarlierClassIsReplacedOnlyWithForce) {
                         with_args({"variants", "--count", "1", "--seed", "5", "--dir", "e"}))
                 .exit_code,
             0);
+}
+
+// A roster as a spreadsheet saves it, in CP1251 with CR LF: each student's answer file named by
+// the id with a short unique surname form, a manifest, task cards, the key kept apart; the roster
+// given again moves no one, a late student gets an unused variant, another key another order.
+TEST(Variants, ARosterGetsItsVariantsByAKeyedPermutation) {
+  TempDir t;
+  const char* surnames[] = {"Сидоров", "Иванова", "Петров", "Кузнецова", "Смирнов"};
+  std::string roster = "id,name\r\n";
+  std::vector<std::string> ids;
+  for (int k = 1; k <= 30; ++k) {
+    ids.push_back((k < 10 ? "s0" : "s") + std::to_string(k));
+    // five surnames, so that some students share surname and initials
+    roster += ids.back() + "," + surnames[k % 5] + " " + (k % 2 ? "Петр" : "Павел") + " " +
+              (k % 3 ? "Алексеевич" : "Андреевич") + "\r\n";
+  }
+  roster += "s31,Константинопольский-Младший Александр Бенедиктович\r\n";
+  ids.push_back("s31");
+  std::string cp1251_roster;
+  for (unsigned char c : cp866::from_utf8(roster)) {
+    cp1251_roster += static_cast<char>(c < 0x80    ? c
+                                       : c <= 0xAF ? c - 0x80 + 0xC0
+                                                   : c - 0xE0 + 0xF0);
+  }
+  testing_support::write_file(t.path() / "students.csv", cp1251_roster);
+  const auto variants = [&](const std::string& dir, const std::string& list,
+                            std::vector<std::string> more = {}) {
+    std::vector<std::string> args = {"variants", "--roster",     list,   "--dir",
+                                     dir,        "--assignment", "lab-3"};
+    args.insert(args.end(), more.begin(), more.end());
+    return run_program(t.path(), "", with_args(args));
+  };
+  const auto first = variants("class", "students.csv");
+  ASSERT_EQ(first.exit_code, 0) << first.errors;
+  const auto dir = t.path() / "class";
+  std::set<std::string> forms;
+  std::set<std::string> answers;
+  for (const std::string& id : ids) {
+    SCOPED_TRACE(id);
+    const std::string text = read_file(dir / (id + ".txt"));
+    const gustlife::AnswerReading r = gustlife::read_answers(text, false);
+    ASSERT_TRUE(r.read);
+    EXPECT_TRUE(gustlife::calculate(r.answers).computed());
+    const std::string form = text.substr(0, text.find('\n'));
+    EXPECT_LE(form.size(), 20u) << form;
+    forms.insert(form);
+    answers.insert(numeric_answers(text));
+  }
+  EXPECT_EQ(forms.size(), ids.size());
+  EXPECT_EQ(answers.size(), ids.size());
+  EXPECT_NE(forms.count(cp866::from_utf8("Константинополь А.Б.")), 0u);
+  const std::string manifest = read_file(dir / "manifest.csv");
+  EXPECT_EQ(manifest.rfind("\xEF\xBB\xBFid,name,answers,report,surname\n", 0), 0u);
+  EXPECT_NE(manifest.find("s01,Иванова Петр Алексеевич,s01.txt,s01.out,"), std::string::npos)
+      << manifest;
+  const std::string cards = read_file(dir / "cards.html");
+  EXPECT_NE(cards.find("<section id=\"s17\">"), std::string::npos);
+  EXPECT_NE(cards.find("<code>s17.out</code>"), std::string::npos);
+  EXPECT_NE(cards.find("break-after: page"), std::string::npos);
+  // the key beside the folder, never in it
+  const auto key = t.path() / "class-key";
+  EXPECT_EQ(std::filesystem::status(key).permissions(), std::filesystem::perms::owner_all);
+  for (const char* f : {"key.csv", "students.csv", "permutation.key"}) {
+    EXPECT_TRUE(std::filesystem::exists(key / f)) << f;
+    EXPECT_FALSE(std::filesystem::exists(dir / f)) << f;
+  }
+  // the variants drawn are the assignment's 1..31: every guarantee of a class holds for them
+  const std::string assigned = read_file(key / "students.csv");
+  std::set<int> numbers;
+  for (std::size_t at = assigned.find('\n'); at + 1 < assigned.size();) {
+    const std::size_t end = assigned.find('\n', at + 1);
+    const std::string line = assigned.substr(at + 1, end - at - 1);
+    numbers.insert(std::stoi(line.substr(line.rfind(',', line.rfind(',') - 1) + 1)));
+    at = end;
+  }
+  EXPECT_EQ(numbers.size(), 31u);
+  EXPECT_EQ(*numbers.begin(), 1);
+  EXPECT_EQ(*numbers.rbegin(), 31);
+  // given again, with a late student: no one moves, the new one gets variant 32
+  const std::string s05 = read_file(dir / "s05.txt");
+  testing_support::write_file(t.path() / "late.csv",
+                              cp1251_roster + cp1251_roster.substr(0, 0) + "s32,Abramov Boris\r\n");
+  ASSERT_EQ(variants("class", "late.csv").exit_code, 0);
+  EXPECT_EQ(read_file(dir / "s05.txt"), s05);
+  EXPECT_NE(read_file(key / "students.csv").find("s32,Abramov Boris,32,s32.txt"),
+            std::string::npos);
+  // another key, another order of the same variants
+  ASSERT_EQ(variants("other", "students.csv").exit_code, 0);
+  int same = 0;
+  for (const std::string& id : ids) {
+    same += numeric_answers(read_file(dir / (id + ".txt"))) ==
+            numeric_answers(read_file(t.path() / "other" / (id + ".txt")));
+  }
+  EXPECT_LT(same, 10);
+  // refused: a key inside the folder, another assignment over the class, a roster with --count
+  EXPECT_EQ(variants("third", "students.csv", {"--key", "third/key"}).exit_code, 64);
+  EXPECT_EQ(run_program(t.path(), "",
+                        with_args({"variants", "--roster", "students.csv", "--dir", "class",
+                                   "--assignment", "lab-4"}))
+                .exit_code,
+            5);
+  EXPECT_EQ(variants("fourth", "students.csv", {"--count", "3"}).exit_code, 64);
+  testing_support::write_file(t.path() / "bad.csv", "id,name\ns1,A\ns1,B\n");
+  const auto twice = variants("fifth", "bad.csv");
+  EXPECT_EQ(twice.exit_code, 64);
+  EXPECT_NE(twice.errors.find(cp866::from_utf8("повторный id s1")), std::string::npos)
+      << twice.errors;
 }
 
 TEST(Variants, CommandLineMistakesAreUsageErrors) {

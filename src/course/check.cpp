@@ -18,6 +18,7 @@
 #include "batch/output.h"
 #include "common/answer_fields.h"
 #include "course/report_layout.h"
+#include "course/roster.h"
 #include "course/variants.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
@@ -772,12 +773,44 @@ std::string number_after(std::string_view text, std::string_view word) {
 // leaves its variant without answers (cause said in `unread`).
 struct ClassFolder {
   std::vector<ClassVariant> variants;
-  std::map<std::string, std::string> unread;  // label -> cause
-  std::string width_digits;                   // the width of NN, from the files
+  std::map<std::string, std::string> unread;     // label -> cause
+  bool roster = false;                           // a roster's class: labels are the students' ids
+  std::map<std::string, std::string> by_report;  // the report's file name -> id
+  std::map<std::string, std::string> by_name_line;  // the surname answer (CP866) -> id
+  std::map<std::string, std::string> names;         // id -> the student's name
 };
+
+// A roster's class, by the manifest that variants wrote beside the answer files.
+bool read_manifest(const CheckSettings& s, ClassFolder& c) {
+  const std::filesystem::path dir(s.variants_dir);
+  const HandIn m = read_hand_in((dir / "manifest.csv").string());
+  if (!m.read) return false;
+  c.roster = true;
+  const std::string text = utf8_of_any(m.bytes);
+  std::size_t start = text.find('\n');  // after the header
+  while (start != std::string::npos && start + 1 < text.size()) {
+    const std::size_t end = text.find('\n', start + 1);
+    const auto f = csv_fields(std::string_view(text).substr(
+        start + 1, (end == std::string::npos ? text.size() : end) - start - 1));
+    start = end;
+    if (f.size() < 5 || f[0].empty()) continue;
+    const std::string file = (dir / f[2]).string();
+    const gustlife::AnswerReading r = gustlife::read_answer_file(file, s.utf8);
+    warn_encoding(s, file, r);
+    if (r.read)
+      c.variants.push_back({f[0], f[1], r.answers});
+    else
+      c.unread[f[0]] = r.cause;
+    c.by_report[f[3]] = f[0];
+    c.by_name_line[cp866::from_utf8(f[4])] = f[0];
+    c.names[f[0]] = f[1];
+  }
+  return true;
+}
 
 ClassFolder read_class(const CheckSettings& s) {
   ClassFolder c;
+  if (read_manifest(s, c)) return c;
   std::error_code ec;
   std::vector<std::string> labels;
   for (const auto& e : std::filesystem::directory_iterator(s.variants_dir, ec)) {
@@ -812,6 +845,24 @@ std::string label_of(const ClassFolder& c, const std::string& digits) {
   for (const auto& [label, cause] : c.unread)
     if (number(label.substr(8)) == number(digits)) return label;
   return "";
+}
+
+// The variant a hand-in's file name names: a roster's report name (s01.out) or a student's id
+// before the first dot (s01.kavrel.out), or variant-NN.
+std::string tied_by_file(const ClassFolder& c, const std::string& base) {
+  if (!c.roster) return label_of(c, number_after(base, "variant-"));
+  if (const auto at = c.by_report.find(base); at != c.by_report.end()) return at->second;
+  const std::string stem = base.substr(0, base.find('.'));
+  return c.names.count(stem) ? stem : "";
+}
+
+// The variant a report's name line (CP866) names: a roster's surname answer, or "Вариант NN".
+std::string tied_by_name_line(const ClassFolder& c, const std::string& line) {
+  if (!c.roster) return label_of(c, number_after(line, "Вариант "_866));
+  std::string name = line.compare(0, 2, "  ") == 0 ? line.substr(2) : line;
+  while (!name.empty() && name.back() == ' ') name.pop_back();
+  const auto at = c.by_name_line.find(name);
+  return at == c.by_name_line.end() ? "" : at->second;
 }
 
 struct Row {
@@ -852,7 +903,7 @@ void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCa
   try {
     // The file name says who handed the report in, whatever the file holds.
     const std::string base = std::filesystem::path(c.report).filename().string();
-    if (!s.variants_dir.empty()) row.variant = label_of(folder, number_after(base, "variant-"));
+    if (!s.variants_dir.empty()) row.variant = tied_by_file(folder, base);
     HandIn h = read_hand_in(c.report);
     row.modified = h.modified;
     if (!h.read) {
@@ -871,8 +922,7 @@ void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCa
       // After the file name, the name line in whatever encoding the report was saved.
       if (row.variant.empty()) {
         const std::vector<std::string> lines = lines_of(report_text(h.bytes));
-        if (lines.size() > kNameLine)
-          row.variant = label_of(folder, number_after(lines[kNameLine], "Вариант "_866));
+        if (lines.size() > kNameLine) row.variant = tied_by_name_line(folder, lines[kNameLine]);
       }
       const auto at = std::find_if(folder.variants.begin(), folder.variants.end(),
                                    [&](const ClassVariant& x) { return x.label == row.variant; });
@@ -938,14 +988,19 @@ int run_check(const CheckSettings& s) {
       ++counts[r.v.kind];
       ++counted;
     }
+    const auto named = folder.names.find(r.variant);
+    const std::string student = named == folder.names.end() ? "" : named->second;
     std::string out = r.file;
-    if (!r.variant.empty()) out += " (" + r.variant + ")";
+    if (!r.variant.empty()) out += " (" + r.variant + (student.empty() ? "" : ", " + student) + ")";
     out += ": " + verdict_line(r.v) + "\n";
     if (!r.note.empty()) out += "  " + r.note + "\n";
     if (s.verbose) out += r.v.details;
     io::put_text(1, out, s.texts_utf8);
-    table += "," + csv_field(r.v.name) + "," + csv_field(r.variant) + "," + csv_field(r.file) +
-             "," + std::string(verdict_code(r.v.kind)) + "," +
+    // a roster's class names the student by id and name; otherwise the report's name line
+    table += csv_field(folder.roster ? r.variant : "") + "," +
+             csv_field(folder.roster ? student : r.v.name) + "," +
+             csv_field(folder.roster && !r.variant.empty() ? r.variant + ".txt" : r.variant) + "," +
+             csv_field(r.file) + "," + std::string(verdict_code(r.v.kind)) + "," +
              csv_field(std::string(verdict_word(r.v.kind))) + "," + csv_field(r.v.what) + "," +
              csv_field(r.v.expected) + "," + csv_field(r.v.found) + "," +
              (r.counts ? "yes" : "no") + "\n";

@@ -7,10 +7,16 @@
 // that it is an exact decimal and the report prints it unrounded.
 #include "course/variants.h"
 
+#include <sys/stat.h>
+
 #include <algorithm>
 #include <array>
 #include <cstdint>
+#include <cstdio>
+#include <cstdlib>
 #include <filesystem>
+#include <fstream>
+#include <map>
 #include <random>
 #include <set>
 #include <stdexcept>
@@ -18,6 +24,7 @@
 
 #include "batch/flights.h"
 #include "batch/output.h"
+#include "course/roster.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -423,7 +430,8 @@ int store(const VariantsSettings& s, const std::string& path, const std::string&
   return run_error::io_code(err, run_error::IoOp::kWrite);
 }
 
-// The first file of an earlier class in `dir` (its answer files, key or sheet), or "" for none.
+// The first file of an earlier class in `dir` (its answer files, manifest, key or sheets), or ""
+// for none.
 std::string earlier_class(const std::string& dir) {
   std::error_code ec;
   std::vector<std::string> found;
@@ -431,60 +439,184 @@ std::string earlier_class(const std::string& dir) {
     const std::string name = e.path().filename().string();
     if ((name.rfind("variant-", 0) == 0 && name.size() > 12 &&
          name.compare(name.size() - 4, 4, ".txt") == 0) ||
-        name == "key.csv" || name == "variants.html")
+        name == "key.csv" || name == "variants.html" || name == "manifest.csv" ||
+        name == "cards.html")
       found.push_back(name);
   }
   std::sort(found.begin(), found.end());
   return found.empty() ? "" : found.front();
 }
 
-}  // namespace
+std::string read_small(const std::string& path, bool* ok) {
+  std::ifstream f(path, std::ios::binary);
+  std::string bytes(std::size_t{1} << 20, '\0');
+  f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
+  bytes.resize(static_cast<std::size_t>(f.gcount()));
+  *ok = static_cast<bool>(f) || f.eof();
+  if (!std::filesystem::is_regular_file(path)) *ok = false;
+  return bytes;
+}
 
-int run_variants(const VariantsSettings& s) {
-  const std::vector<Variant> variants = make_variants(s.count, s.seed);
-  // An earlier class is not replaced without a word: its students may hold its variants.
-  if (!s.force) {
-    const std::string earlier = earlier_class(s.dir);
-    if (!earlier.empty()) {
-      if (s.diagnostics)
-        s.diagnostics->line(cp866::from_utf8("gustlife variants: в папке \"" + s.dir +
-                                             "\" уже есть варианты прежней группы (" + earlier +
-                                             "): другую папку или --force, чтобы заменить их."));
-      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
+std::string csv_field(const std::string& s) {
+  if (s.find_first_of(",;\"\r\n") == std::string::npos) return s;
+  std::string out = "\"";
+  for (char c : s) out += c == '"' ? std::string("\"\"") : std::string(1, c);
+  return out + "\"";
+}
+
+// The kept key of a roster's class: the permutation's key and the assignment, and the variant of
+// each student of earlier runs.
+struct Kept {
+  bool found = false;
+  std::uint64_t key = 0;
+  std::string assignment;
+  std::map<std::string, int> numbers;
+};
+
+Kept read_kept(const std::filesystem::path& key_dir) {
+  Kept k;
+  bool ok = false;
+  const std::string key = read_small((key_dir / "permutation.key").string(), &ok);
+  if (!ok) return k;
+  const std::size_t nl = key.find('\n');
+  k.key = std::strtoull(key.substr(0, nl).c_str(), nullptr, 16);
+  k.assignment = nl == std::string::npos ? "" : key.substr(nl + 1);
+  while (!k.assignment.empty() && (k.assignment.back() == '\n' || k.assignment.back() == '\r'))
+    k.assignment.pop_back();
+  k.found = true;
+  const std::string students = utf8_of_any(read_small((key_dir / "students.csv").string(), &ok));
+  std::size_t start = students.find('\n');  // after the header
+  while (start != std::string::npos && start + 1 < students.size()) {
+    const std::size_t end = students.find('\n', start + 1);
+    const auto f = csv_fields(std::string_view(students).substr(
+        start + 1, (end == std::string::npos ? students.size() : end) - start - 1));
+    if (f.size() >= 3 && !f[0].empty()) k.numbers[f[0]] = std::atoi(f[2].c_str());
+    start = end;
+  }
+  return k;
+}
+
+std::uint64_t random_key() {
+  std::random_device r;
+  return (static_cast<std::uint64_t>(r()) << 32) ^ r();
+}
+
+// One task card per student, on a page of its own when printed.
+std::string cards(const std::vector<Variant>& variants, const std::vector<Student>& students,
+                  const std::string& assignment, bool utf8) {
+  std::string out =
+      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Задание " +
+      escaped(assignment) +
+      ": ресурс элемента крыла</title>\n<style>\n"
+      "body { font-family: \"DejaVu Sans\", Arial, sans-serif; font-size: 13px; margin: 1.5em; }\n"
+      "section { border: 1px solid #888; padding: 0.6em 1em; margin: 0 0 1.5em 0; }\n"
+      "h2 { font-size: 1.2em; margin: 0.2em 0 0.5em 0; }\n"
+      "table { border-collapse: collapse; width: 100%; margin: 0.5em 0; }\n"
+      "td { border-bottom: 1px solid #ddd; padding: 0.15em 0.4em; }\n"
+      "td.n { text-align: right; width: 2em; color: #666; }\n"
+      "td.v { text-align: right; font-weight: bold; white-space: nowrap; width: 9em; }\n"
+      "td.u { width: 4em; color: #444; }\n"
+      "code { font-size: 1.05em; background: #f2f2f2; padding: 0 0.2em; }\n"
+      "@media print { @page { size: A4; margin: 15mm; } body { margin: 0; }\n"
+      "  section { border: none; break-after: page; margin: 0; } }\n"
+      "</style>\n</head>\n<body>\n";
+  for (std::size_t k = 0; k < variants.size(); ++k) {
+    const Variant& v = variants[k];
+    const Student& st = students[k];
+    out += "<section id=\"" + escaped(st.id) + "\">\n<h2>" + escaped(st.name) + " (" +
+           escaped(st.id) + ") — задание " + escaped(assignment) +
+           "</h2>\n<p>Самолет: " + escaped(v.kind) +
+           ". Ответы на вопросы программы gustlife:</p>\n<table>\n";
+    std::size_t start = 0;
+    for (int q = 0; q < 17; ++q) {
+      const std::size_t end = v.text.find('\n', start);
+      std::string value = v.text.substr(start, end - start);
+      start = end + 1;
+      if (q == 15) value += " — " + std::string(kMaterials[v.answers.PRM]);
+      out += "<tr><td class=\"n\">" + std::to_string(q + 1) + "</td><td>" + kQuestions[q][0] +
+             "</td><td class=\"v\">" + escaped(value) + "</td><td class=\"u\">" + kQuestions[q][1] +
+             "</td></tr>\n";
     }
+    const std::string run = std::string("gustlife ") + (utf8 ? "-u " : "") + "-i " + st.id + ".txt";
+    out += "</table>\n<p>Как выполнить: ответы записаны в файле <code>" + escaped(st.id) +
+           ".txt</code>; запустите <code>" + escaped(run) +
+           "</code> (или введите ответы сами), программа запишет отчет в файл "
+           "<code>kavrel.out</code>.</p>\n<p>Как сдать: переименуйте отчет в <code>" +
+           escaped(st.id) +
+           ".out</code> и сдайте этот файл, не меняя в нем ничего, кроме "
+           "строки фамилии.</p>\n</section>\n";
   }
-  // The folder is made under the link rule of every output (another user's link in a shared
-  // folder is not followed), as a batch's reports folder is.
-  io::FileRefusal why = io::FileRefusal::kNone;
-  if (const int err = io::make_folders(s.dir, &why)) {
-    if (s.diagnostics) s.diagnostics->line(file_line(s.dir, err, why));
-    return run_error::io_code(err, run_error::IoOp::kCreate);
-  }
-  const std::filesystem::path dir(s.dir);
-  if (s.force) {
-    // the earlier class's answer files that this one does not write again would pass for its own
-    std::set<std::string> ours;
-    for (const Variant& v : variants) ours.insert(v.file);
-    std::error_code ec;
-    std::vector<std::filesystem::path> stale;
-    for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
-      const std::string name = e.path().filename().string();
-      if (name.rfind("variant-", 0) == 0 && name.compare(name.size() - 4, 4, ".txt") == 0 &&
-          ours.count(name) == 0 && e.is_regular_file(ec))
-        stale.push_back(e.path());
+  return out + "</body>\n</html>\n";
+}
+
+// A roster's class: its students, the kept key and assignment of earlier runs, the key.
+struct RosterClass {
+  std::vector<Student> students;
+  Kept kept;
+  std::string assignment;
+  std::uint64_t key = 0;
+};
+
+// The students' variants: each one the assignment's variant of the student's number, its
+// surname answer the student's short form; the numbers kept in c.kept.
+std::vector<Variant> roster_variants(RosterClass& c) {
+  std::vector<Variant> variants;
+  const std::vector<Student>& students = c.students;
+  {
+    const std::map<std::string, int> numbers = assign_variants(students, c.kept.numbers, c.key);
+    int last = 0;
+    for (const auto& [id, n] : numbers) last = std::max(last, n);
+    const std::vector<Variant> drawn = make_variants(last, assignment_seed(c.assignment));
+    const std::vector<std::string> forms = surname_forms(students);
+    for (std::size_t k = 0; k < students.size(); ++k) {
+      Variant v = drawn[static_cast<std::size_t>(numbers.at(students[k].id) - 1)];
+      v.file = students[k].id + ".txt";
+      v.text = forms[k] + v.text.substr(v.text.find('\n'));
+      v.answers.NAME = forms[k];
+      variants.push_back(std::move(v));
     }
-    for (const auto& p : stale) std::filesystem::remove(p, ec);
+    for (const auto& [id, n] : numbers) c.kept.numbers[id] = n;
   }
-  for (const Variant& v : variants) {
-    const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
-    if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
+  return variants;
+}
+
+// The files of an earlier class that this one does not write again, which would pass for its own.
+void remove_earlier_class(const std::filesystem::path& dir, const std::vector<Variant>& variants) {
+  std::set<std::string> ours;
+  for (const Variant& v : variants) ours.insert(v.file);
+  // the earlier class's answer files: variant-NN.txt, or those its manifest names
+  std::set<std::string> earlier;
+  bool ok = false;
+  const std::string manifest = utf8_of_any(read_small((dir / "manifest.csv").string(), &ok));
+  for (std::size_t at = manifest.find('\n'); ok && at != std::string::npos;) {
+    const std::size_t end = manifest.find('\n', at + 1);
+    const auto f = csv_fields(std::string_view(manifest).substr(
+        at + 1, (end == std::string::npos ? manifest.size() : end) - at - 1));
+    if (f.size() >= 3 && f[2].find('/') == std::string::npos) earlier.insert(f[2]);
+    at = end;
   }
-  // The key: the rows of `gustlife batch variant-01.txt ...` run in the folder, the files read
-  // back from the disk as batch reads them.
+  std::error_code ec;
+  std::vector<std::filesystem::path> stale;
+  for (const auto& e : std::filesystem::directory_iterator(dir, ec)) {
+    const std::string name = e.path().filename().string();
+    const bool numbered = name.rfind("variant-", 0) == 0 && name.size() > 12 &&
+                          name.compare(name.size() - 4, 4, ".txt") == 0;
+    if ((numbered || earlier.count(name) != 0) && ours.count(name) == 0 && e.is_regular_file(ec))
+      stale.push_back(e.path());
+  }
+  for (const char* f : {"key.csv", "variants.html", "manifest.csv", "cards.html"})
+    if (std::filesystem::is_regular_file(dir / f, ec)) stale.push_back(dir / f);
+  for (const auto& p : stale) std::filesystem::remove(p, ec);
+}
+
+// The key: the rows of `gustlife batch` of the answer files run in the folder, the files read
+// back from the disk as batch reads them: every worked value of every variant.
+int write_key_table(const VariantsSettings& s, const std::filesystem::path& dir,
+                    const std::filesystem::path& key_dir, const std::vector<Variant>& variants) {
   batch::Output csv;
-  const std::string key = (dir / "key.csv").string();
-  if (const int err = csv.open(key)) {
-    if (s.diagnostics) s.diagnostics->line(file_line(key, err, csv.refusal()));
+  const std::string key_table = (key_dir / "key.csv").string();
+  if (const int err = csv.open(key_table)) {
+    if (s.diagnostics) s.diagnostics->line(file_line(key_table, err, csv.refusal()));
     return run_error::io_code(err, run_error::IoOp::kCreate);
   }
   batch::Tables t;
@@ -504,10 +636,117 @@ int run_variants(const VariantsSettings& s) {
   };
   batch::run_flights(variants.size(), input, {}, t, 0);
   if (csv.failed_errno() != 0) {
-    if (s.diagnostics) s.diagnostics->line(file_line(key, csv.failed_errno()));
+    if (s.diagnostics) s.diagnostics->line(file_line(key_table, csv.failed_errno()));
     return run_error::io_code(csv.failed_errno(), run_error::IoOp::kWrite);
   }
-  return store(s, (dir / "variants.html").string(), sheet(variants, s.seed));
+  return 0;
+}
+
+// What is handed out: the manifest that check reads and the task cards; what is kept: the
+// permutation's key and every student's variant, so that a roster given again moves no one.
+int write_roster_files(const VariantsSettings& s, const std::filesystem::path& dir,
+                       const std::filesystem::path& key_dir, RosterClass& c,
+                       const std::vector<Variant>& variants) {
+  const std::vector<Student>& students = c.students;
+  Kept& kept = c.kept;
+  std::string manifest = "\xEF\xBB\xBFid,name,answers,report,surname\n";
+  std::string assigned = "\xEF\xBB\xBFid,name,variant,answers\n";
+  for (std::size_t k = 0; k < students.size(); ++k) {
+    manifest += csv_field(students[k].id) + "," + csv_field(students[k].name) + "," +
+                csv_field(variants[k].file) + "," + csv_field(students[k].id + ".out") + "," +
+                csv_field(variants[k].answers.NAME) + "\n";
+  }
+  std::set<std::string> listed;
+  for (std::size_t k = 0; k < students.size(); ++k) {
+    listed.insert(students[k].id);
+    assigned += csv_field(students[k].id) + "," + csv_field(students[k].name) + "," +
+                std::to_string(kept.numbers[students[k].id]) + "," + csv_field(variants[k].file) +
+                "\n";
+  }
+  for (const auto& [id, n] : kept.numbers)  // students of earlier runs keep their numbers
+    if (listed.count(id) == 0) assigned += csv_field(id) + ",," + std::to_string(n) + ",\n";
+  char hex[17];
+  std::snprintf(hex, sizeof hex, "%016llx", static_cast<unsigned long long>(c.key));
+  if (const int code = store(s, (dir / "manifest.csv").string(), manifest)) return code;
+  if (const int code =
+          store(s, (dir / "cards.html").string(), cards(variants, students, c.assignment, s.utf8)))
+    return code;
+  if (const int code = store(s, (key_dir / "students.csv").string(), assigned)) return code;
+  return store(s, (key_dir / "permutation.key").string(),
+               std::string(hex) + "\n" + c.assignment + "\n");
+}
+
+}  // namespace
+
+int run_variants(const VariantsSettings& s) {
+  const auto say = [&](const std::string& utf8_line) {
+    if (s.diagnostics) s.diagnostics->line(cp866::from_utf8("gustlife variants: " + utf8_line));
+  };
+  std::string dir_name = s.dir;
+  while (dir_name.size() > 1 && dir_name.back() == '/') dir_name.pop_back();
+  const std::filesystem::path dir(dir_name);
+  const std::filesystem::path key_dir(s.key_dir.empty() ? dir_name + "-key" : s.key_dir);
+  {
+    // The key is never handed out with the folder.
+    std::error_code ec;
+    const auto d = std::filesystem::weakly_canonical(std::filesystem::absolute(dir, ec), ec);
+    const auto k = std::filesystem::weakly_canonical(std::filesystem::absolute(key_dir, ec), ec);
+    const auto [a, b] = std::mismatch(d.begin(), d.end(), k.begin(), k.end());
+    if (a == d.end()) {
+      say("папка ключа \"" + key_dir.string() + "\" - внутри раздаваемой папки \"" + dir_name +
+          "\": ключ не раздается.");
+      return 64;
+    }
+  }
+  RosterClass c;
+  if (!s.roster.empty()) {
+    bool ok = false;
+    const std::string bytes = read_small(s.roster, &ok);
+    if (!ok) {
+      say("список группы \"" + s.roster + "\" не прочитан.");
+      return 3;
+    }
+    const Roster r = read_roster(bytes);
+    if (!r.read) {
+      say("список группы \"" + s.roster + "\": " + r.why + ".");
+      return 64;
+    }
+    c.students = r.students;
+    c.assignment = s.assignment.empty() ? dir.filename().string() : s.assignment;
+    c.kept = read_kept(key_dir);
+    if (c.kept.found && c.kept.assignment != c.assignment) c.kept = Kept{};  // another class's
+    c.key = c.kept.found ? c.kept.key : random_key();
+  }
+  // An earlier class is not replaced without a word: its students may hold its variants. The
+  // same roster's class given again (its key kept) is this class, brought up to date.
+  if (!s.force && !c.kept.found) {
+    const std::string earlier = earlier_class(dir_name);
+    if (!earlier.empty()) {
+      say("в папке \"" + dir_name + "\" уже есть варианты прежней группы (" + earlier +
+          "): другую папку или --force, чтобы заменить их.");
+      return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
+    }
+  }
+  std::vector<Variant> variants =
+      s.roster.empty() ? make_variants(s.count, s.seed) : roster_variants(c);
+  // The folders are made under the link rule of every output (another user's link in a shared
+  // folder is not followed), as a batch's reports folder is; the key's readable by its owner only.
+  for (const std::filesystem::path& d : {dir, key_dir}) {
+    io::FileRefusal why = io::FileRefusal::kNone;
+    if (const int err = io::make_folders(d.string(), &why)) {
+      if (s.diagnostics) s.diagnostics->line(file_line(d.string(), err, why));
+      return run_error::io_code(err, run_error::IoOp::kCreate);
+    }
+  }
+  ::chmod(key_dir.c_str(), 0700);
+  if (s.force) remove_earlier_class(dir, variants);
+  for (const Variant& v : variants) {
+    const std::string bytes = s.utf8 ? v.text : cp866::from_utf8(v.text);
+    if (const int code = store(s, (dir / v.file).string(), bytes)) return code;
+  }
+  if (const int code = write_key_table(s, dir, key_dir, variants)) return code;
+  if (s.roster.empty()) return store(s, (dir / "variants.html").string(), sheet(variants, s.seed));
+  return write_roster_files(s, dir, key_dir, c, variants);
 }
 
 }  // namespace gustlife::course

@@ -41,8 +41,11 @@ struct VariantsSettings {
   int count = 0;
   std::uint64_t seed = 0;
   std::string dir;
-  bool utf8 = false;   // answer files in UTF-8 (for gustlife -u) instead of CP866
-  bool force = false;  // replace the files of an earlier class in DIR (refused otherwise, 5)
+  bool utf8 = false;       // answer files in UTF-8 (for gustlife -u) instead of CP866
+  std::string roster;      // --roster: the class's students, "id,name" (count and seed unused)
+  std::string assignment;  // --assignment: the seed of a roster's variants; "" for DIR's name
+  std::string key_dir;     // --key: where the key is kept; "" for DIR-key beside DIR
+  bool force = false;      // replace the files of an earlier class in DIR (refused otherwise, 5)
   io::Diagnostics* diagnostics = nullptr;
 };
 

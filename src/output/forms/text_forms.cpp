@@ -22,7 +22,6 @@
 
 #include "output/encoding/cp866.h"
 #include "output/language/language.h"
-#include "output/language/language.h"
 
 namespace gustlife::text {
 namespace {
