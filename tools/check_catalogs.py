@@ -26,6 +26,10 @@ MATERIAL = re.compile(r'\b(kMaterialLine|kMaterialPrompt|kMaterialSubject)\s*=\s
 USAGE = re.compile(r'\bconstexpr std::string_view (k\w+Usage)\s*=')
 REPORT_TEXT = re.compile(r'\btext\(\s*(%s)_866\s*\)' % STRINGS)
 SOURCES = (".cpp", ".h", ".inc")
+# Tables whose every Russian text is looked up where it is shown (the web form's questions, hints,
+# groups, materials and figures).
+TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures")
+UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRINGS, STRING))
 
 
 def unquote(strings):
@@ -64,10 +68,21 @@ def used_texts(root):
     lines = files.get(os.path.join("src", "output", "report", "report_lines.h"), "")
     for m in REPORT_TEXT.finditer(lines):
         texts.setdefault(("", unquote(m.group(1))), "report lines")
+    for name in TEXT_TABLES:
+        for path, text in files.items():
+            d = re.search(r'\b%s\b[^=;]*=\s*\{(.*?)\};' % name, text, re.S)
+            if d:
+                for lit in re.findall(STRING, d.group(1)):
+                    t = unquote(lit)
+                    if re.search("[\u0400-\u04ff]", t):
+                        texts.setdefault(("", t), path)
     table = files.get(os.path.join("src", "common", "answer_fields.h"), "")
     for m in TABLE_ROW.finditer(table):
         texts.setdefault((m.group(1), unquote(m.group(2))), "answers table")
         texts.setdefault((m.group(1), unquote(m.group(3))), "answers table")
+    for m in UNIT_ROW.finditer(table):  # the units as the form shows them
+        if re.search("[\u0400-\u04ff]", unquote(m.group(1))):
+            texts.setdefault(("", unquote(m.group(1))), "answers table")
     for m in MATERIAL.finditer(table):
         texts.setdefault(("PRM", unquote(m.group(2))), "answers table")
     return texts

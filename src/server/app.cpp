@@ -2,12 +2,16 @@
 // works.
 #include "server/app.h"
 
+#include <algorithm>
+#include <cstdlib>
 #include <memory>
 #include <mutex>
 #include <nlohmann/json.hpp>
+#include <optional>
 #include <string>
 
 #include "batch/table.h"
+#include "output/language/language.h"
 #include "server/json_answers.h"
 #include "server/log.h"
 #include "server/pages.h"
@@ -118,7 +122,8 @@ void post_form(const Request& req, Response& res, Drawings& drawings, bool pract
     return;
   }
   // A class opening the same flight is sent the same bytes: made once, kept with the drawing.
-  const std::string query = answers_query(typed);
+  // The page in another language is another page.
+  const std::string query = answers_query(typed) + (lang::english() ? "&lang=en" : "");
   {
     std::lock_guard<std::mutex> lock(d.made->mutex);
     if (!d.made->bytes || d.made->key != query) {
@@ -263,6 +268,55 @@ void api_batch(const Request& req, Response& res) {
   };
 }
 
+// The language of a request's page: the field "lang" (ru, en) of its query or form body, the
+// switch of the form; else the first of those Accept-Language prefers (the highest q, the first
+// of equal ones); else Russian.
+lang::Language language_of(const Request& req) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const std::string_view part : {std::string_view(req.query()), std::string_view(req.body)}) {
+    fields.clear();
+    if (!form_fields(std::string(part), &fields)) continue;
+    for (const auto& [key, value] : fields)
+      if (key == "lang")
+        if (const auto l = lang::parse(value)) return *l;
+  }
+  const std::string_view header = req.header("Accept-Language");
+  std::optional<lang::Language> best;
+  double best_q = 0;
+  std::size_t at = 0;
+  while (at <= header.size()) {
+    const std::size_t comma = std::min(header.find(',', at), header.size());
+    std::string_view range = header.substr(at, comma - at);
+    at = comma + 1;
+    double q = 1;
+    if (const std::size_t semi = range.find(';'); semi != std::string_view::npos) {
+      const std::string_view param = range.substr(semi + 1);
+      const std::size_t eq = param.find("q=");
+      if (eq != std::string_view::npos)
+        q = std::strtod(std::string(param.substr(eq + 2)).c_str(), nullptr);
+      range = range.substr(0, semi);
+    }
+    while (!range.empty() && range.front() == ' ') range.remove_prefix(1);
+    while (!range.empty() && range.back() == ' ') range.remove_suffix(1);
+    std::string primary(range.substr(0, range.find('-')));
+    for (char& c : primary) c = static_cast<char>(std::tolower(static_cast<unsigned char>(c)));
+    const std::optional<lang::Language> l = lang::parse(primary);
+    if (l && q > best_q) {
+      best = l;
+      best_q = q;
+    }
+  }
+  return best.value_or(lang::Language::kRussian);
+}
+
+// A route's handler that writes its texts in the request's language.
+Handler in_language(Handler h) {
+  return [h = std::move(h)](const Request& req, Response& res) {
+    const lang::Scope in(language_of(req));
+    h(req, res);
+  };
+}
+
 }  // namespace
 
 void add_routes(Routes& routes, Drawings& drawings, bool practice) {
@@ -271,9 +325,9 @@ void add_routes(Routes& routes, Drawings& drawings, bool practice) {
   const auto form = [&drawings, practice](const Request& req, Response& res) {
     post_form(req, res, drawings, practice);
   };
-  routes.add({"GET", "/", Match::kExact, 0, get_form});
-  routes.add({"POST", "/", Match::kExact, kFormBodyMax, form});
-  routes.add({"POST", "/flight", Match::kExact, kFormBodyMax, form});
+  routes.add({"GET", "/", Match::kExact, 0, in_language(get_form)});
+  routes.add({"POST", "/", Match::kExact, kFormBodyMax, in_language(form)});
+  routes.add({"POST", "/flight", Match::kExact, kFormBodyMax, in_language(form)});
   routes.add({"GET", "/download/", Match::kPrefix, 0,
               [&drawings](const Request& req, Response& res) { download(req, res, drawings); }});
   routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});

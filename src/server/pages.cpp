@@ -3,11 +3,14 @@
 
 #include <iterator>
 
+#include "output/language/language.h"
 #include "server/drawing.h"
 #include "server/texts.h"
 
 namespace gustlife::server {
 namespace {
+
+using lang::said;
 
 constexpr std::string_view kStyle = R"(
 body { font-family: "DejaVu Sans", "Liberation Sans", Arial, sans-serif; font-size: 15px;
@@ -56,7 +59,8 @@ constexpr Group kGroups[] = {
 };
 
 std::string head(std::string_view title) {
-  return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+  return "<!DOCTYPE html>\n<html lang=\"" + std::string(lang::code(lang::current())) +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n"
          "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
          html(title) + "</title>\n<style>" + std::string(kStyle) + "</style>\n</head>\n<body>\n";
 }
@@ -67,8 +71,8 @@ void question(std::string& out, int k, const Typed& typed, const Checked* checke
   const std::string sym(q.symbol);
   const std::string message = checked ? checked->message[i] : std::string();
   out += "<div class=\"q" + std::string(message.empty() ? "" : " bad") + "\" id=\"q-" + sym + "\">";
-  std::string label = std::to_string(k) + ". " + std::string(q.text);
-  if (!q.unit.empty()) label += ", " + std::string(q.unit);
+  std::string label = std::to_string(k) + ". " + said(q.text);
+  if (!q.unit.empty()) label += ", " + said(q.unit);
   if (q.kind == kInteger) {
     out += "<span class=\"label\">" + html(label) + "</span><div class=\"materials\">";
     bool matched = false;
@@ -77,7 +81,8 @@ void question(std::string& out, int k, const Typed& typed, const Checked* checke
       const bool on = typed.text[i] == code;
       matched = matched || on;
       out += "<label><input type=\"radio\" name=\"PRM\" value=\"" + code + "\" id=\"f-PRM-" + code +
-             "\"" + (on ? " checked" : "") + "> " + code + " — " + html(kMaterials[m]) + "</label>";
+             "\"" + (on ? " checked" : "") + "> " + code + " — " + html(said(kMaterials[m])) +
+             "</label>";
     }
     if (!matched && !typed.text[i].empty())  // a code typed elsewhere is kept as it came
       out += "<label><input type=\"radio\" name=\"PRM\" value=\"" +
@@ -93,7 +98,7 @@ void question(std::string& out, int k, const Typed& typed, const Checked* checke
            (message.empty() ? "" : " e-" + sym) + "\">";
   }
   out += "<span class=\"hint\" id=\"h-" + sym + "\"><span class=\"sym\">" + sym + "</span> · " +
-         html(q.subject) + " · " + html(q.hint) + "</span>";
+         html(lang::tr(q.subject, q.symbol)) + " · " + html(said(q.hint)) + "</span>";
   if (!message.empty())
     out += "<span class=\"error\" id=\"e-" + sym + "\" role=\"alert\">" + html(message) + "</span>";
   out += "</div>\n";
@@ -102,27 +107,43 @@ void question(std::string& out, int k, const Typed& typed, const Checked* checke
 }  // namespace
 
 std::string form_page(const Typed& typed, const Checked* checked, std::string_view general) {
-  std::string out = head("gustlife: ресурс элемента крыла по порывам");
-  out +=
-      "<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n"
-      "<p>Семнадцать вопросов расчета. Числа пишутся с десятичной точкой (1.5, а не 1,5), без "
-      "единиц измерения. <a class=\"example\" id=\"example\" href=\"/?example\">Заполнить "
-      "примером</a> · <a href=\"/\">Очистить</a></p>\n";
+  const bool english = lang::english();
+  const std::string stay = english ? "&amp;lang=en" : "";
+  std::string out = head(said("gustlife: ресурс элемента крыла по порывам"));
+  out += said("<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n");
+  out += said(
+             "<p>Семнадцать вопросов расчета. Числа пишутся с десятичной точкой (1.5, а не 1,5), "
+             "без единиц измерения. ") +
+         "<a class=\"example\" id=\"example\" href=\"/?example" + stay + "\">" +
+         said("Заполнить примером") + "</a> · <a href=\"/" + (english ? "?lang=en" : "") + "\">" +
+         said("Очистить") + "</a></p>\n";
   if (!general.empty()) out += "<p class=\"general\" id=\"e-form\">" + html(general) + "</p>\n";
   if (checked && !checked->ok && general.empty())
-    out +=
-        "<p class=\"general\" id=\"e-form\">Исправьте отмеченные ответы: сообщение стоит под "
-        "каждым из них. Остальные ответы сохранены.</p>\n";
+    out += "<p class=\"general\" id=\"e-form\">" +
+           said(
+               "Исправьте отмеченные ответы: сообщение стоит под каждым из них. Остальные "
+               "ответы сохранены.") +
+           "</p>\n";
   out += "<form method=\"post\" action=\"/flight\" accept-charset=\"UTF-8\">\n";
+  // The other language: the form sent back to itself with the answers as typed.
+  out += std::string(
+             "<p class=\"lang\"><button type=\"submit\" formaction=\"/\" "
+             "formmethod=\"get\" name=\"lang\" value=\"") +
+         (english ? "ru\" id=\"lang-ru\" lang=\"ru\">Русский"
+                  : "en\" id=\"lang-en\" lang=\"en\">English") +
+         "</button></p>\n";
   for (const Group& g : kGroups) {
-    out += "<fieldset><legend>" + html(g.title) + "</legend>\n";
+    out += "<fieldset><legend>" + html(said(g.title)) + "</legend>\n";
     for (int k = g.first; k <= g.last; ++k) question(out, k, typed, checked);
     out += "</fieldset>\n";
   }
-  out +=
-      "<p><button type=\"submit\" id=\"calculate\">Рассчитать</button></p>\n</form>\n"
-      "<p class=\"hint\">Сервер ничего не записывает и не хранит: ответы используются только "
-      "для этого расчета.</p>\n</body>\n</html>\n";
+  if (english) out += "<input type=\"hidden\" name=\"lang\" value=\"en\">\n";
+  out += "<p><button type=\"submit\" id=\"calculate\">" + said("Рассчитать") +
+         "</button></p>\n</form>\n<p class=\"hint\">" +
+         said(
+             "Сервер ничего не записывает и не хранит: ответы используются только для этого "
+             "расчета.") +
+         "</p>\n</body>\n</html>\n";
   return out;
 }
 
@@ -136,22 +157,22 @@ std::string answers_query(const Typed& typed) {
 }
 
 std::string result_page(const std::string& drawn_page, const Typed& typed) {
-  const std::string q = html(answers_query(typed));
+  const std::string q = html(answers_query(typed) + (lang::english() ? "&lang=en" : ""));
   auto link = [&](std::string_view file, std::string_view text, std::string_view id) {
     return "<a id=\"" + std::string(id) + "\" href=\"/download/" + std::string(file) + "?" + q +
            "\">" + std::string(text) + "</a>";
   };
-  std::string nav = "<nav class=\"serve\"><a id=\"edit\" href=\"/?" + q +
-                    "\">← Изменить ответы</a><br>Скачать: " +
-                    link("kavrel.out", "отчет kavrel.out (CP866)", "d-kavrel") +
-                    link("kavrel-utf8.out", "отчет в UTF-8", "d-kavrel-utf8") +
-                    link("answers.txt", "файл ответов (gustlife -i)", "d-answers") +
-                    link("flight.csv", "строка CSV", "d-csv") + "<br>Рисунки: ";
+  std::string nav = "<nav class=\"serve\"><a id=\"edit\" href=\"/?" + q + "\">" +
+                    said("← Изменить ответы") + "</a><br>" + said("Скачать: ") +
+                    link("kavrel.out", said("отчет kavrel.out (CP866)"), "d-kavrel") +
+                    link("kavrel-utf8.out", said("отчет в UTF-8"), "d-kavrel-utf8") +
+                    link("answers.txt", said("файл ответов (gustlife -i)"), "d-answers") +
+                    link("flight.csv", said("строка CSV"), "d-csv") + "<br>" + said("Рисунки: ");
   for (std::size_t k = 0; k < std::size(kFigures); ++k) {
     const std::string n(kFigures[k].name);
-    nav += "<span class=\"figure\">" + std::to_string(k + 1) + ". " + kFigures[k].label + ": " +
-           link(n + ".png", "PNG", "d-" + n + "-png") + link(n + ".svg", "SVG", "d-" + n + "-svg") +
-           "</span> ";
+    nav += "<span class=\"figure\">" + std::to_string(k + 1) + ". " + said(kFigures[k].label) +
+           ": " + link(n + ".png", "PNG", "d-" + n + "-png") +
+           link(n + ".svg", "SVG", "d-" + n + "-svg") + "</span> ";
   }
   nav += "</nav>\n";
   std::string page = drawn_page;
@@ -166,8 +187,9 @@ std::string result_page(const std::string& drawn_page, const Typed& typed) {
 }
 
 std::string message_page(std::string_view title, std::string_view text) {
-  return head(title) + "<h1>" + html(title) + "</h1>\n<p id=\"message\">" + html(text) +
-         "</p>\n<p><a href=\"/\">К форме расчета</a></p>\n</body>\n</html>\n";
+  return head(said(title)) + "<h1>" + html(said(title)) + "</h1>\n<p id=\"message\">" +
+         html(said(text)) + "</p>\n<p><a href=\"/\">" + said("К форме расчета") +
+         "</a></p>\n</body>\n</html>\n";
 }
 
 std::string flight_file_name(const gustlife::Answers& a, std::string_view extension) {

@@ -67,8 +67,10 @@ class BrowserTest(unittest.TestCase):
             options.add_argument(flag)
         if os.geteuid() == 0:
             options.add_argument("--no-sandbox")
+        # A Russian reader's browser: the pages follow its Accept-Language.
         options.add_experimental_option("prefs", {
-            "download.default_directory": cls.downloads, "download.prompt_for_download": False})
+            "download.default_directory": cls.downloads, "download.prompt_for_download": False,
+            "intl.accept_languages": "ru"})
         cls.browser = webdriver.Chrome(service=Service(DRIVER), options=options)
         cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
                                     {"behavior": "allow", "downloadPath": cls.downloads})

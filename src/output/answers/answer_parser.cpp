@@ -136,15 +136,16 @@ int AnswerParser::peek() {
   while (have < len && pos_ + have < bytes_.size() &&
          (static_cast<unsigned char>(bytes_[pos_ + have]) & 0xC0) == 0x80)
     ++have;
-  std::string decoded = "?";  // a malformed byte or a sequence cut short: "?" for its lead
+  unsigned char first = '?';  // a malformed byte or a sequence cut short: "?" for its lead
   if (len > 1 && have == len) {
     cp866::Utf8Decoder d;
-    decoded.clear();
+    std::string decoded;
     d.feed(std::string_view(bytes_.data() + pos_, len), decoded);
-    if (d.replaced() != 0) decoded = "?";
+    // The first byte of what it decodes to (a NUL for nothing, as the string's end reads).
+    if (d.replaced() == 0) first = decoded.empty() ? 0 : static_cast<unsigned char>(decoded[0]);
     char_len_ = len;
   }
-  return static_cast<unsigned char>(decoded[0]);
+  return first;
 }
 
 void AnswerParser::fail(ReadFailure why) {
