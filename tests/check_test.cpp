@@ -296,6 +296,18 @@ TEST(Check, EveryReportLineIsReadByTheDescriptionItWasWrittenFrom) {
   }
 }
 
+// The course page's table of verdicts is what the program says: every kind's code and words.
+TEST(Check, TheCoursePagesVerdictsAreTheProgramsOwn) {
+  const std::string page =
+      read_file(std::filesystem::path(GUSTLIFE_TEST_DATA) / ".." / ".." / "docs" / "course.md");
+  for (Kind k : {Kind::kMatch, Kind::kFollows, Kind::kTypo, Kind::kResultsEdited, Kind::kForeign,
+                 Kind::kNoVariant, Kind::kNotReport, Kind::kTruncated}) {
+    const std::string row = "| `" + std::string(course::verdict_code(k)) + "` | `" +
+                            std::string(course::verdict_word(k));
+    EXPECT_NE(page.find(row), std::string::npos) << row;
+  }
+}
+
 // Any bytes: random ones, and a report cut, spliced and with bytes changed at random places.
 TEST(Check, NoBytesMakeItFail) {
   const gustlife::Answers a = answers_of("low_altitude_2_5km");
