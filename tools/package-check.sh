@@ -86,6 +86,9 @@ cmp kavrel.out /check/band_split_10km.kavrel
 echo "ok: the classic example: console and report bytes as in tests/data"
 gustlife --lang en --help | grep -q "fatigue life"
 echo "ok: --lang en: the English texts from the installed message catalog"
+test -s /usr/share/doc/gustlife/README.md && test -s /usr/share/doc/gustlife/en/README.md
+test -s /usr/share/doc/gustlife/ru/README.md
+echo "ok: the guides in /usr/share/doc/gustlife: README.md and en/ in English, ru/ in Russian"
 gustlife -i /usr/share/doc/gustlife/examples/band_split_10km.txt --figures figures --html page.html > /dev/null
 for f in profile exceedance sn-curve damage gag-search; do
   test -s figures/$f.png && test -s figures/$f.svg

@@ -50,6 +50,7 @@ The answers, by the symbols of the formulas (Russian subjects as in the dialogue
     SN1   17  номинальное напряжение                MPa, at load factor 1 and take-off weight
 """
 import os as _os
+import sys as _sys
 from collections.abc import Mapping as _Mapping
 
 from . import _gustlife
@@ -65,8 +66,28 @@ def _numpy():
     return numpy
 
 __version__ = _gustlife.version()
-__all__ = ["ERROR_CODES", "Answers", "Result", "RunError", "Solution", "batch", "calculate", "read_answers",
-           "solve", "steps", "sweep", "__version__"]
+__all__ = ["ERROR_CODES", "Answers", "Result", "RunError", "Solution", "batch", "calculate",
+           "read_answers", "set_language", "solve", "steps", "sweep", "__version__"]
+
+
+# The English catalog: installed beside the interpreter's prefix, or the build's own locale/ for a
+# module imported from the build folder.
+for _folder in (_os.path.join(_os.path.dirname(_os.path.dirname(_os.path.dirname(
+                    _os.path.abspath(__file__)))), "locale"),
+                _os.path.join(_sys.prefix, "share", "locale")):
+    _gustlife._add_catalog_folder(_folder)
+
+
+def set_language(language=None):
+    """The language of the messages, of the exceptions' texts and of the reports: "ru" (the
+    default) or "en"; without an argument, the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names
+    (read as text: "en_US.UTF-8" is English whether that locale is installed or not), for the
+    messages only. Returns the language now in use.
+
+    >>> gustlife.set_language("en")
+    'en'
+    """
+    return _gustlife._set_language("" if language is None else str(language))
 
 _REALS = [symbol for symbol, _q, _u, _s in _gustlife._real_answers()]
 _TEXTS = ["NAME", "DATE", "TPS"]

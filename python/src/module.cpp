@@ -16,6 +16,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +33,7 @@
 #include "common/answer_fields.h"
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 
 namespace py = pybind11;
 
@@ -215,7 +217,22 @@ const char* kept(std::string text) {
 }
 
 std::string subject(int question) {
-  return std::string(answer_subject(question));
+  return std::string(lang::tr(answer_subject(question), answer_symbol(question)));
+}
+
+// The language of the texts: "ru", "en", or "" for the one the environment names (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG, read as text). A language given by name is the reports' too, as
+// --lang makes it; returns the language now in use.
+std::string set_language(const std::string& code) {
+  if (code.empty()) {
+    lang::set_current(lang::from_environment());
+  } else {
+    const std::optional<lang::Language> l = lang::parse(code);
+    if (!l) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+    lang::set_current(*l);
+    lang::set_report_language(*l);
+  }
+  return std::string(lang::code(lang::current()));
 }
 
 // A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode
@@ -1044,6 +1061,11 @@ void bind(py::module_& m) {
     return l;
   });
   m.def("_subject", &subject, py::arg("question"));
+  m.def("_set_language", &set_language, py::arg("code"));
+  m.def("_language", [] { return std::string(lang::code(lang::current())); });
+  m.def(
+      "_add_catalog_folder", [](const std::string& folder) { lang::add_catalog_folder(folder); },
+      py::arg("folder"));
 }
 
 }  // namespace gustlife::python
