@@ -36,7 +36,7 @@ std::string token(const Item& item, const std::string& s, std::size_t& at) {
     return n >= min;
   };
   for (const lang::Language l : {lang::Language::kRussian, lang::Language::kEnglish}) {
-    const std::string u = undefined_in(l);
+    std::string u = undefined_in(l);
     if (s.compare(p, u.size(), u) == 0) {
       at = p + u.size();
       return u;
