@@ -17,6 +17,7 @@
 // (an exit code other than 0) stands in for the bound. With --goals it also says, for each figure,
 // whether it meets the front end's goal on this machine (never a failure: a goal is not a test).
 #include <httplib.h>
+#include <malloc.h>
 #include <signal.h>
 #include <spawn.h>
 #include <sys/wait.h>
@@ -217,7 +218,15 @@ int main(int argc, char** argv) {
       if (a == "--per-client") per_client = v;
     }
   }
+  // Every client of the load comes from 127.0.0.1: without --per-client the server is told to
+  // take them all, with room for the connections of a finished phase that are still closing, or
+  // its bound per address would refuse the load's own clients.
+  if (per_client.empty()) per_client = std::to_string(std::max(64, 4 * clients));
   ::signal(SIGPIPE, SIG_IGN);
+  // The clients' own reading of each 1.3 MB page would otherwise map and unmap a fresh block for
+  // it, time that is the client's and not the server's: their blocks are kept for reuse.
+  ::mallopt(M_MMAP_THRESHOLD, 64 << 20);
+  ::mallopt(M_TRIM_THRESHOLD, 128 << 20);
   std::setvbuf(stdout, nullptr, _IOLBF, 0);
   Server s;
   if (!start(argv[1], per_client, &s)) {

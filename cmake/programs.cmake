@@ -125,6 +125,7 @@ find_package(nlohmann_json 3 REQUIRED)
 find_package(PkgConfig REQUIRED)
 pkg_check_modules(PLPLOT REQUIRED IMPORTED_TARGET plplot)
 pkg_check_modules(FONTCONFIG REQUIRED IMPORTED_TARGET fontconfig)
+find_package(PNG REQUIRED)  # the figures' PNG files, written from cairo's pixels
 add_executable(gustlife-figures
   src/figures/main.cpp
   src/figures/charts.cpp
@@ -135,7 +136,7 @@ add_executable(gustlife-figures
   src/request/request.cpp)
 target_include_directories(gustlife-figures PRIVATE ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(gustlife-figures PRIVATE gustlife_files nlohmann_json::nlohmann_json
-                      PkgConfig::PLPLOT PkgConfig::FONTCONFIG)
+                      PkgConfig::PLPLOT PkgConfig::FONTCONFIG PNG::PNG)
 gustlife_warnings(gustlife-figures)
 endif()
 

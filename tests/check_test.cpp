@@ -568,6 +568,30 @@ void check_class_of_thirty(bool roster) {
   check_handed_in_twice(c, in);
 }
 
+// A report of a roster's class named neither by id nor by the surname form is tied by a surname
+// typed at the question, when one student alone has it.
+TEST(Check, ARostersReportIsTiedByATypedSurname) {
+  TempDir t;
+  write_file(t.path() / "students.csv",
+             "id,name\ns1,Кузнецова Анна\ns2,Петров Иван\ns3,Петров Олег\n");
+  ASSERT_EQ(run_program(t.path(), "",
+                        with_args({"variants", "--roster", "students.csv", "--dir", "v", "-u"}))
+                .exit_code,
+            0);
+  const auto typed = [&](const std::string& id, const std::string& surname) {
+    auto b = gustlife::read_answer_file((t.path() / "v" / (id + ".txt")).string(), true);
+    b.answers.NAME = surname;
+    return report_of(b.answers);
+  };
+  write_file(t.path() / "kuznetsova.out", typed("s1", "Кузнецова"));
+  write_file(t.path() / "petrov.out", typed("s2", "Петров"));
+  const auto run = run_program(
+      t.path(), "", with_args({"check", "--variants", "v", "-u", "kuznetsova.out", "petrov.out"}));
+  EXPECT_NE(run.console.find("kuznetsova.out (s1, Кузнецова Анна): совпадает\n"), std::string::npos)
+      << run.console;
+  EXPECT_NE(run.console.find("petrov.out: нет варианта"), std::string::npos) << run.console;
+}
+
 TEST(Check, ClassOfThirtyWithARosterAsHandedIn) {
   check_class_of_thirty(true);
 }

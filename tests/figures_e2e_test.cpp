@@ -449,6 +449,34 @@ TEST(Figures, FailuresEndWithOneLineAndCode1AfterTheClassicOutput) {
   }
 }
 
+// The PNGs are drawn beside the SVGs, but stored as if one after the other: a file that cannot be
+// stored stops the flight there, with the files before it written and none after it.
+TEST(Figures, AFileThatCannotBeStoredStopsTheFiguresInTheirOrder) {
+  TempDir dir;
+  for (const char* taken : {"damage.png", "damage.svg"}) {
+    SCOPED_TRACE(taken);
+    std::filesystem::remove_all(dir.path() / "fig");
+    std::filesystem::create_directories(dir.path() / "fig" / taken / "inside");
+    const ProgramRun run =
+        run_program(dir.path(), "\n",
+                    with_args({"--answers", example_path("band_split_10km"), "--figures", "fig"}));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_NE(cp866::to_utf8(run.errors).find(taken), std::string::npos) << run.errors;
+    std::vector<std::string> written;
+    for (const char* name : {"profile", "exceedance", "damage", "sn-curve", "gag-search"}) {
+      for (const char* ext : {".svg", ".png"}) {
+        const std::string file = std::string(name) + ext;
+        if (file != taken && std::filesystem::is_regular_file(dir.path() / "fig" / file))
+          written.push_back(file);
+      }
+    }
+    std::vector<std::string> expected = {"profile.svg", "profile.png", "exceedance.svg",
+                                         "exceedance.png"};
+    if (std::string(taken) == "damage.png") expected.push_back("damage.svg");
+    EXPECT_EQ(written, expected);
+  }
+}
+
 TEST(Figures, ProgramBesideGustlifeIsRequired) {
   TempDir dir;
   const auto alone = dir.path() / "gustlife";

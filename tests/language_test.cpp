@@ -155,11 +155,12 @@ TEST(EnglishRun, EndingsInEnglish) {
     int code;
     const char* error_line;  // a part of standard error
   };
-  std::string answers = example("band_split_10km");
-  std::string comma = answers, outside = answers;
-  comma.replace(comma.find("\n", comma.find("\n", comma.find("\n") + 1) + 1) + 1, 0, "1,5\n");
-  outside.replace(0, outside.find("\n", outside.find("\n", outside.find("\n") + 1) + 1) + 1,
-                  "A\nB\nC\n-1\n");
+  const std::string answers = example("band_split_10km");
+  // Where the answer to question 4 begins: after the three text answers' lines.
+  std::size_t fourth = 0;
+  for (int k = 0; k < 3; ++k) fourth = answers.find('\n', fourth) + 1;
+  const std::string comma = answers.substr(0, fourth) + "1,5\n" + answers.substr(fourth);
+  const std::string outside = "A\nB\nC\n-1\n" + answers.substr(fourth);
   // clang-format off
   const Case cases[] = {
       {"malformed", comma, {"--lang", "en"}, 106,

@@ -8,6 +8,7 @@
 #include <fcntl.h>
 #include <gtest/gtest.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/mount.h>
 #include <sys/stat.h>
 #include <sys/sysmacros.h>
@@ -666,6 +667,85 @@ TEST(Outputs, AnswersFarOutsideTheUsualStillDrawTheWholeProfile) {
       EXPECT_NE(desc.find(c.note), std::string::npos) << desc;
     }
   }
+}
+
+// ---------------------------------------------------------------------------------------------
+// What a run killed outright leaves, the next batch, sweep or figures run in that folder removes:
+// the temporaries whose owner is gone, as the lock that it held shows; a live owner's and every
+// other file stay, and the classic run touches none.
+
+// A temporary as a run makes it, in `folder`; with `hold`, held open under its lock as a live run
+// holds it: the descriptor, or -1.
+int plant_temporary(const fs::path& folder, const std::string& letters, bool hold) {
+  fs::create_directories(folder);
+  const fs::path p = folder / (".gustlife-" + letters);
+  write_file(p, "half a table");
+  if (!hold) return -1;
+  const int fd = ::open(p.c_str(), O_RDONLY | O_CLOEXEC);
+  EXPECT_EQ(::flock(fd, LOCK_EX | LOCK_NB), 0);
+  return fd;
+}
+
+TEST(Outputs, TemporariesOfAKilledRunAreRemovedByTheNextOne) {
+  TempDir dir;
+  const std::vector<std::string> files = many_files(dir.path(), 2000);
+  write_file(dir.path() / "ex.txt", example_answers("cruise_12km"));
+  std::vector<std::string> words = {exe(),   "batch", "-j",        "2",   "--json", "t.json",
+                                    "--csv", "t.csv", "--reports", "rep", "--"};
+  words.insert(words.end(), files.begin(), files.end());
+  posix_spawn_file_actions_t fa;
+  posix_spawn_file_actions_init(&fa);
+  posix_spawn_file_actions_addopen(&fa, 1, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addopen(&fa, 2, "/dev/null", O_WRONLY, 0);
+  posix_spawn_file_actions_addchdir_np(&fa, dir.path().c_str());
+  std::vector<char*> argv = pointers_to(words);
+  pid_t pid = 0;
+  ASSERT_EQ(posix_spawn(&pid, argv[0], &fa, nullptr, argv.data(), environ), 0);
+  posix_spawn_file_actions_destroy(&fa);
+  // In its middle: the tables' temporaries there and some reports written.
+  for (int i = 0;
+       i < 2000 &&
+       (leftovers(dir.path()).size() < 2 || !fs::exists(dir.path() / "rep") ||
+        std::distance(fs::directory_iterator(dir.path() / "rep"), fs::directory_iterator()) < 20);
+       ++i)
+    std::this_thread::sleep_for(std::chrono::milliseconds(5));
+  ::kill(pid, SIGKILL);
+  int status = 0;
+  ::waitpid(pid, &status, 0);
+  ASSERT_TRUE(WIFSIGNALED(status)) << "the batch ended by itself before the signal";
+  ASSERT_GE(leftovers(dir.path()).size(), 2u);  // no handler runs on SIGKILL
+
+  // A live run's temporary, one of a run gone in the reports' folder, and files that only look
+  // alike.
+  const int live = plant_temporary(dir.path(), "LiveOwner123", true);
+  plant_temporary(dir.path() / "rep", "GoneOwner123", false);
+  write_file(dir.path() / ".gustlife-notes.txt", "mine");
+  write_file(dir.path() / ".gustlife-short", "mine");
+
+  // The classic run makes no temporary and removes none.
+  const std::vector<std::string> before = leftovers(dir.path());
+  ProgramRun classic = run_program(dir.path(), example_answers("cruise_12km"));
+  EXPECT_EQ(classic.exit_code, 0);
+  EXPECT_EQ(leftovers(dir.path()), before);
+
+  ASSERT_EQ(
+      run_in(dir.path(), {"batch", "--csv", "t.csv", "--reports", "rep", "--", files[0]}).code, 0);
+  std::vector<std::string> left = leftovers(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".gustlife-LiveOwner123", ".gustlife-notes.txt",
+                                            ".gustlife-short"}));
+  // Its owner gone, the live one goes too: the lock, not the name, decides.
+  ::close(live);
+  plant_temporary(dir.path() / "figs", "GoneOwner456", false);
+  plant_temporary(dir.path() / "sw", "GoneOwner789", false);
+  ASSERT_EQ(run_in(dir.path(), {"-i", "ex.txt", "-o", "r.out", "--figures", "figs"}).code, 0);
+  ASSERT_EQ(
+      run_in(dir.path(), {"sweep", "ex.txt", "--vary", "SN1=60:120:2", "--csv", "sw/t.csv"}).code,
+      0);
+  ASSERT_EQ(run_in(dir.path(), {"batch", "--csv", "t.csv", "--", files[0]}).code, 0);
+  left = leftovers(dir.path());
+  std::sort(left.begin(), left.end());
+  EXPECT_EQ(left, (std::vector<std::string>{".gustlife-notes.txt", ".gustlife-short"}));
 }
 
 }  // namespace

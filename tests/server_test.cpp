@@ -252,6 +252,37 @@ TEST(ServerPages, TypedTextIsEscaped) {
   EXPECT_NE(form_page(t, &c).find("&quot;&gt;&lt;script&gt;"), std::string::npos);
 }
 
+// The result page is sent as pieces of the drawn page with the links and their style between
+// them: the pieces are the page that inserting both into a copy makes, wherever the drawn page
+// has (or lacks) its style and its body.
+TEST(ServerPages, ResultPiecesAreThePageWithItsLinksPutIn) {
+  const std::string nav = result_nav(example());
+  auto joined = [&](const std::string& drawn) {
+    std::string page;
+    for (std::string_view piece : result_pieces(drawn, nav)) page += piece;
+    return page;
+  };
+  // The links' style, as a page of a style and no body shows it: the links, then the style.
+  const std::string bare = joined("<style></style>");
+  ASSERT_EQ(bare.rfind(nav + "<style>", 0), 0u);
+  const std::string style_text = bare.substr(nav.size() + 7, bare.size() - nav.size() - 15);
+  EXPECT_NE(style_text.find("nav.serve"), std::string::npos);
+  for (const std::string drawn : {"<html><head><style>p{}</style></head><body>\n<p>x</p></body>",
+                                  "<html><head></head><body>\n</body>", "<p>no body</p>",
+                                  "<body>\n</style>", "<body>\n", "<b></style><body>\n", ""}) {
+    std::string expected = drawn;
+    const std::size_t style = expected.find("</style>");
+    if (style != std::string::npos) expected.insert(style, style_text);
+    const std::size_t body = expected.find("<body>\n");
+    if (body != std::string::npos)
+      expected.insert(body + 7, nav);
+    else
+      expected = nav + expected;
+    EXPECT_EQ(joined(drawn), expected) << drawn;
+    EXPECT_EQ(result_page(drawn, example()), expected) << drawn;
+  }
+}
+
 TEST(ServerPages, FormShowsEveryQuestionAndTheMaterials) {
   const std::string page = form_page(example(), nullptr);
   for (const Question& q : kQuestionTable) {

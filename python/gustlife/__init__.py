@@ -50,6 +50,7 @@ The answers, by the symbols of the formulas (Russian subjects as in the dialogue
     SN1   17  номинальное напряжение                MPa, at load factor 1 and take-off weight
 """
 import os as _os
+import sys as _sys
 from collections.abc import Mapping as _Mapping
 
 from . import _gustlife
@@ -65,8 +66,28 @@ def _numpy():
     return numpy
 
 __version__ = _gustlife.version()
-__all__ = ["Answers", "Result", "RunError", "Solution", "batch", "calculate", "read_answers",
-           "solve", "steps", "sweep", "__version__"]
+__all__ = ["ERROR_CODES", "Answers", "Result", "RunError", "Solution", "batch", "calculate",
+           "read_answers", "set_language", "solve", "steps", "sweep", "__version__"]
+
+
+# The English catalog: installed beside the interpreter's prefix, or the build's own locale/ for a
+# module imported from the build folder.
+for _folder in (_os.path.join(_os.path.dirname(_os.path.dirname(_os.path.dirname(
+                    _os.path.abspath(__file__)))), "locale"),
+                _os.path.join(_sys.prefix, "share", "locale")):
+    _gustlife._add_catalog_folder(_folder)
+
+
+def set_language(language=None):
+    """The language of the messages, of the exceptions' texts and of the reports: "ru" (the
+    default) or "en"; without an argument, the one LANGUAGE, LC_ALL, LC_MESSAGES or LANG names
+    (read as text: "en_US.UTF-8" is English whether that locale is installed or not), for the
+    messages only. Returns the language now in use.
+
+    >>> gustlife.set_language("en")
+    'en'
+    """
+    return _gustlife._set_language("" if language is None else str(language))
 
 _REALS = [symbol for symbol, _q, _u, _s in _gustlife._real_answers()]
 _TEXTS = ["NAME", "DATE", "TPS"]
@@ -78,9 +99,11 @@ _ROWS_MAX = _gustlife._sweep_rows_max()
 class RunError(Exception):
     """A run-time error of the classic run: an answer file that cannot be read or understood.
 
-    code is the exit code of `gustlife -i FILE` (2 no such file, 106 a comma for the decimal
-    point, 201 the file ends early, ...), message its cause in Russian, as on standard error:
+    code is the exit code of `gustlife -i FILE`, one of ERROR_CODES (below), message its cause
+    in Russian, as on standard error:
     'ответ на вопрос 6 (максимальный (взлетный) вес) "1,5": нужна десятичная точка, ...'.
+
+    The codes:
     """
 
     def __init__(self, code, message):
@@ -90,6 +113,12 @@ class RunError(Exception):
 
     def __str__(self):
         return _say.run_error(self.code, self.message)
+
+
+# The library's error codes and their words: {2: "файл ответов не найден", 106: ...}.
+ERROR_CODES = dict(_gustlife._error_codes())
+RunError.__doc__ += "".join(f"    {code:<4} {words}\n" for code, words in ERROR_CODES.items()
+                            if code > 1)
 
 
 def read_answers(path, utf8=False):

@@ -103,6 +103,8 @@ class Result:
     def gusts_above(self, level: float) -> float: ...
     def to_dict(self) -> dict[str, Any]: ...
 
+ERROR_CODES: dict[int, str]
+
 class RunError(Exception):
     code: int
     message: str
@@ -139,3 +141,5 @@ def solve(base: _Answerish, /, life: float, *, jobs: int | None = None,
 @overload
 def solve(base: _Answerish, /, life: npt.ArrayLike, *, jobs: int | None = None,
           utf8: bool = False) -> pandas.DataFrame: ...
+
+def set_language(language: str | None = None) -> str: ...

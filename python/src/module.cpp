@@ -9,6 +9,7 @@
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
 
+#include <array>
 #include <atomic>
 #include <chrono>
 #include <cmath>
@@ -16,6 +17,7 @@
 #include <deque>
 #include <limits>
 #include <memory>
+#include <optional>
 #include <stdexcept>
 #include <string>
 #include <string_view>
@@ -32,6 +34,7 @@
 #include "common/answer_fields.h"
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 
 namespace py = pybind11;
 
@@ -161,6 +164,12 @@ int material_of(const py::handle& v) {
 
 // ---- Interrupts ----
 
+// With the interpreter lock, in a loop over many items: raises what a signal's handler raised
+// (KeyboardInterrupt), looking every 4096 items.
+void check_signals(std::size_t item) {
+  if (item % 4096 == 0 && PyErr_CheckSignals() != 0) throw py::error_already_set();
+}
+
 // Lets Ctrl-C end a long call: the calling thread, between its items of work, looks at the
 // interpreter's signals every few milliseconds (with the interpreter lock, which the work runs
 // without); a KeyboardInterrupt, or whatever a handler raised, stops the items not yet begun and
@@ -215,7 +224,22 @@ const char* kept(std::string text) {
 }
 
 std::string subject(int question) {
-  return std::string(answer_subject(question));
+  return std::string(lang::tr(answer_subject(question), answer_symbol(question)));
+}
+
+// The language of the texts: "ru", "en", or "" for the one the environment names (LANGUAGE,
+// LC_ALL, LC_MESSAGES, LANG, read as text). A language given by name is the reports' too, as
+// --lang makes it; returns the language now in use.
+std::string set_language(const std::string& code) {
+  if (code.empty()) {
+    lang::set_current(lang::from_environment());
+  } else {
+    const std::optional<lang::Language> l = lang::parse(code);
+    if (!l) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+    lang::set_current(*l);
+    lang::set_report_language(*l);
+  }
+  return std::string(lang::code(lang::current()));
 }
 
 // A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode
@@ -703,39 +727,60 @@ Layout layout() {
 }
 
 // One flight into row i of the columns.
+// A text column as runs of equal texts, appended row by row in order: the texts of a base that
+// every row shares, or the status "ok", take one run, whatever the number of rows.
+class TextColumn {
+ public:
+  void append(std::string&& text) {
+    if (texts_.empty() || texts_.back() != text) {
+      starts_.push_back(rows_);
+      texts_.push_back(std::move(text));
+    }
+    ++rows_;
+  }
+  // As a list of str, one object for a run.
+  py::list list() const {
+    py::list l(rows_);
+    for (std::size_t k = 0; k < texts_.size(); ++k) {
+      const py::str text = text_of(texts_[k]);
+      const std::size_t end = k + 1 < starts_.size() ? starts_[k + 1] : rows_;
+      for (std::size_t i = starts_[k]; i < end; ++i)
+        PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), text.inc_ref().ptr());
+    }
+    return l;
+  }
+
+ private:
+  std::vector<std::size_t> starts_;
+  std::vector<std::string> texts_;
+  std::size_t rows_ = 0;
+};
+
+using RowTexts = std::array<std::string, kTextColumns>;
+
+// The numbers of row i go straight into the columns; its texts into `texts`, for the columns in
+// the rows' order.
 struct Sinks {
-  std::vector<std::string>* text[kTextColumns];
   std::vector<double*> number;
 };
 
-void fill_row(const batch::Flight& f, std::size_t i, Sinks& s) {
+void fill_row(const batch::Flight& f, std::size_t i, Sinks& s, RowTexts& texts) {
   const Result& r = f.result;
   const bool read = f.code == 0;
   const bool done = batch::computed(f);
   std::size_t t = 0, n = 0;
-  (*s.text[t++])[i] = f.label;
-  for (const TextAnswer& x : kTextAnswers) (*s.text[t++])[i] = read ? r.answers.*x.field : "";
+  texts[t++] = f.label;
+  for (const TextAnswer& x : kTextAnswers) texts[t++] = read ? r.answers.*x.field : "";
   for (const RealAnswer& q : kRealAnswers) {
     if (follows_material(q)) s.number[n++][i] = read ? r.answers.PRM : kNaN;
     s.number[n++][i] = read ? r.answers.*q.field : kNaN;
   }
-  (*s.text[t++])[i] = batch::status_text(f);
+  texts[t++] = batch::status_text(f);
   s.number[n++][i] = done ? r.KJ : kNaN;
   for (const batch::RealResult& q : batch::kRealResults)
     s.number[n++][i] = done ? r.*q.field : kNaN;
   s.number[n++][i] = done ? (r.gag_undefined ? 1 : 0) : kNaN;
   s.number[n++][i] = done ? (r.fit_undefined ? 1 : 0) : kNaN;
-}
-
-// A text column as a list of str, one object for a run of equal texts.
-py::list text_list(const std::vector<std::string>& v) {
-  py::list l(v.size());
-  py::object last;
-  for (std::size_t i = 0; i < v.size(); ++i) {
-    if (i == 0 || v[i] != v[i - 1]) last = text_of(v[i]);
-    PyList_SET_ITEM(l.ptr(), static_cast<Py_ssize_t>(i), last.inc_ref().ptr());
-  }
-  return l;
 }
 
 // Computes the flight of input(i) for i in [0, n) on `jobs` threads (0: every core) without the
@@ -745,10 +790,9 @@ py::list text_list(const std::vector<std::string>& v) {
 // no flight's tables are formed: the columns read none. Ctrl-C stops the rows not yet begun.
 py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& input, int jobs) {
   const Layout l = layout();
-  std::vector<std::vector<std::string>> texts(kTextColumns, std::vector<std::string>(n));
+  std::array<TextColumn, kTextColumns> texts;
   std::vector<py::array_t<double>> numbers;
   Sinks sinks;
-  for (std::size_t k = 0; k < kTextColumns; ++k) sinks.text[k] = &texts[k];
   for (bool text : l.is_text) {
     if (text) continue;
     numbers.emplace_back(static_cast<py::ssize_t>(n));
@@ -756,6 +800,9 @@ py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& in
   }
   const int threads = batch::threads_for(jobs);
   std::vector<std::unique_ptr<Recalculation>> records(static_cast<std::size_t>(threads));
+  // The rows' texts wait in a ring for their turn, as the program's rows do.
+  const std::size_t ahead = 4 * static_cast<std::size_t>(threads) + 16;
+  std::vector<RowTexts> ring(ahead);
   Interrupts interrupts;
   {
     py::gil_scoped_release unlocked;
@@ -777,17 +824,21 @@ py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& in
           f.result.refusals = std::move(refusals);
         }
       }
-      fill_row(f, i, sinks);
+      fill_row(f, i, sinks, ring[i % ahead]);
     };
-    const auto take = [&](std::size_t) { return !interrupts.stopped(); };
-    batch::ordered_for(n, threads, n, work, take);
+    const auto take = [&](std::size_t i) {
+      if (interrupts.stopped()) return false;
+      for (std::size_t k = 0; k < kTextColumns; ++k) texts[k].append(std::move(ring[i % ahead][k]));
+      return true;
+    };
+    batch::ordered_for(n, threads, ahead, work, take);
   }
   interrupts.raise();
   py::dict columns;
   std::size_t t = 0, k = 0;
   for (std::size_t c = 0; c < l.names.size(); ++c) {
     if (l.is_text[c])
-      columns[py::str(l.names[c])] = text_list(texts[t++]);
+      columns[py::str(l.names[c])] = texts[t++].list();
     else
       columns[py::str(l.names[c])] = numbers[k++];
   }
@@ -801,7 +852,11 @@ int jobs_of(const py::object& jobs) {
 
 py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs) {
   std::vector<std::string> files;
-  for (const py::handle& p : paths) files.push_back(bytes_of(p));
+  files.reserve(paths.size());
+  for (const py::handle& p : paths) {
+    check_signals(files.size());
+    files.push_back(bytes_of(p));
+  }
   return table(
       files.size(),
       [&](std::size_t i) {
@@ -842,6 +897,7 @@ py::dict table_of_answers(
     // A run of one str object (the broadcast of one text) is checked once.
     PyObject* last = nullptr;
     for (const py::handle& s : l) {
+      check_signals(v.size());
       if (s.ptr() == last)
         v.push_back(v.back());
       else
@@ -1029,6 +1085,13 @@ void bind(py::module_& m) {
       py::arg("start"), py::arg("stop"), py::arg("steps"));
   m.def("_columns", [] { return layout().names; });
   m.def("_sweep_rows_max", [] { return batch::kSweepRowsMax; });
+  // The error codes and their words, from the library's one list.
+  m.def("_error_codes", [] {
+    std::vector<std::pair<int, std::string>> codes;
+    for (const gustlife::ErrorCode c : gustlife::kErrorCodes)
+      codes.emplace_back(static_cast<int>(c), std::string(gustlife::error_message(c)));
+    return codes;
+  });
   m.def("_real_answers", [] {
     py::list l;
     for (const RealAnswer& q : kRealAnswers)
@@ -1037,6 +1100,11 @@ void bind(py::module_& m) {
     return l;
   });
   m.def("_subject", &subject, py::arg("question"));
+  m.def("_set_language", &set_language, py::arg("code"));
+  m.def("_language", [] { return std::string(lang::code(lang::current())); });
+  m.def(
+      "_add_catalog_folder", [](const std::string& folder) { lang::add_catalog_folder(folder); },
+      py::arg("folder"));
 }
 
 }  // namespace gustlife::python

@@ -13,27 +13,39 @@ import gustlife
 BAND = "examples/band_split_10km.txt"
 
 
-def interrupted_after(delay, call):
-    """Seconds from a SIGINT sent `delay` s into call() to its KeyboardInterrupt."""
+def threads():
+    return len(os.listdir("/proc/self/task"))
+
+
+def interrupted(call):
+    """Seconds from a SIGINT sent while call() computes its rows to its KeyboardInterrupt. The
+    signal is sent a little after the pool's second thread has started, so that it comes in the
+    middle of the calculation whatever the machine's load."""
     sent = []
+    before = threads()
+    done = threading.Event()
 
     def interrupt():
+        while threads() < before + 2 and not done.is_set():  # this thread and the pool's
+            time.sleep(0.005)
+        if done.wait(0.2):
+            return
         sent.append(time.monotonic())
         os.kill(os.getpid(), signal.SIGINT)
 
-    timer = threading.Timer(delay, interrupt)
-    timer.start()
+    sender = threading.Thread(target=interrupt)
+    sender.start()
     try:
         with pytest.raises(KeyboardInterrupt):
             call()
         return time.monotonic() - sent[0]
     finally:
-        timer.cancel()
+        done.set()
+        sender.join()
 
 
-# Each call would run for tens of seconds on two threads (the signal comes once its rows are made
-# and being computed): every row changes the altitude, which no row reuses, and each life is a
-# search of its own.
+# Each call would run for tens of seconds on two threads: every row changes the altitude, which no
+# row reuses, and each life is a search of its own.
 LONG_CALLS = {
     "batch": lambda a: gustlife.batch(a, HC=np.linspace(0, 15, 1_000_000), jobs=2),
     "sweep": lambda a: gustlife.sweep(a, HC=gustlife.steps(0, 15, 999), VC=gustlife.steps(
@@ -46,7 +58,7 @@ LONG_CALLS = {
 @pytest.mark.parametrize("name", sorted(LONG_CALLS))
 def test_sigint_ends_a_long_call_within_a_second(name):
     a = gustlife.read_answers(BAND)
-    assert interrupted_after(1.5, lambda: LONG_CALLS[name](a)) < 1.0
+    assert interrupted(lambda: LONG_CALLS[name](a)) < 1.0
     # The next call is whole and the same as before.
     assert gustlife.batch(a, SN1=[80, 90], jobs=2)["TRES [flights]"][0] == \
         gustlife.calculate(a).TRES

@@ -862,7 +862,18 @@ std::string tied_by_name_line(const ClassFolder& c, const std::string& line) {
   std::string name = line.compare(0, 2, "  ") == 0 ? line.substr(2) : line;
   while (!name.empty() && name.back() == ' ') name.pop_back();
   const auto at = c.by_name_line.find(name);
-  return at == c.by_name_line.end() ? "" : at->second;
+  if (at != c.by_name_line.end()) return at->second;
+  // a surname typed at the question instead of the answer file's form: the one student whose
+  // form begins with it
+  std::string found;
+  for (const auto& [form, id] : c.by_name_line) {
+    if (name.empty() || form.compare(0, name.size(), name) != 0 ||
+        (form.size() > name.size() && form[name.size()] != ' '))
+      continue;
+    if (!found.empty()) return "";  // two students: no one
+    found = id;
+  }
+  return found;
 }
 
 struct Row {

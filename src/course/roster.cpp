@@ -143,8 +143,8 @@ Roster read_roster(std::string_view bytes) {
     if (f[0].find_first_not_of(
             "0123456789ABCDEFGHIJKLMNOPQRSTUVWXYZabcdefghijklmnopqrstuvwxyz_-") !=
             std::string::npos ||
-        f[0].size() > 40) {
-      r.why = where + "id \"" + f[0] + "\" - только латинские буквы, цифры, _ и -, до 40 знаков";
+        f[0].size() > 16) {
+      r.why = where + "id \"" + f[0] + "\" - только латинские буквы, цифры, _ и -, до 16 знаков";
       return r;
     }
     if (!ids.insert(f[0]).second) {

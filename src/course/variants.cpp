@@ -568,6 +568,8 @@ std::vector<Variant> roster_variants(RosterClass& c) {
     for (const auto& [id, n] : numbers) last = std::max(last, n);
     const std::vector<Variant> drawn = make_variants(last, assignment_seed(c.assignment));
     const std::vector<std::string> forms = surname_forms(students);
+    if (std::set<std::string>(forms.begin(), forms.end()).size() != forms.size())
+      throw std::logic_error("surname forms not unique");
     for (std::size_t k = 0; k < students.size(); ++k) {
       Variant v = drawn[static_cast<std::size_t>(numbers.at(students[k].id) - 1)];
       v.file = students[k].id + ".txt";

@@ -66,7 +66,7 @@ std::string shell_word(std::string_view name) {
   // beyond ASCII (the letters of a Russian name) need none.
   constexpr std::string_view kPlain =
       "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789._-+=:,@%/";
-  const std::string path =
+  std::string path =
       name.empty() || name.front() != '-' ? std::string(name) : "./" + std::string(name);
   bool plain = !path.empty();
   for (char c : path)

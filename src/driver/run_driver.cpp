@@ -106,6 +106,55 @@ bool offered_again(const std::vector<int>& questions, const std::vector<BrokenRu
   return first != "н"_866[0] && first != "Н"_866[0] && first != 'n' && first != 'N';
 }
 
+// The answers checked against the domain of the calculation, and at a terminal (how.again) the
+// questions of broken rules and of answers hardly meant offered again, until nothing is left to
+// offer or the offer is declined. False after the refusal of answers outside the domain (its
+// lines shown and said); true when the calculation may go on.
+bool accepted(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const Asking& how,
+              Ending& ending) {
+  const auto ask_again = [&](const std::vector<int>& questions) {
+    ending.phase = Phase::kDialogue;
+    {
+      run_error::Frame f(site::kRunDialogue);
+      for (int k : questions) ask_question(k, s, in, con, how);
+    }
+    ending.phase = Phase::kConsole;
+  };
+  for (;;) {
+    const std::vector<BrokenRule> broken = broken_rules(s);
+    if (!broken.empty()) {
+      std::vector<int> questions;
+      questions.reserve(broken.size());
+      for (const BrokenRule& b : broken) questions.push_back(b.question);
+      questions = in_order(std::move(questions));
+      if (how.again && offered_again(questions, broken, in, con)) {
+        ask_again(questions);
+        continue;
+      }
+      run_error::Frame f(site::kRunCheck);
+      if (how.again)
+        show_not_done(con);
+      else
+        show_refusal(broken, con);
+      ending.say(refused_line(broken.size()));
+      return false;
+    }
+    // At a terminal an answer that is hardly meant is offered again as well; declined, the
+    // calculation goes on with it. Elsewhere its warning comes after the calculation, as always.
+    if (!how.again) return true;
+    const std::vector<Implausible> odd = implausible_answers(s);
+    if (odd.empty()) return true;
+    std::vector<int> questions;
+    for (const Implausible& w : odd) {
+      ending.say(w.text);
+      questions.insert(questions.end(), w.questions.begin(), w.questions.end());
+    }
+    questions = in_order(std::move(questions));
+    if (!offered_again(questions, {}, in, con)) return true;
+    ask_again(questions);
+  }
+}
+
 }  // namespace
 
 std::size_t out_of_memory_report(char (&text)[run_error::kReportTextMax]) noexcept {
@@ -163,46 +212,9 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     // The record is checked and calculated where the dialogue filled it, as the library does its
     // own record (a new one with the answers in it): the same rules and the same stages on the
     // same bits.
-    const auto ask_again = [&](const std::vector<int>& questions) {
-      ending.phase = Phase::kDialogue;
-      {
-        run_error::Frame f(site::kRunDialogue);
-        for (int k : questions) ask_question(k, *s, *in, con, how);
-      }
-      ending.phase = Phase::kConsole;
-    };
-    for (;;) {
-      const std::vector<BrokenRule> broken = broken_rules(*s);
-      if (!broken.empty()) {
-        std::vector<int> questions;
-        for (const BrokenRule& b : broken) questions.push_back(b.question);
-        questions = in_order(std::move(questions));
-        if (how.again && offered_again(questions, broken, *in, con)) {
-          ask_again(questions);
-          continue;
-        }
-        run_error::Frame f(site::kRunCheck);
-        if (how.again)
-          show_not_done(con);
-        else
-          show_refusal(broken, con);
-        out.abandon();
-        ending.say(refused_line(broken.size()));
-        return kDomainErrorCode;
-      }
-      // At a terminal an answer that is hardly meant is offered again as well; declined, the
-      // calculation goes on with it. Elsewhere its warning comes after the calculation, as always.
-      if (!how.again) break;
-      const std::vector<Implausible> odd = implausible_answers(*s);
-      if (odd.empty()) break;
-      std::vector<int> questions;
-      for (const Implausible& w : odd) {
-        ending.say(w.text);
-        questions.insert(questions.end(), w.questions.begin(), w.questions.end());
-      }
-      questions = in_order(std::move(questions));
-      if (!offered_again(questions, {}, *in, con)) break;
-      ask_again(questions);
+    if (!accepted(*s, *in, con, how, ending)) {
+      out.abandon();
+      return kDomainErrorCode;
     }
     calculate(*s);
     if (!how.again)

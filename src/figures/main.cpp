@@ -15,12 +15,17 @@
 // It is a program of its own so that gustlife never loads the plotting library, whose drivers are
 // loaded at run time: a run that draws nothing loads nothing more.
 #include <fcntl.h>
+#include <signal.h>
+#include <sys/wait.h>
 #include <unistd.h>
 
 #include <cerrno>
+#include <cstdint>
 #include <filesystem>
 #include <iostream>
 #include <iterator>
+#include <optional>
+#include <stdexcept>
 #include <string>
 #include <vector>
 
@@ -99,6 +104,107 @@ void make_folder(const std::filesystem::path& dir) {
     throw Failure{"папка " + dir.string() + ": " + cp866::to_utf8(io::file_reason(why, err))};
 }
 
+// The PNG files of a flight drawn by a child process while this one draws the SVG files: PLplot
+// draws one figure at a time in a process, and the two devices share nothing but the answers.
+// The child only draws; it sends each chart's PNG (or why it could not be drawn) through a pipe,
+// in the charts' order, and this process stores each after the SVG of its chart, as it would
+// have drawn it: the same files, written in the same order, the same first failure.
+class PngChild {
+ public:
+  // Starts the child; false when no process or pipe could be made (the PNGs are then drawn here).
+  bool start(const gustlife::Result& r) {
+    int fds[2];
+    if (::pipe2(fds, O_CLOEXEC) != 0) return false;
+    // Room for a whole figure, so that the child rarely waits for this process to read.
+    (void)::fcntl(fds[1], F_SETPIPE_SZ, 1 << 20);
+    pid_ = ::fork();
+    if (pid_ < 0) {
+      ::close(fds[0]);
+      ::close(fds[1]);
+      return false;
+    }
+    if (pid_ == 0) {
+      ::close(fds[0]);
+      ::_exit(child(fds[1], r));
+    }
+    ::close(fds[1]);
+    fd_ = fds[0];
+    return true;
+  }
+
+  // The PNG of the next chart; throws what drawing it threw.
+  std::string next() {
+    char kind = 0;
+    std::uint64_t size = 0;
+    if (!read_exactly(&kind, 1) || !read_exactly(&size, sizeof size)) throw lost();
+    std::string bytes(size, '\0');
+    if (!read_exactly(bytes.data(), size)) throw lost();
+    if (kind == kFailed) throw Failure{bytes};
+    if (kind == kInternal) throw std::runtime_error(bytes);
+    return bytes;
+  }
+
+  PngChild() = default;
+  PngChild(const PngChild&) = delete;
+  PngChild& operator=(const PngChild&) = delete;
+  // A child whose figures are no longer wanted is ended; every child is waited for.
+  ~PngChild() {
+    if (fd_ >= 0) ::close(fd_);
+    if (pid_ > 0) {
+      ::kill(pid_, SIGKILL);
+      int status = 0;
+      while (::waitpid(pid_, &status, 0) < 0 && errno == EINTR) {
+      }
+    }
+  }
+
+ private:
+  static constexpr char kDrawn = 0, kFailed = 1, kInternal = 2;
+
+  static int child(int fd, const gustlife::Result& r) {
+    for (const Chart& chart : charts()) {
+      char kind = kDrawn;
+      std::string bytes;
+      try {
+        bytes = drawn(kPngFile.device, chart, r);
+      } catch (const Failure& f) {
+        kind = kFailed;
+        bytes = f.why;
+      } catch (const std::exception& e) {
+        kind = kInternal;
+        bytes = e.what();
+      }
+      const std::uint64_t size = bytes.size();
+      if (io::write_all(fd, std::string_view(&kind, 1)) != 0 ||
+          io::write_all(fd, std::string_view(reinterpret_cast<const char*>(&size), sizeof size)) !=
+              0 ||
+          io::write_all(fd, bytes) != 0)
+        return 1;
+      if (kind != kDrawn) return 1;
+    }
+    return 0;
+  }
+
+  bool read_exactly(void* to, std::size_t size) {
+    auto* p = static_cast<char*>(to);
+    while (size > 0) {
+      const ssize_t got = ::read(fd_, p, size);
+      if (got < 0 && errno == EINTR) continue;
+      if (got <= 0) return false;
+      p += got;
+      size -= static_cast<std::size_t>(got);
+    }
+    return true;
+  }
+
+  static std::runtime_error lost() {
+    return std::runtime_error("процесс, рисовавший PNG, завершился раньше времени");
+  }
+
+  pid_t pid_ = -1;
+  int fd_ = -1;
+};
+
 void draw_flight(const Flight& flight, const Request& request) {
   const gustlife::Result r = gustlife::calculate(flight.answers);
   if (!r.computed()) throw Failure{r.refusals.front().message};
@@ -109,11 +215,17 @@ void draw_flight(const Flight& flight, const Request& request) {
     if (!flight.name.empty()) dir /= flight.name;
     make_folder(dir);
   }
+  std::optional<PngChild> pngs;
+  if (!dir.empty()) {
+    pngs.emplace();
+    if (!pngs->start(r)) pngs.reset();
+  }
   for (const Chart& chart : charts()) {
     std::string svg = drawn(kSvgFile.device, chart, r);
     if (!dir.empty()) {
       store(dir / (std::string(chart.name) + kSvgFile.extension), svg);
-      store(dir / (std::string(chart.name) + kPngFile.extension), drawn(kPngFile.device, chart, r));
+      store(dir / (std::string(chart.name) + kPngFile.extension),
+            pngs ? pngs->next() : drawn(kPngFile.device, chart, r));
     }
     svgs.push_back(std::move(svg));
   }

@@ -2,6 +2,7 @@
 #include "figures/plot.h"
 
 #include <plplot/plplot.h>
+#include <png.h>
 #include <unistd.h>
 
 #include <algorithm>
@@ -27,6 +28,11 @@ constexpr Rgb kPalette[kColours] = {
 constexpr int kCircleSides = 20;
 constexpr double kBodyText = 0.9;  // of PLplot's default character height
 constexpr double kPi = 3.14159265358979323846;
+
+// How the PNG is written: measured on the figures of the examples (docs/benchmarks.md).
+constexpr int kPngFilter = PNG_FILTER_NONE;
+constexpr int kPngLevel = 3;
+constexpr int kPngStrategy = 0;  // Z_DEFAULT_STRATEGY
 
 // PLplot ends the process after a fatal error; the line on standard output tells gustlife why.
 int on_plplot_exit(const char* message) {
@@ -111,14 +117,59 @@ void circle_points(double x, double y, double radius_mm, std::vector<double>* px
   }
 }
 
+// The PNG of an RGB picture of the page, 8 bits a channel, as libpng writes it with the filter and
+// the compression in kPngFilter and kPngLevel; no time, no text chunks, so the same pixels give
+// the same bytes.
+std::string png_of(const std::vector<unsigned char>& rgb, std::string* error) {
+  std::string out;
+  png_structp png = png_create_write_struct(PNG_LIBPNG_VER_STRING, nullptr, nullptr, nullptr);
+  png_infop info = png ? png_create_info_struct(png) : nullptr;
+  if (!info) {
+    png_destroy_write_struct(&png, nullptr);
+    *error = "нет памяти для рисунка";
+    return {};
+  }
+  std::vector<png_bytep> rows(kPageHeight);
+  for (int y = 0; y < kPageHeight; ++y)
+    rows[static_cast<std::size_t>(y)] =
+        const_cast<png_bytep>(rgb.data()) + static_cast<std::size_t>(y) * kPageWidth * 3;
+  // NOLINTNEXTLINE(cert-err52-cpp): libpng reports its errors by longjmp, and only here.
+  if (setjmp(png_jmpbuf(png))) {
+    png_destroy_write_struct(&png, &info);
+    *error = "PNG не записан";
+    return {};
+  }
+  png_set_write_fn(
+      png, &out,
+      [](png_structp p, png_bytep data, png_size_t size) {
+        static_cast<std::string*>(png_get_io_ptr(p))->append(reinterpret_cast<char*>(data), size);
+      },
+      nullptr);
+  png_set_IHDR(png, info, kPageWidth, kPageHeight, 8, PNG_COLOR_TYPE_RGB, PNG_INTERLACE_NONE,
+               PNG_COMPRESSION_TYPE_DEFAULT, PNG_FILTER_TYPE_DEFAULT);
+  png_set_filter(png, PNG_FILTER_TYPE_BASE, kPngFilter);
+  png_set_compression_level(png, kPngLevel);
+  png_set_compression_strategy(png, kPngStrategy);
+  png_set_rows(png, info, rows.data());
+  png_write_png(png, info, PNG_TRANSFORM_IDENTITY, nullptr);
+  png_destroy_write_struct(&png, &info);
+  return out;
+}
+
 }  // namespace
 
 std::string render(const char* device, const std::string& title, const std::function<void()>& draw,
                    std::string* error) {
+  // The PNG: cairo draws the page into memory (PLplot's memcairo) on white paper, and the pixels
+  // are written here, with a filter and a compression chosen for figures of flat colours.
+  const bool png = std::string_view(device) == "pngcairo";
+  std::vector<unsigned char> rgb;
   char* buffer = nullptr;
   std::size_t size = 0;
-  FILE* file = ::open_memstream(&buffer, &size);
-  if (file == nullptr) {
+  FILE* file = png ? nullptr : ::open_memstream(&buffer, &size);
+  if (png) {
+    rgb.assign(static_cast<std::size_t>(kPageWidth) * kPageHeight * 3, 255);
+  } else if (file == nullptr) {
     *error = "нет памяти для рисунка";
     return {};
   }
@@ -126,8 +177,13 @@ std::string render(const char* device, const std::string& title, const std::func
   plsabort(on_plplot_abort);
   g_abort.clear();
   g_texts.clear();
-  plsdev(device);
-  plsfile(file);  // plend() closes it, which completes the buffer
+  if (png) {
+    plsdev("memcairo");
+    plsmem(kPageWidth, kPageHeight, rgb.data());
+  } else {
+    plsdev(device);
+    plsfile(file);  // plend() closes it, which completes the buffer
+  }
   plspage(0, 0, kPageWidth, kPageHeight, 0, 0);
   plscmap0n(kColours);
   for (int k = 0; k < kColours; ++k) plscol0(k, kPalette[k].r, kPalette[k].g, kPalette[k].b);
@@ -137,8 +193,14 @@ std::string render(const char* device, const std::string& title, const std::func
   plcol0(kInk);
   draw();
   plend();
-  std::string bytes(buffer, size);
-  std::free(buffer);
+  std::string bytes;
+  if (png) {
+    if (g_abort.empty()) bytes = png_of(rgb, error);
+    if (bytes.empty() && g_abort.empty()) return {};
+  } else {
+    bytes.assign(buffer, size);
+    std::free(buffer);
+  }
   if (!g_abort.empty()) {
     *error = "PLplot: " + g_abort;
     return {};

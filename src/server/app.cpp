@@ -4,8 +4,8 @@
 
 #include <algorithm>
 #include <cstdlib>
+#include <map>
 #include <memory>
-#include <mutex>
 #include <nlohmann/json.hpp>
 #include <optional>
 #include <string>
@@ -121,19 +121,22 @@ void post_form(const Request& req, Response& res, Drawings& drawings, bool pract
             kHtml);
     return;
   }
-  // A class opening the same flight is sent the same bytes: made once, kept with the drawing.
-  // The page in another language is another page.
-  const std::string query = answers_query(typed) + (lang::english() ? "&lang=en" : "");
-  {
-    std::lock_guard<std::mutex> lock(d.made->mutex);
-    if (!d.made->bytes || d.made->key != query) {
-      std::string page = result_page(d.files->at("page.html"), typed);
-      if (practice) page = practice_result_page(page, query);
-      d.made->bytes = std::make_shared<const std::string>(std::move(page));
-      d.made->key = query;
-    }
-    res.shared = d.made->bytes;
+  if (practice) {
+    // The practice page replaces the worked calculation with its exercise: made for the request.
+    // The page in another language is another page.
+    const std::string query = answers_query(typed) + (lang::english() ? "&lang=en" : "");
+    res.set(practice_result_page(result_page(d.files->at("page.html"), typed), query), kHtml);
+    return;
   }
+  // The drawn page's own bytes are sent as they are, with this flight's links put between
+  // them: a class opening the same flight costs no copy of its 1.3 MB.
+  struct Held {
+    std::shared_ptr<const std::map<std::string, std::string>> files;
+    std::string nav;
+  };
+  auto held = std::make_shared<Held>(Held{d.files, result_nav(typed)});
+  res.pieces = result_pieces(held->files->at("page.html"), held->nav);
+  res.owner = held;
   res.type = kHtml;
 }
 

@@ -229,7 +229,6 @@ Drawing Drawings::get(const gustlife::Answers& answers, const std::string& what)
   --running_;
   ++drawn_;
   free_.notify_one();
-  if (d.status == Drawing::kDrawn) d.made = std::make_shared<MadePage>();
   e->drawing = d;
   e->done = true;
   e->ready.notify_all();

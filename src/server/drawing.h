@@ -28,20 +28,11 @@ struct DrawingSettings {
   std::size_t cache_bytes = 256u << 20;  // drawings kept, the least recently used dropped first
 };
 
-// The last result page made of a drawing, kept beside it: the same answers typed the same way
-// are sent these bytes again, never made afresh.
-struct MadePage {
-  std::mutex mutex;
-  std::string key;  // what the page was made of besides the drawing (its answers' query)
-  std::shared_ptr<const std::string> bytes;
-};
-
 struct Drawing {
   enum Status { kDrawn, kBusy, kFailed } status = kFailed;
   std::shared_ptr<const std::map<std::string, std::string>> files;  // name -> bytes (kDrawn)
   std::string why;                                                  // kFailed: UTF-8
   bool cached = false;                                              // taken from memory
-  std::shared_ptr<MadePage> made;                                   // kDrawn: its page
 };
 
 class Drawings {

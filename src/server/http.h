@@ -43,6 +43,9 @@ struct Response {
   std::string body;
   // A body kept elsewhere (a cached page), sent as it is without a copy; used when set.
   std::shared_ptr<const std::string> shared;
+  // A body in pieces sent one after another (at most 7), kept alive by `owner`; used when set.
+  std::vector<std::string_view> pieces;
+  std::shared_ptr<const void> owner;
   // A body made while it is sent: each call appends its next part to `out` and returns false
   // when there is none left. It is sent chunked, so that the whole is never held at once.
   std::function<bool(std::string& out)> stream;

@@ -76,12 +76,14 @@ enum class Sent { kComplete, kCut, kReset };
 
 // Writes the parts whole: within `deadline`, and with no wait for the client longer than
 // `stall`. `*bytes` counts what the kernel took.
-Sent send_parts(int fd, std::initializer_list<std::string_view> parts, Clock::time_point deadline,
+constexpr int kPartsMax = 8;
+
+Sent send_parts(int fd, const std::vector<std::string_view>& parts, Clock::time_point deadline,
                 std::chrono::milliseconds stall, std::size_t* bytes) {
-  iovec v[4];
+  iovec v[kPartsMax];
   int count = 0;
   for (std::string_view p : parts)
-    if (!p.empty() && count < 4) v[count++] = {const_cast<char*>(p.data()), p.size()};
+    if (!p.empty() && count < kPartsMax) v[count++] = {const_cast<char*>(p.data()), p.size()};
   int first = 0;
   while (first < count) {
     msghdr m{};
@@ -474,14 +476,18 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
 
   // The response: the head and a body held whole in one write, a stream in parts.
   const Clock::time_point write_deadline = Clock::now() + settings_.write_deadline;
-  const std::string_view body = res.shared ? std::string_view(*res.shared) : res.body;
+  std::vector<std::string_view> body = res.pieces;
+  if (body.empty()) body.push_back(res.shared ? std::string_view(*res.shared) : res.body);
+  std::size_t length = 0;
+  for (std::string_view piece : body) length += piece.size();
   const bool head_only = req.method == "HEAD";
-  const std::string head = response_head(res, body.size());
+  const std::string head = response_head(res, length);
   std::size_t bytes = 0;
   Sent sent = Sent::kComplete;
   if (!res.stream) {
-    sent = send_parts(c.fd, {head, head_only ? std::string_view() : body}, write_deadline,
-                      settings_.write_stall, &bytes);
+    if (head_only) body.clear();
+    body.insert(body.begin(), head);
+    sent = send_parts(c.fd, body, write_deadline, settings_.write_stall, &bytes);
   } else {
     sent = send_parts(c.fd, {head}, write_deadline, settings_.write_stall, &bytes);
     std::string part;

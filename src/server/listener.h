@@ -41,7 +41,7 @@ struct ListenSettings {
   int port = 8080;
   int threads = 16;       // connections served at once
   int connections = 512;  // connections open at once, served or waiting
-  int per_client = 8;     // of them from one client address
+  int per_client = 16;    // of them from one client address
   std::size_t header_bytes = 16384;
   int header_lines = 100;
   std::size_t target_bytes = 8192;

@@ -46,11 +46,11 @@ constexpr std::string_view kHelp =
     "      --listen АДРЕС:ПОРТ адрес и порт (127.0.0.1:8080; 0.0.0.0:8080 - все сети;\n"
     "                          [::1]:8080 - IPv6; порт 0 - любой свободный)\n"
     "      --threads N         соединений обслуживается одновременно (по умолчанию 2 на ядро,\n"
-    "                          не меньше 16); остальные открытые ждут очереди\n"
+    "                          не меньше 32); остальные открытые ждут очереди\n"
     "      --connections N     соединений открыто всего, обслуживаемых и ждущих (512);\n"
     "                          следующему сразу отвечает 503\n"
-    "      --per-client N      из них с одного адреса (8); класс за одним адресом NAT\n"
-    "                          увеличивает это число: около 6 на студента\n"
+    "      --per-client N      из них с одного адреса (16); класс за одним адресом NAT\n"
+    "                          увеличивает это число: около 8 на студента\n"
     "      --drawings N        рисунков строится одновременно (по умолчанию половина ядер)\n"
     "      --request-timeout С запрос должен прийти целиком, с заголовками, за С секунд\n"
     "                          от первого байта (10), иначе ответ 408\n"
@@ -124,7 +124,7 @@ int run(int argc, char** argv) {
   bool help = false;
   std::string listen = "127.0.0.1:8080";
   const int cores = static_cast<int>(std::max(1u, std::thread::hardware_concurrency()));
-  int threads = std::max(16, 2 * cores), drawings = std::max(1, cores / 2);
+  int threads = std::max(32, 2 * cores), drawings = std::max(1, cores / 2);
   app.add_flag("-h,--help", help);
   app.add_option("--listen", listen);
   app.add_option("--threads", threads);

@@ -156,7 +156,7 @@ std::string answers_query(const Typed& typed) {
   return q;
 }
 
-std::string result_page(const std::string& drawn_page, const Typed& typed) {
+std::string result_nav(const Typed& typed) {
   const std::string q = html(answers_query(typed) + (lang::english() ? "&lang=en" : ""));
   auto link = [&](std::string_view file, std::string_view text, std::string_view id) {
     return "<a id=\"" + std::string(id) + "\" href=\"/download/" + std::string(file) + "?" + q +
@@ -175,14 +175,46 @@ std::string result_page(const std::string& drawn_page, const Typed& typed) {
            link(n + ".svg", "SVG", "d-" + n + "-svg") + "</span> ";
   }
   nav += "</nav>\n";
-  std::string page = drawn_page;
+  return nav;
+}
+
+// The navigation's style goes before the drawn page's "</style>", the navigation after its
+// "<body>\n" (before the whole page when it has none). The style holds no "<body>", so the
+// place of "<body>\n" is the same whether it is looked for before the style is put in or after:
+// where both places are one, the navigation comes first, as it is put in after the style.
+std::vector<std::string_view> result_pieces(const std::string& drawn_page, const std::string& nav) {
+  const std::string_view page(drawn_page);
   const std::size_t style = page.find("</style>");
-  if (style != std::string::npos) page.insert(style, kNavStyle);
-  const std::size_t body = page.find("<body>\n");
-  if (body != std::string::npos)
-    page.insert(body + 7, nav);
-  else
-    page = nav + page;
+  std::size_t body = page.find("<body>\n");
+  std::vector<std::string_view> pieces;
+  if (body == std::string_view::npos) {
+    pieces.push_back(nav);
+    body = 0;
+  } else {
+    body += 7;
+  }
+  struct Insert {
+    std::size_t at;
+    std::string_view text;
+  };
+  Insert first{body, pieces.empty() ? std::string_view(nav) : std::string_view()};
+  Insert second{style, style == std::string_view::npos ? std::string_view() : kNavStyle};
+  if (second.at < first.at) std::swap(first, second);
+  std::size_t from = 0;
+  for (const Insert& i : {first, second}) {
+    if (i.text.empty()) continue;
+    pieces.push_back(page.substr(from, i.at - from));
+    pieces.push_back(i.text);
+    from = i.at;
+  }
+  pieces.push_back(page.substr(from));
+  return pieces;
+}
+
+std::string result_page(const std::string& drawn_page, const Typed& typed) {
+  const std::string nav = result_nav(typed);
+  std::string page;
+  for (std::string_view piece : result_pieces(drawn_page, nav)) page += piece;
   return page;
 }
 

@@ -4,6 +4,7 @@
 
 #include <string>
 #include <string_view>
+#include <vector>
 
 #include "server/answers.h"
 
@@ -19,6 +20,11 @@ std::string answers_query(const Typed& typed);
 // The page of the flight with the links to its downloads and back to its form, put into the
 // page drawn for it.
 std::string result_page(const std::string& drawn_page, const Typed& typed);
+
+// The same page in pieces to send one after another, without copying the drawn page: views of
+// `drawn_page`, of `nav` (result_nav's) and of the navigation's style.
+std::string result_nav(const Typed& typed);
+std::vector<std::string_view> result_pieces(const std::string& drawn_page, const std::string& nav);
 
 // A small page of an error that is not an answer's: "Слишком большой запрос" and a sentence.
 std::string message_page(std::string_view title, std::string_view text);

@@ -15,6 +15,7 @@
 #include <fstream>
 #include <iterator>
 #include <unordered_map>
+#include <utility>
 #include <vector>
 
 #include "output/encoding/code_page.h"
@@ -85,11 +86,18 @@ std::string program_folder() {
 }
 
 // The folders searched for LANG/LC_MESSAGES/gustlife.mo, in order: GUSTLIFE_LOCALEDIR of the
-// environment; share/locale beside the program's bin/ (an installed or unpacked tree, wherever
-// it lies); the build's own locale/ beside the program or its tests; the installed folder.
+// environment; those added by add_catalog_folder; share/locale beside the program's bin/ (an
+// installed or unpacked tree, wherever it lies); the build's own locale/ beside the program or its
+// tests; the installed folder.
+std::vector<std::string>& added_folders() {
+  static std::vector<std::string> folders;
+  return folders;
+}
+
 std::vector<std::string> catalog_folders() {
   std::vector<std::string> folders;
   if (const char* dir = std::getenv("GUSTLIFE_LOCALEDIR"); dir && *dir) folders.emplace_back(dir);
+  for (const std::string& f : added_folders()) folders.push_back(f);
   const std::string here = program_folder();
   if (!here.empty()) {
     folders.push_back(here + "/../share/locale");
@@ -181,6 +189,10 @@ std::string_view tr866_lookup(std::string_view cp866_msgid) {
   const auto found = c.cp866.find(std::string(cp866_msgid));
   return found == c.cp866.end() || found->second.empty() ? cp866_msgid
                                                          : std::string_view(found->second);
+}
+
+void add_catalog_folder(std::string folder) {
+  added_folders().push_back(std::move(folder));
 }
 
 std::string catalog_path() {

@@ -93,6 +93,11 @@ inline std::string_view tr866(std::string_view cp866_msgid) {
   return english() ? tr866_lookup(cp866_msgid) : cp866_msgid;
 }
 
+// A folder searched for LANG/LC_MESSAGES/gustlife.mo after GUSTLIFE_LOCALEDIR and before the
+// folders beside the program: for a module loaded into another program (the Python module), whose
+// own folder the running program does not tell. Called before the first translated text.
+void add_catalog_folder(std::string folder);
+
 // Where the catalog of the current language was read from; "" when it was not found (the texts
 // stay Russian). Reads it first when no text has yet.
 std::string catalog_path();

@@ -1,11 +1,13 @@
 // Output files: the walk along the path, the temporary beside the target, the signal handler.
 #include "output/system/out_file.h"
 
+#include <dirent.h>
 #include <fcntl.h>
 #include <linux/magic.h>
 #include <poll.h>
 #include <pthread.h>
 #include <signal.h>
+#include <sys/file.h>
 #include <sys/random.h>
 #include <sys/vfs.h>
 #include <unistd.h>
@@ -17,6 +19,10 @@
 #include <cstring>
 #include <ctime>
 #include <deque>
+#include <mutex>
+#include <set>
+#include <utility>
+#include <vector>
 
 #include "output/system/console.h"
 
@@ -187,9 +193,9 @@ void on_ending_signal(int sig) {
   ::raise(sig);
 }
 
+constexpr char kLetters[] = "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
+
 std::string random_name() {
-  static constexpr char kLetters[] =
-      "abcdefghijklmnopqrstuvwxyzABCDEFGHIJKLMNOPQRSTUVWXYZ0123456789";
   unsigned char bytes[kTempRandom];
   std::size_t got = 0;
   while (got < sizeof bytes) {
@@ -209,6 +215,78 @@ std::string random_name() {
     name += kLetters[v % (sizeof kLetters - 1)];
   }
   return name;
+}
+
+// ---------------------------------------------------------------------------------------------
+// Temporaries of runs that are gone. A temporary's owner holds an exclusive flock on it from just
+// after its creation until it is renamed into place or removed, and the kernel drops the lock
+// when the owner ends, however it ends (SIGKILL, a power cut of its session). So a temporary whose
+// lock another process can take has no owner any more and is removed. A sweep that takes the
+// lock of a temporary created a moment ago, before its owner locked it, is seen by the owner:
+// having its lock, the owner finds its name gone and starts over with another name.
+
+bool same_inode(const struct stat& a, const struct stat& b) {
+  return a.st_dev == b.st_dev && a.st_ino == b.st_ino;
+}
+
+// A name that random_name gives.
+bool temporary_name(std::string_view name) {
+  if (name.size() != kTempPrefix.size() + kTempRandom || name.rfind(kTempPrefix, 0) != 0)
+    return false;
+  for (char c : name.substr(kTempPrefix.size()))
+    if (std::string_view(kLetters).find(c) == std::string_view::npos) return false;
+  return true;
+}
+
+// The temporary `name` in `dir` removed when its lock can be taken: a regular file of the caller's
+// whose owner is gone, still under that name.
+void remove_if_abandoned(int dir, const char* name) {
+  int fd = retry_open(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) fd = retry_open(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0) return;
+  struct stat held, named;
+  if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
+      ::flock(fd, LOCK_EX | LOCK_NB) == 0 &&
+      ::fstatat(dir, name, &named, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(held, named))
+    ::unlinkat(dir, name, 0);
+  ::close(fd);
+}
+
+// True the first time a process asks about the folder `st`: each folder is swept once per run.
+bool first_look(const struct stat& st) {
+  static std::mutex guard;
+  static std::set<std::pair<dev_t, ino_t>> seen;  // a batch's figures have a folder per flight
+  const std::lock_guard<std::mutex> lock(guard);
+  return seen.insert({st.st_dev, st.st_ino}).second;
+}
+
+// Removes the abandoned temporaries of the folder `dir` (open for lookups).
+void sweep_folder(int dir) {
+  const int fd = retry_open(dir, ".", O_RDONLY | O_DIRECTORY);
+  if (fd < 0) return;
+  DIR* d = ::fdopendir(fd);
+  if (!d) {
+    ::close(fd);
+    return;
+  }
+  std::vector<std::string> names;
+  while (const dirent* e = ::readdir(d))
+    if ((e->d_type == DT_REG || e->d_type == DT_UNKNOWN) && temporary_name(e->d_name))
+      names.emplace_back(e->d_name);
+  ::closedir(d);
+  for (const std::string& n : names) remove_if_abandoned(dir, n.c_str());
+}
+
+// Takes the lock of the temporary just created as `name` in `dir` on `fd`. False when a sweep
+// took it first and removed the file: the name then names no file, or another one.
+bool lock_new_temporary(int dir, const std::string& name, int fd) {
+  int r;
+  do r = ::flock(fd, LOCK_EX);
+  while (r != 0 && errno == EINTR);
+  // Without locks on this file system no sweep can take one either: the file is safe unlocked.
+  struct stat held, named;
+  return ::fstat(fd, &held) == 0 &&
+         ::fstatat(dir, name.c_str(), &named, AT_SYMLINK_NOFOLLOW) == 0 && same_inode(held, named);
 }
 
 }  // namespace
@@ -395,6 +473,7 @@ int OutFile::open(const std::string& name) {
     mode_ = now.st_mode & 07777;
     keep_mode_ = true;
   }
+  if (first_look(place_.dir_st)) sweep_folder(place_.dir);
   for (int attempt = 0; attempt < kNameAttempts; ++attempt) {
     std::string temp = random_name();
     int fd = -1;
@@ -410,9 +489,21 @@ int OutFile::open(const std::string& name) {
         slot_ = -1;
       }
     }
+    if (fd >= 0 && !lock_new_temporary(place_.dir, temp, fd)) {
+      // Swept away before it was locked: the name is no longer ours to remove.
+      ::close(fd);
+      free_slot(slot_);
+      slot_ = -1;
+      err = EBUSY;
+      continue;
+    }
     if (fd >= 0) {
       fd_ = fd;
       temp_ = std::move(temp);
+      // The lock lives as long as one descriptor of the file is open: this one keeps it from the
+      // close that ends the writing to the rename that takes the name away.
+      lock_ = ::fcntl(fd_, F_DUPFD_CLOEXEC, 0);
+      if (lock_ < 0) return fail(errno);
       if (keep_mode_ && ::fchmod(fd_, mode_) != 0) return fail(errno);
       return 0;
     }
@@ -439,6 +530,7 @@ int OutFile::commit() {
   free_slot(slot_);
   slot_ = -1;
   temp_.clear();
+  release_lock();
   place_ = Place();
   return 0;
 }
@@ -450,7 +542,13 @@ void OutFile::discard() noexcept {
   free_slot(slot_);
   slot_ = -1;
   temp_.clear();
+  release_lock();
   place_ = Place();
+}
+
+void OutFile::release_lock() noexcept {
+  if (lock_ >= 0) ::close(lock_);
+  lock_ = -1;
 }
 
 int write_whole_file(const std::string& name, std::string_view bytes, FileRefusal* why) {

@@ -16,6 +16,10 @@
 //   file it replaces; commit() renames it into place once every byte reached it. A failure, the
 //   destructor and, after remove_temporaries_on_signals(), the signals that end a run remove it:
 //   the file is the whole new one or the one it was before.
+// - A temporary is locked (flock) by its owner while it lives. What a run killed outright leaves
+//   (SIGKILL, no handler runs) is removed by the next open of a file in the same folder, once per
+//   folder and process: a temporary of the caller's whose lock can be taken has no owner any more.
+//   Live owners' temporaries, and every other file, are left alone.
 //
 //   io::OutFile f;
 //   if (int err = f.open("share/page.html")) ...;        // EACCES with refusal() kForeignLink...
@@ -91,8 +95,10 @@ class OutFile {
 
  private:
   int fail(int err) noexcept;
+  void release_lock() noexcept;
   Place place_;
   int fd_ = -1;
+  int lock_ = -1;     // a second descriptor of the temporary, which keeps its lock till the rename
   int slot_ = -1;     // the temporary's entry for the signal handler, -1 for none
   std::string temp_;  // the temporary's name in place_.dir, "" when written through
   mode_t mode_ = 0;   // the mode of the file replaced
