@@ -102,8 +102,10 @@ install(EXPORT gustlifeTargets NAMESPACE gustlife::
 configure_package_config_file(cmake/gustlifeConfig.cmake.in
   ${PROJECT_BINARY_DIR}/gustlifeConfig.cmake
   INSTALL_DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/gustlife)
+# A minor release may change the layout of the library's types (the ABI policy in
+# include/gustlife/answers.h): a request for MAJOR.MINOR is answered by that MAJOR.MINOR only.
 write_basic_package_version_file(${PROJECT_BINARY_DIR}/gustlifeConfigVersion.cmake
-  COMPATIBILITY SameMajorVersion)
+  COMPATIBILITY SameMinorVersion)
 install(FILES ${PROJECT_BINARY_DIR}/gustlifeConfig.cmake
         ${PROJECT_BINARY_DIR}/gustlifeConfigVersion.cmake
         DESTINATION ${CMAKE_INSTALL_LIBDIR}/cmake/gustlife COMPONENT dev)

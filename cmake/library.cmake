@@ -36,7 +36,7 @@ function(gustlife_library target type)
   add_library(${target} ${type} ${GUSTLIFE_LIB_SOURCES})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME gustlife EXPORT_NAME gustlife
     CXX_VISIBILITY_PRESET hidden VISIBILITY_INLINES_HIDDEN ON
-    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR})
+    VERSION ${PROJECT_VERSION} SOVERSION ${PROJECT_VERSION_MAJOR}.${PROJECT_VERSION_MINOR})
   target_include_directories(${target}
     PUBLIC $<BUILD_INTERFACE:${PROJECT_SOURCE_DIR}/include>
            $<BUILD_INTERFACE:${gustlife_generated_include}>

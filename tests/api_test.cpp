@@ -5,10 +5,13 @@
 #include <cmath>
 #include <cstdio>
 #include <optional>
+#include <set>
 #include <thread>
 #include <type_traits>
+#include <typeinfo>
 
 #include "gustlife/gustlife.h"
+#include "output/errors/error_codes.h"
 #include "support.h"
 
 namespace gustlife {
@@ -205,6 +208,47 @@ TEST(Library, TextsAreUtf8AndCutToTheirFields) {
       gustlife::classic_report(gustlife::calculate(a), gustlife::Encoding::kUtf8);
   EXPECT_NE(report.find("  Константинопольский-\r\n"), std::string::npos);
   EXPECT_NE(report.find("Ту-154?\r\n"), std::string::npos);
+}
+
+// The codes a run ends with are the enum's, each with words of its own; every code that a failure
+// of the system maps to is one of them, and the program's help lists each.
+TEST(ErrorCodes, EveryCodeHasItsWordsAndTheSystemsFailuresMapToThem) {
+  std::set<std::string_view> words;
+  for (const ErrorCode c : kErrorCodes) {
+    EXPECT_FALSE(error_message(c).empty()) << static_cast<int>(c);
+    EXPECT_TRUE(words.insert(error_message(c)).second) << static_cast<int>(c);
+  }
+  EXPECT_EQ(error_message(static_cast<ErrorCode>(7)), "");
+  const auto known = [](int code) {
+    for (const ErrorCode c : kErrorCodes)
+      if (static_cast<int>(c) == code) return true;
+    return false;
+  };
+  for (int err = 0; err < 140; ++err)
+    for (const auto op :
+         {run_error::IoOp::kCreate, run_error::IoOp::kWrite, run_error::IoOp::kRead})
+      EXPECT_TRUE(known(run_error::io_code(err, op))) << "errno " << err;
+  const auto help = testing_support::run_program(std::filesystem::temp_directory_path(), "",
+                                                 testing_support::with_args({"--help"}));
+  for (const ErrorCode c : kErrorCodes)
+    EXPECT_NE(help.console.find(std::to_string(static_cast<int>(c))), std::string::npos)
+        << static_cast<int>(c);
+}
+
+// The ABI policy kept: the layouts of inline namespace v1, as built here (x86-64). A change of
+// any of them needs the namespace renamed (include/gustlife/answers.h), and this table with it.
+TEST(Abi, TheLayoutsOfTheInlineNamespaceAreTheOnesItNames) {
+  ASSERT_NE(std::string(typeid(Result).name()).find("8gustlife2v1"), std::string::npos)
+      << "the namespace was renamed: record the layouts of the new one here";
+  EXPECT_EQ(sizeof(Answers), 208u);
+  EXPECT_EQ(sizeof(AnswerReading), 264u);
+  EXPECT_EQ(sizeof(ParsedAnswers), 256u);
+  EXPECT_EQ(sizeof(Refusal), 40u);
+  EXPECT_EQ(sizeof(Regime), 80u);
+  EXPECT_EQ(sizeof(CurvePoint), 32u);
+  EXPECT_EQ(sizeof(Result), 768u);
+  EXPECT_EQ(sizeof(ErrorCode), sizeof(int));
+  EXPECT_EQ(sizeof(AnswerProblem), sizeof(int));
 }
 
 }  // namespace

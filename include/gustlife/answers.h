@@ -3,6 +3,23 @@
 // names its answers by these types, and gustlife/gustlife.h declares what is done with them.
 //
 // The header needs C++17 and includes nothing but the standard library.
+//
+// ABI. The types are plain values whose members are read by name (r.TRES), so their layout is
+// part of the binary interface: a member added to Result changes it. The policy:
+//  - the inline namespace (v1) names the layout of every type here. A release that changes one
+//    (a member added, removed, reordered or retyped, an enumerator's value changed) renames it
+//    (v2), so that a program compiled against the old header fails to link with the new library
+//    instead of reading its fields at the wrong places. A release that changes no layout keeps
+//    it, and may add functions and new types. The library's tests hold the sizes of the v1
+//    layout and fail when a layout changes under the same name.
+//  - the CMake package answers find_package(gustlife 1.1) only with a 1.1.x (SameMinorVersion),
+//    because a minor release may change a layout; a shared build's soname is
+//    libgustlife.so.MAJOR.MINOR for the same reason. A patch release changes no layout.
+//  - the library is installed as a static archive unless BUILD_SHARED_LIBS is set: a program is
+//    then linked with the version it was compiled against, and the namespace guards the shared
+//    build and a mix of archives.
+// Opaque types with accessors would keep the layout out of the interface, at the cost of every
+// user's r.TRES; the tables of a flight are few and stable enough for a bump when they change.
 #pragma once
 
 #include <limits>
@@ -66,12 +83,46 @@ struct ParsedAnswers {
   [[nodiscard]] explicit operator bool() const noexcept { return ok; }
 };
 
+// The codes with which a run ends: the program's exit code, AnswerReading::code and a batch row's
+// "error N". error_message() gives the words of each.
+enum class ErrorCode : int {
+  kDone = 0,               // the calculation was done
+  kIncomplete = 1,         // done, but the figures or the page were not written; a batch with
+                           // a failed row
+  kFileNotFound = 2,       // the answers file does not exist
+  kPathNotFound = 3,       // a folder of the path does not exist, or the name is too long
+  kTooManyFiles = 4,       // too many open files
+  kAccessDenied = 5,       // no access, a folder, a busy file
+  kInvalidHandle = 6,      // a closed stream
+  kUsage = 64,             // a command line that cannot be understood
+  kOutsideDomain = 65,     // answers outside the calculation's domain
+  kReadFailed = 100,       // the input could not be read
+  kWriteFailed = 101,      // a write failed, the disk is full
+  kMalformedAnswer = 106,  // an answer that is not a number, or missing: the input ended early
+  kPipeClosed = 109,       // the reading end of a pipe was closed
+  kWriteProtected = 150,   // a read-only medium
+  kNotReady = 152,         // a device that is not ready
+  kOtherIo = 199,          // another failure of a file or the console
+  kOutOfRange = 201,       // a material code outside -32768..32767
+  kOutOfMemory = 203,      // memory ran out
+};
+
+// Every code, in ascending order.
+inline constexpr ErrorCode kErrorCodes[] = {
+    ErrorCode::kDone,          ErrorCode::kIncomplete,     ErrorCode::kFileNotFound,
+    ErrorCode::kPathNotFound,  ErrorCode::kTooManyFiles,   ErrorCode::kAccessDenied,
+    ErrorCode::kInvalidHandle, ErrorCode::kUsage,          ErrorCode::kOutsideDomain,
+    ErrorCode::kReadFailed,    ErrorCode::kWriteFailed,    ErrorCode::kMalformedAnswer,
+    ErrorCode::kPipeClosed,    ErrorCode::kWriteProtected, ErrorCode::kNotReady,
+    ErrorCode::kOtherIo,       ErrorCode::kOutOfRange,     ErrorCode::kOutOfMemory,
+};
+
 // What reading answers gave: the seventeen answers, or the run-time error with which the console
 // program ends on the same bytes.
 struct AnswerReading {
   bool read = false;  // the seventeen answers were read
   Answers answers;    // ...and here they are
-  int code = 0;       // otherwise the run-time error code: 2, 3, 5, 106, 201...
+  int code = 0;       // otherwise the run-time error code (an ErrorCode): 2, 3, 5, 106, 201...
   std::string cause;  // ...and its cause in Russian, UTF-8
   // Read as CP866, the texts' bytes (answers 1-3) are valid UTF-8 with some beyond ASCII: the
   // answers were most likely written in UTF-8 and want utf8 = true. Always false for utf8.

@@ -52,6 +52,10 @@ inline namespace v1 {
 // the program was compiled with, as the library that runs it has them.
 [[nodiscard]] GUSTLIFE_EXPORT std::string_view version() noexcept;
 
+// The words of an error code, Russian, UTF-8: "ответ не является числом или ответы кончились" for
+// ErrorCode::kMalformedAnswer (106); "" for a number that is no code.
+[[nodiscard]] GUSTLIFE_EXPORT std::string_view error_message(ErrorCode code) noexcept;
+
 // The answers in `bytes` by the rules of the dialogue (CP866 bytes, or UTF-8 when `utf8`), with no
 // console and no exception but std::bad_alloc: the answers, or the first question whose answer
 // is missing or malformed and the kind of failure.

@@ -66,8 +66,8 @@ def _numpy():
     return numpy
 
 __version__ = _gustlife.version()
-__all__ = ["Answers", "Result", "RunError", "Solution", "batch", "calculate", "read_answers",
-           "set_language", "solve", "steps", "sweep", "__version__"]
+__all__ = ["ERROR_CODES", "Answers", "Result", "RunError", "Solution", "batch", "calculate",
+           "read_answers", "set_language", "solve", "steps", "sweep", "__version__"]
 
 
 # The English catalog: installed beside the interpreter's prefix, or the build's own locale/ for a
@@ -99,9 +99,11 @@ _ROWS_MAX = _gustlife._sweep_rows_max()
 class RunError(Exception):
     """A run-time error of the classic run: an answer file that cannot be read or understood.
 
-    code is the exit code of `gustlife -i FILE` (2 no such file, 106 a comma for the decimal
-    point, 201 the file ends early, ...), message its cause in Russian, as on standard error:
+    code is the exit code of `gustlife -i FILE`, one of ERROR_CODES (below), message its cause
+    in Russian, as on standard error:
     'ответ на вопрос 6 (максимальный (взлетный) вес) "1,5": нужна десятичная точка, ...'.
+
+    The codes:
     """
 
     def __init__(self, code, message):
@@ -111,6 +113,12 @@ class RunError(Exception):
 
     def __str__(self):
         return _say.run_error(self.code, self.message)
+
+
+# The library's error codes and their words: {2: "файл ответов не найден", 106: ...}.
+ERROR_CODES = dict(_gustlife._error_codes())
+RunError.__doc__ += "".join(f"    {code:<4} {words}\n" for code, words in ERROR_CODES.items()
+                            if code > 1)
 
 
 def read_answers(path, utf8=False):

@@ -103,6 +103,8 @@ class Result:
     def gusts_above(self, level: float) -> float: ...
     def to_dict(self) -> dict[str, Any]: ...
 
+ERROR_CODES: dict[int, str]
+
 class RunError(Exception):
     code: int
     message: str

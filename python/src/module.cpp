@@ -1085,6 +1085,13 @@ void bind(py::module_& m) {
       py::arg("start"), py::arg("stop"), py::arg("steps"));
   m.def("_columns", [] { return layout().names; });
   m.def("_sweep_rows_max", [] { return batch::kSweepRowsMax; });
+  // The error codes and their words, from the library's one list.
+  m.def("_error_codes", [] {
+    std::vector<std::pair<int, std::string>> codes;
+    for (const gustlife::ErrorCode c : gustlife::kErrorCodes)
+      codes.emplace_back(static_cast<int>(c), std::string(gustlife::error_message(c)));
+    return codes;
+  });
   m.def("_real_answers", [] {
     py::list l;
     for (const RealAnswer& q : kRealAnswers)

@@ -57,6 +57,8 @@ def test_a_file_that_cannot_be_read_raises_the_run_error(tmp_path, content, code
         assert e.code == code
     assert words in e.message
     assert str(e) == f"error {e.code}: {e.message}"
+    # The docstring lists the code with the library's words for it.
+    assert f"{e.code:<4} {gustlife.ERROR_CODES[e.code]}" in gustlife.RunError.__doc__
     # The batch row of the same file says the same.
     _, out = run(["batch", str(path)], cwd=tmp_path)
     assert read_table(out)["status"] == [str(e)]
@@ -165,3 +167,14 @@ def test_the_type_hints_have_every_function_with_its_parameters(module, stub):
                                     by_kind(kinds.KEYWORD_ONLY),
                                     bool(by_kind(kinds.VAR_POSITIONAL)),
                                     bool(by_kind(kinds.VAR_KEYWORD))), name
+
+
+def test_the_error_codes_are_the_librarys():
+    codes = gustlife.ERROR_CODES
+    assert list(codes) == sorted(codes) and len(set(codes.values())) == len(codes)
+    assert codes[106] == "ответ не является числом или ответы кончились"
+    assert codes[201] == "код материала вне диапазона -32768..32767"
+    # Every code a run ends with is in the docstring, once, with its words.
+    for code, words in codes.items():
+        if code > 1:
+            assert gustlife.RunError.__doc__.count(f"    {code:<4} {words}\n") == 1

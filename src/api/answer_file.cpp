@@ -30,9 +30,9 @@ int failure_code(const io::AnswerParser& p) {
     case io::ReadFailure::kReadFailed:
       return run_error::io_code(p.failed_errno(), run_error::IoOp::kRead);
     case io::ReadFailure::kOutOfRange:
-      return 201;
+      return run_error::code(ErrorCode::kOutOfRange);
     default:
-      return 106;
+      return run_error::code(ErrorCode::kMalformedAnswer);
   }
 }
 

@@ -104,7 +104,8 @@ int open_answers_file(const std::string& path, bool nonblocking) {
 }
 
 int answers_file_code(int err) {
-  return err == ENOENT ? 2 : run_error::io_code(err, run_error::IoOp::kCreate);
+  return err == ENOENT ? run_error::code(ErrorCode::kFileNotFound)
+                       : run_error::io_code(err, run_error::IoOp::kCreate);
 }
 
 std::string answers_file_failure(std::string_view name, int err) {

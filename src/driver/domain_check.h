@@ -5,11 +5,12 @@
 #include <vector>
 
 #include "common/calc_state.h"
+#include "gustlife/answers.h"
 
 namespace gustlife::driver {
 
 // Exit code of a run whose answers lie outside the domain of the calculation.
-constexpr int kDomainErrorCode = 65;
+constexpr int kDomainErrorCode = static_cast<int>(ErrorCode::kOutsideDomain);
 
 struct BrokenRule {
   int question;      // 4..17

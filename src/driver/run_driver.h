@@ -16,7 +16,7 @@ struct CalcState;
 namespace gustlife::driver {
 
 // Exit code of a run that ran out of memory (a code of its own, beside the listed ones).
-constexpr int kOutOfMemoryCode = 203;
+constexpr int kOutOfMemoryCode = static_cast<int>(ErrorCode::kOutOfMemory);
 
 // The report on standard output of a program that ran out of memory, in or outside a run, into
 // `text` without allocating; returns its length.

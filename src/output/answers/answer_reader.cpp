@@ -17,8 +17,8 @@ namespace gustlife::io {
 namespace {
 
 constexpr int kCtrlZ = 26;
-constexpr int kNotANumber = 106;
-constexpr int kOutOfRange = 201;
+constexpr int kNotANumber = run_error::code(ErrorCode::kMalformedAnswer);
+constexpr int kOutOfRange = run_error::code(ErrorCode::kOutOfRange);
 
 }  // namespace
 

@@ -5,6 +5,7 @@
 #include <cstring>
 #include <string_view>
 
+#include "gustlife/gustlife.h"
 #include "output/encoding/cp866.h"
 #include "output/language/language.h"
 
@@ -20,39 +21,87 @@ int io_code(int err, IoOp op) {
     case ENOTDIR:
     case ELOOP:
     case ENAMETOOLONG:
-      return 3;
+      return code(ErrorCode::kPathNotFound);
     case EMFILE:
     case ENFILE:
-      return 4;
+      return code(ErrorCode::kTooManyFiles);
     case EACCES:
     case EPERM:
     case EISDIR:
     case ETXTBSY:
     case EEXIST:
     case EBUSY:
-      return 5;
+      return code(ErrorCode::kAccessDenied);
     case EBADF:
-      return 6;
+      return code(ErrorCode::kInvalidHandle);
     case ENOSPC:
     case EDQUOT:
     case EFBIG:
-      return 101;
+      return code(ErrorCode::kWriteFailed);
     case EPIPE:
-      return 109;
+      return code(ErrorCode::kPipeClosed);
     case EROFS:
-      return 150;
+      return code(ErrorCode::kWriteProtected);
     case ENXIO:
     case ENODEV:
     case ENOMEDIUM:
-      return 152;
+      return code(ErrorCode::kNotReady);
     case EIO:
-      return op == IoOp::kRead ? 100 : 101;
+      return code(op == IoOp::kRead ? ErrorCode::kReadFailed : ErrorCode::kWriteFailed);
     default:
-      return op == IoOp::kRead ? 100 : 199;
+      return code(op == IoOp::kRead ? ErrorCode::kReadFailed : ErrorCode::kOtherIo);
   }
 }
 
 }  // namespace gustlife::run_error
+
+namespace gustlife {
+inline namespace v1 {
+
+std::string_view error_message(ErrorCode code) noexcept {
+  switch (code) {
+    case ErrorCode::kDone:
+      return "расчет выполнен";
+    case ErrorCode::kIncomplete:
+      return "расчет выполнен, но рисунки, страницу или часть файлов записать не удалось";
+    case ErrorCode::kFileNotFound:
+      return "файл ответов не найден";
+    case ErrorCode::kPathNotFound:
+      return "путь не найден";
+    case ErrorCode::kTooManyFiles:
+      return "слишком много открытых файлов";
+    case ErrorCode::kAccessDenied:
+      return "нет доступа к файлу";
+    case ErrorCode::kInvalidHandle:
+      return "поток закрыт";
+    case ErrorCode::kUsage:
+      return "непонятная командная строка";
+    case ErrorCode::kOutsideDomain:
+      return "ответы вне области расчета";
+    case ErrorCode::kReadFailed:
+      return "чтение не удалось";
+    case ErrorCode::kWriteFailed:
+      return "запись не удалась, диск заполнен";
+    case ErrorCode::kMalformedAnswer:
+      return "ответ не является числом или ответы кончились";
+    case ErrorCode::kPipeClosed:
+      return "читающая сторона канала закрыта";
+    case ErrorCode::kWriteProtected:
+      return "носитель только для чтения";
+    case ErrorCode::kNotReady:
+      return "устройство не готово";
+    case ErrorCode::kOtherIo:
+      return "ошибка файла или консоли";
+    case ErrorCode::kOutOfRange:
+      return "код материала вне диапазона -32768..32767";
+    case ErrorCode::kOutOfMemory:
+      return "не хватило памяти";
+  }
+  return {};
+}
+
+}  // namespace v1
+}  // namespace gustlife
 
 namespace gustlife::io {
 

@@ -4,7 +4,14 @@
 
 #include <string>
 
+#include "gustlife/answers.h"
+
 namespace gustlife::run_error {
+
+// The number of a code, as an exit code and a run-time error's code.
+constexpr int code(ErrorCode c) {
+  return static_cast<int>(c);
+}
 
 // Error codes of file and console failures, from this system's errno values.
 enum class IoOp { kCreate, kWrite, kRead };
