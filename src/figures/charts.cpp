@@ -563,13 +563,13 @@ void draw_gag_search(const Result& r) {
 
 const std::vector<Chart>& charts() {
   // The titles in Russian; title() gives each in the language of the texts.
-  static const std::vector<Chart> kCharts = {
+  static const std::vector<Chart> charts_titled = {
       {"profile", "Профиль типового полета", draw_profile},
       {"exceedance", "Повторяемость приращений перегрузки за полет", draw_exceedance},
       {"damage", "Повреждение за полет по классам и режимам", draw_damage},
       {"sn-curve", "Кривая усталости элемента и циклы спектра", draw_sn_curve},
       {"gag-search", "Поиск перегрузки цикла земля-воздух-земля", draw_gag_search}};
-  return kCharts;
+  return charts_titled;
 }
 
 std::string title(const Chart& chart) {
