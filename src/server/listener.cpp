@@ -304,35 +304,32 @@ void Listener::linger_loop() {
   }
 }
 
-// One request: read within its bounds, routed, answered. True when the connection stays open
-// for the next one.
-bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
-  const Clock::time_point start = Clock::now();
-  // The first request of a connection began when it was accepted (it may have waited).
-  const Clock::time_point began =
-      c.accepted < start && c.accepted != Clock::time_point{} ? c.accepted : start;
-  c.accepted = {};
-  const Clock::time_point deadline = began + settings_.read_deadline;
-  const std::string seconds = std::to_string(settings_.read_deadline.count() / 1000);
-  http::request_parser<http::string_body> p;
-  p.header_limit(static_cast<std::uint32_t>(settings_.header_bytes));
-  // The route's limit is set once the header says which route (Content-Length is checked then).
-  p.body_limit(std::numeric_limits<std::uint64_t>::max());
-  Request req;
-  Response res;
+namespace {
+
+// The reading of one request from its connection within its bounds: the parser, the bytes read
+// and not yet parsed, and what refuses the request when it cannot be read whole.
+struct Reading {
+  Reading(int socket, std::string& bytes, bool& end, Clock::time_point until, std::string said)
+      : fd(socket), in(bytes), eof(end), deadline(until), seconds(std::move(said)) {}
+
+  int fd;
+  std::string& in;
+  bool& eof;
+  Clock::time_point deadline;
+  std::string seconds;  // the deadline, said
+  http::request_parser<http::string_body> parser;
   int refusal = 0;
   std::string why;
-  bool reset = false;
-  boost::beast::error_code ec;
+  bool reset = false;  // the client went away
 
   // Reads more of the request; false (and the refusal set) when none can come.
-  auto more = [&](std::string_view cut) {
+  bool more(std::string_view cut) {
     if (eof) {
       refusal = 400;
       why = std::string(cut);
       return false;
     }
-    switch (read_some(c.fd, in, deadline, -1)) {
+    switch (read_some(fd, in, deadline, -1)) {
       case Got::kData:
         return true;
       case Got::kEnd:
@@ -346,41 +343,138 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
         reset = true;
         return false;
     }
-  };
+  }
 
   // The header: its lines counted, and its request line measured, before the parser takes them
   // (it takes the header a line at a time; its own bound is the header's bytes).
-  std::size_t taken = 0;
-  std::ptrdiff_t lines = 0;
-  while (!p.is_header_done()) {
-    if (!in.empty()) {
-      std::string_view seen(in);
-      seen = seen.substr(0, std::min(seen.find("\r\n\r\n"), seen.size()));
-      const std::size_t line = std::min(seen.find('\n'), seen.size());
-      if (taken == 0 && line > settings_.target_bytes + 16) {
-        refusal = 414;
-        why = "Адрес запроса слишком длинный.";
-        break;
+  void header(const ListenSettings& settings) {
+    std::size_t taken = 0;
+    std::ptrdiff_t lines = 0;
+    boost::beast::error_code ec;
+    while (!parser.is_header_done()) {
+      if (!in.empty()) {
+        std::string_view seen(in);
+        seen = seen.substr(0, std::min(seen.find("\r\n\r\n"), seen.size()));
+        const std::size_t line = std::min(seen.find('\n'), seen.size());
+        if (taken == 0 && line > settings.target_bytes + 16) {
+          refusal = 414;
+          why = "Адрес запроса слишком длинный.";
+          return;
+        }
+        if (lines + std::count(seen.begin(), seen.end(), '\n') > settings.header_lines) {
+          refusal = 431;
+          why = "В запросе больше " + std::to_string(settings.header_lines) + " строк заголовков.";
+          return;
+        }
+        const std::size_t n = parser.put(boost::asio::buffer(in), ec);
+        lines += std::count(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), '\n');
+        taken += n;
+        in.erase(0, n);
+        if (ec && ec != http::error::need_more) {
+          refusal = refusal_of(ec, &why);
+          return;
+        }
+        ec = {};
+        if (parser.is_header_done()) return;
       }
-      if (lines + std::count(seen.begin(), seen.end(), '\n') > settings_.header_lines) {
-        refusal = 431;
-        why = "В запросе больше " + std::to_string(settings_.header_lines) + " строк заголовков.";
-        break;
-      }
-      const std::size_t n = p.put(boost::asio::buffer(in), ec);
-      lines += std::count(in.begin(), in.begin() + static_cast<std::ptrdiff_t>(n), '\n');
-      taken += n;
-      in.erase(0, n);
-      if (ec && ec != http::error::need_more) {
-        refusal = refusal_of(ec, &why);
-        break;
-      }
-      ec = {};
-      if (p.is_header_done()) break;
+      if (!more("Запрос оборван до конца заголовков.")) return;
     }
-    if (!more("Запрос оборван до конца заголовков.")) break;
   }
 
+  // The body, within the route's `limit`.
+  void body(std::size_t limit, bool declared) {
+    parser.body_limit(limit);
+    parser.eager(true);
+    const std::string_view cut = declared ? "Тело запроса короче объявленного в Content-Length: "
+                                            "запрос оборван, он не выполнен."
+                                          : "Тело запроса оборвано: запрос не выполнен.";
+    boost::beast::error_code ec;
+    while (!parser.is_done()) {
+      std::size_t n = 0;
+      if (!in.empty()) {
+        n = parser.put(boost::asio::buffer(in), ec);
+        in.erase(0, n);
+        if (ec == http::error::body_limit) {
+          refusal = 413;
+          why = "Запрос больше " + std::to_string(limit / 1024) + " КиБ.";
+          return;
+        }
+        if (ec && ec != http::error::need_more) {
+          refusal = refusal_of(ec, &why);
+          return;
+        }
+        ec = {};
+      }
+      if (parser.is_done()) return;
+      if ((n == 0 || in.empty()) && !more(cut)) return;
+    }
+  }
+};
+
+// The response: the head and a body held whole in one write, a stream in chunks as it is made.
+Sent send_response(int fd, Response& res, bool head_only, const ListenSettings& settings,
+                   std::size_t* bytes) {
+  const Clock::time_point deadline = Clock::now() + settings.write_deadline;
+  std::vector<std::string_view> body = res.pieces;
+  if (body.empty()) body.push_back(res.shared ? std::string_view(*res.shared) : res.body);
+  std::size_t length = 0;
+  for (std::string_view piece : body) length += piece.size();
+  const std::string head = response_head(res, length);
+  if (!res.stream) {
+    if (head_only) body.clear();
+    body.insert(body.begin(), head);
+    return send_parts(fd, body, deadline, settings.write_stall, bytes);
+  }
+  Sent sent = send_parts(fd, {head}, deadline, settings.write_stall, bytes);
+  std::string part;
+  bool left = !head_only;
+  while (left && sent == Sent::kComplete) {
+    part.clear();
+    while (left && part.size() < kChunkSize) left = res.stream(part);
+    const std::string size = chunk_size(part.size());
+    if (!part.empty())
+      sent = send_parts(fd, {size, part, "\r\n"}, deadline, settings.write_stall, bytes);
+  }
+  if (sent == Sent::kComplete && !head_only)
+    sent = send_parts(fd, {"0\r\n\r\n"}, deadline, settings.write_stall, bytes);
+  return sent;
+}
+
+std::string_view title_of(int refusal) {
+  switch (refusal) {
+    case 408:
+      return "Запрос не пришел вовремя";
+    case 413:
+      return "Слишком большой запрос";
+    case 414:
+      return "Слишком длинный адрес";
+    case 431:
+      return "Слишком много заголовков";
+    default:
+      return "Запрос не прочитан";
+  }
+}
+
+}  // namespace
+
+// One request: read within its bounds, routed, answered. True when the connection stays open
+// for the next one.
+bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
+  const Clock::time_point start = Clock::now();
+  // The first request of a connection began when it was accepted (it may have waited).
+  const Clock::time_point began =
+      c.accepted < start && c.accepted != Clock::time_point{} ? c.accepted : start;
+  c.accepted = {};
+  Reading r(c.fd, in, eof, began + settings_.read_deadline,
+            std::to_string(settings_.read_deadline.count() / 1000));
+  auto& p = r.parser;
+  p.header_limit(static_cast<std::uint32_t>(settings_.header_bytes));
+  // The route's limit is set once the header says which route (Content-Length is checked then).
+  p.body_limit(std::numeric_limits<std::uint64_t>::max());
+  r.header(settings_);
+
+  Request req;
+  Response res;
   const Route* route = nullptr;
   bool path_known = false;
   if (p.is_header_done()) {
@@ -389,67 +483,38 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
     req.target = std::string(m.target());
     req.path = req.target.substr(0, req.target.find('?'));
     for (const auto& f : m) req.headers.emplace_back(f.name_string(), f.value());
-    const bool head = req.method == "HEAD";
-    route = routes_.find(head ? "GET" : req.method, req.path, &path_known);
+    route = routes_.find(req.method == "HEAD" ? "GET" : req.method, req.path, &path_known);
     const std::size_t limit = route ? route->body_limit : 0;
     const auto declared = p.content_length();
-    if (!refusal && req.target.size() > settings_.target_bytes) {
-      refusal = 414;
-      why = "Адрес запроса слишком длинный.";
-    } else if (!refusal && declared && *declared > limit) {
-      refusal = 413;
-      why = limit ? "Запрос больше " + std::to_string(limit / 1024) + " КиБ."
-                  : "У этого запроса не бывает тела.";
-    } else if (!refusal && !p.is_done()) {
+    if (!r.refusal && req.target.size() > settings_.target_bytes) {
+      r.refusal = 414;
+      r.why = "Адрес запроса слишком длинный.";
+    } else if (!r.refusal && declared && *declared > limit) {
+      r.refusal = 413;
+      r.why = limit ? "Запрос больше " + std::to_string(limit / 1024) + " КиБ."
+                    : "У этого запроса не бывает тела.";
+    } else if (!r.refusal && !p.is_done()) {
       if (req.header("Expect") == "100-continue") {
         std::size_t sent = 0;
-        (void)send_parts(c.fd, {"HTTP/1.1 100 Continue\r\n\r\n"}, deadline, settings_.write_stall,
+        (void)send_parts(c.fd, {"HTTP/1.1 100 Continue\r\n\r\n"}, r.deadline, settings_.write_stall,
                          &sent);
       }
-      p.body_limit(limit);
-      p.eager(true);
-      const std::string_view cut = declared ? "Тело запроса короче объявленного в Content-Length: "
-                                              "запрос оборван, он не выполнен."
-                                            : "Тело запроса оборвано: запрос не выполнен.";
-      while (!p.is_done()) {
-        std::size_t n = 0;
-        if (!in.empty()) {
-          n = p.put(boost::asio::buffer(in), ec);
-          in.erase(0, n);
-          if (ec == http::error::body_limit) {
-            refusal = 413;
-            why = "Запрос больше " + std::to_string(limit / 1024) + " КиБ.";
-            break;
-          }
-          if (ec && ec != http::error::need_more) {
-            refusal = refusal_of(ec, &why);
-            break;
-          }
-          ec = {};
-        }
-        if (p.is_done()) break;
-        if ((n == 0 || in.empty()) && !more(cut)) break;
-      }
+      r.body(limit, declared.has_value());
     }
-  } else if (!refusal && !reset) {
-    refusal = 400;
+  } else if (!r.refusal && !r.reset) {
+    r.refusal = 400;
   }
-  if (reset && !refusal) {
+  const std::string_view method = req.method.empty() ? std::string_view("-") : req.method;
+  const std::string_view path = req.path.empty() ? std::string_view("-") : req.path;
+  if (r.reset && !r.refusal) {
     const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-    log_request(req.method.empty() ? "-" : req.method, req.path.empty() ? "-" : req.path, 0, ms,
-                "reset", 0);
+    log_request(method, path, 0, ms, "reset", 0);
     return false;
   }
 
-  if (refusal) {
-    res = Response();
-    routes_.error(req, res, refusal,
-                  refusal == 408   ? "Запрос не пришел вовремя"
-                  : refusal == 413 ? "Слишком большой запрос"
-                  : refusal == 414 ? "Слишком длинный адрес"
-                  : refusal == 431 ? "Слишком много заголовков"
-                                   : "Запрос не прочитан",
-                  why.empty() ? "Запрос HTTP искажен." : why);
+  if (r.refusal) {
+    routes_.error(req, res, r.refusal, title_of(r.refusal),
+                  r.why.empty() ? "Запрос HTTP искажен." : r.why);
     res.close = true;
   } else if (!route) {
     if (path_known)
@@ -474,38 +539,10 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
   }
   res.close = !keep;
 
-  // The response: the head and a body held whole in one write, a stream in parts.
-  const Clock::time_point write_deadline = Clock::now() + settings_.write_deadline;
-  std::vector<std::string_view> body = res.pieces;
-  if (body.empty()) body.push_back(res.shared ? std::string_view(*res.shared) : res.body);
-  std::size_t length = 0;
-  for (std::string_view piece : body) length += piece.size();
-  const bool head_only = req.method == "HEAD";
-  const std::string head = response_head(res, length);
   std::size_t bytes = 0;
-  Sent sent = Sent::kComplete;
-  if (!res.stream) {
-    if (head_only) body.clear();
-    body.insert(body.begin(), head);
-    sent = send_parts(c.fd, body, write_deadline, settings_.write_stall, &bytes);
-  } else {
-    sent = send_parts(c.fd, {head}, write_deadline, settings_.write_stall, &bytes);
-    std::string part;
-    bool left = !head_only;
-    while (left && sent == Sent::kComplete) {
-      part.clear();
-      while (left && part.size() < kChunkSize) left = res.stream(part);
-      const std::string size = chunk_size(part.size());
-      if (!part.empty())
-        sent =
-            send_parts(c.fd, {size, part, "\r\n"}, write_deadline, settings_.write_stall, &bytes);
-    }
-    if (sent == Sent::kComplete && !head_only)
-      sent = send_parts(c.fd, {"0\r\n\r\n"}, write_deadline, settings_.write_stall, &bytes);
-  }
+  const Sent sent = send_response(c.fd, res, req.method == "HEAD", settings_, &bytes);
   const double ms = std::chrono::duration<double, std::milli>(Clock::now() - began).count();
-  log_request(req.method.empty() ? "-" : req.method, req.path.empty() ? "-" : req.path, res.status,
-              ms,
+  log_request(method, path, res.status, ms,
               sent == Sent::kComplete ? "complete"
               : sent == Sent::kCut    ? "cut"
                                       : "reset",
@@ -513,12 +550,9 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
   // A large request or response leaves freed blocks in this thread's arena, which malloc keeps
   // for later: given back to the system here, so that a burst of large batches does not stay.
   if (req.body.size() + bytes > kTrimAfter) ::malloc_trim(0);
-  if (sent != Sent::kComplete) return false;
-  if (refusal && !eof) {
-    // The rest of a refused request may still be coming: read it away before the close.
-    return false;
-  }
-  return keep;
+  // After a refusal the rest of its request may still be coming: it is read away before the
+  // close.
+  return sent == Sent::kComplete && !(r.refusal && !eof) && keep;
 }
 
 void Listener::release(Connection& c) {
@@ -571,6 +605,7 @@ void Listener::serve_loop() {
 
 void Listener::run() {
   std::vector<std::thread> threads;
+  threads.reserve(static_cast<std::size_t>(settings_.threads));
   for (int k = 0; k < settings_.threads; ++k) threads.emplace_back([this] { serve_loop(); });
   std::thread lingerer([this] { linger_loop(); });
   while (!stopping_) {
@@ -593,9 +628,10 @@ void Listener::run() {
     c->address = address_of(peer);
     c->accepted = Clock::now();
     int refused = 0;  // 1: the total bound, 2: the client's
+    const std::string address = c->address;
     {
       std::lock_guard<std::mutex> lock(mutex_);
-      int& mine = per_address_[c->address];
+      int& mine = per_address_[address];
       if (open_ >= static_cast<std::size_t>(settings_.connections)) {
         refused = 1;
       } else if (mine >= settings_.per_client) {
@@ -605,7 +641,7 @@ void Listener::run() {
         ++mine;
         queue_.push_back(std::move(c));
       }
-      if (refused && mine == 0) per_address_.erase(c->address);
+      if (refused && mine == 0) per_address_.erase(address);
     }
     if (refused)
       refuse(fd, refused == 2);
