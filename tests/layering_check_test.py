@@ -16,6 +16,7 @@ README = """# x
 | folder | what it holds |
 |---|---|
 | `src/program/` | the program |
+| `python/src/` | the module |
 | `src/lib/` | the library |
 | `include/gustlife/` | the face |
 
@@ -28,7 +29,10 @@ GOOD = {
     "include/gustlife/gustlife.h": "#pragma once\n#include <string>\n",
     "src/lib/calc.h": '#pragma once\n#include "gustlife/gustlife.h"\n#include "gustlife/version.h"\n',
     "src/lib/calc.cpp": '#include "lib/calc.h"\n',
-    "src/program/main.cpp": '#include "lib/calc.h"\n#include "gustlife/gustlife.h"\n',
+    "src/program/main.cpp": '#include "lib/calc.h"\n#include "gustlife/gustlife.h"\n'
+                            '#include "program/part.inc"\n',
+    "src/program/part.inc": '#include "lib/calc.h"\n',
+    "python/src/module.cpp": '#include "lib/calc.h"\n',
 }
 
 # Each change of the good tree, and a text its report must hold.
@@ -36,6 +40,17 @@ CASES = [
     ("an include that goes up", {"src/lib/calc.cpp": '#include "lib/calc.h"\n#include "program/x.h"\n',
                                  "src/program/x.h": "#pragma once\n"},
      'src/lib/calc.cpp:2: includes "program/x.h": src/program/ is above src/lib/'),
+    ("an include that goes up from an included part", {"src/lib/part.inc": '#include "program/x.h"\n',
+                                                       "src/program/x.h": "#pragma once\n"},
+     'src/lib/part.inc:1: includes "program/x.h": src/program/ is above src/lib/'),
+    ("the Python module including a program's file", {
+        "python/src/module.cpp": '#include "lib/calc.h"\n#include "program/x.h"\n',
+        "src/program/x.h": "#pragma once\n"},
+     'python/src/module.cpp:2: includes "program/x.h": src/program/ is above python/src/'),
+    ("a library file including the Python module's", {
+        "src/lib/calc.cpp": '#include "lib/calc.h"\n#include "python/src/m.h"\n',
+        "python/src/m.h": "#pragma once\n"},
+     'src/lib/calc.cpp:2: includes "python/src/m.h", which is no file'),
     ("the face including the library", {"include/gustlife/gustlife.h": '#include "lib/calc.h"\n'},
      'include/gustlife/gustlife.h:1: includes "lib/calc.h": src/lib/ is above include/gustlife/'),
     ("a folder missing from the table", {"src/extra/y.cpp": '#include "lib/calc.h"\n'},

@@ -1,5 +1,6 @@
 #!/usr/bin/env python3
-"""The folders of src/ in layers: each file includes headers of its own folder and of the folders
+"""The folders of src/ (and the Python module's C++ part, python/src/) in layers: each file (a
+header, a source or an included .inc part) includes headers of its own folder and of the folders
 below it only, in the order of the table under "How the code is laid out" in docs/architecture.md (top row the
 top layer, the public header include/gustlife/ at the bottom). Fails, naming each file and line,
 when a file includes a header of a folder above its own, when a folder of src/ is missing from the
@@ -16,9 +17,9 @@ import sys
 
 LAYOUT = os.path.join("docs", "architecture.md")
 SECTION = "## How the code is laid out"
-ROW = re.compile(r"^\|\s*`((?:src|include)/[^`]*)`\s*\|")
+ROW = re.compile(r"^\|\s*`((?:src|include|python/src)/[^`]*)`\s*\|")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
-SOURCES = (".h", ".cpp")
+SOURCES = (".h", ".cpp", ".inc")
 # Made by the build into its include folder, beside the public header.
 GENERATED = {"gustlife/version.h", "gustlife/export.h"}
 
@@ -40,7 +41,7 @@ def layers(readme):
 
 
 def source_files(root):
-    for top in ("src", "include"):
+    for top in ("src", "include", os.path.join("python", "src")):
         for folder, _, files in os.walk(os.path.join(root, top)):
             for name in sorted(files):
                 if name.endswith(SOURCES):
