@@ -13,6 +13,7 @@
 #include "course/report_layout.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
+#include "output/language/language.h"
 #include "support.h"
 
 namespace gustlife {
@@ -261,7 +262,35 @@ TEST(Check, AnInputEditedByOneUnitIsCaught) {
 }
 
 // The check reads every line of every example's report by the description the writer wrote it
-// from: every line follows its layout, and every number is read back as printed.
+// from, in either language of the report: every line follows its layout, and every number is read
+// back as printed.
+void every_line_read_back(const gustlife::Result& r) {
+  const std::string report = gustlife::classic_report(r, gustlife::Encoding::kCp866);
+  std::vector<std::string> lines;
+  for (std::size_t at = 0; at < report.size();) {
+    const std::size_t end = report.find("\r\n", at);
+    ASSERT_NE(end, std::string::npos);
+    lines.push_back(report.substr(at, end - at));
+    at = end + 2;
+  }
+  const auto layouts = course::layout(r.KJ, r.IPK - r.IPN + 1);
+  ASSERT_EQ(layouts.size(), lines.size());
+  std::size_t numbers = 0;
+  for (std::size_t i = 0; i < lines.size(); ++i) {
+    const auto values = course::read_line(layouts[i], lines[i]);
+    ASSERT_TRUE(values.has_value()) << "line " << i + 1 << ": [" << lines[i] << "]";
+    for (const course::Value& v : *values) numbers += !v.text.empty() && v.symbol != "NAME";
+  }
+  EXPECT_GT(numbers, 60u);
+  const std::size_t life = lines.size() - 5;  // then an empty line and the authorship block
+  const auto values = course::read_line(layouts[life], lines[life]);
+  ASSERT_TRUE(values.has_value());
+  EXPECT_EQ(values->front().symbol, "TRES");
+  if (std::isfinite(r.TRES)) {
+    EXPECT_EQ(values->front().number, std::round(r.TRES));
+  }
+}
+
 TEST(Check, EveryReportLineIsReadByTheDescriptionItWasWrittenFrom) {
   for (const char* example :
        {"band_split_10km", "cruise_12km", "high_15km_titanium", "light_aircraft_no_gag_level",
@@ -269,31 +298,111 @@ TEST(Check, EveryReportLineIsReadByTheDescriptionItWasWrittenFrom) {
     SCOPED_TRACE(example);
     const gustlife::Result r = gustlife::calculate(answers_of(example));
     ASSERT_TRUE(r.computed());
-    const std::string report = gustlife::classic_report(r, gustlife::Encoding::kCp866);
-    std::vector<std::string> lines;
-    for (std::size_t at = 0; at < report.size();) {
-      const std::size_t end = report.find("\r\n", at);
-      ASSERT_NE(end, std::string::npos);
-      lines.push_back(report.substr(at, end - at));
-      at = end + 2;
-    }
-    const auto layouts = course::layout(r.KJ, r.IPK - r.IPN + 1);
-    ASSERT_EQ(layouts.size(), lines.size());
-    std::size_t numbers = 0;
-    for (std::size_t i = 0; i < lines.size(); ++i) {
-      const auto values = course::read_line(layouts[i], lines[i]);
-      ASSERT_TRUE(values.has_value()) << "line " << i + 1 << ": [" << lines[i] << "]";
-      for (const course::Value& v : *values) numbers += !v.text.empty() && v.symbol != "NAME";
-    }
-    EXPECT_GT(numbers, 60u);
-    const std::size_t life = lines.size() - 5;  // then an empty line and the authorship block
-    const auto values = course::read_line(layouts[life], lines[life]);
-    ASSERT_TRUE(values.has_value());
-    EXPECT_EQ(values->front().symbol, "TRES");
-    if (std::isfinite(r.TRES)) {
-      EXPECT_EQ(values->front().number, std::round(r.TRES));
+    for (const lang::Language language : {lang::Language::kRussian, lang::Language::kEnglish}) {
+      SCOPED_TRACE(std::string(lang::code(language)));
+      const lang::ReportScope in_language(language);
+      every_line_read_back(r);
     }
   }
+}
+
+// The report that --lang en writes: English texts, UTF-8.
+std::string english_report_of(const gustlife::Answers& a) {
+  const lang::ReportScope in_english(lang::Language::kEnglish);
+  return gustlife::classic_report(gustlife::calculate(a), gustlife::Encoding::kUtf8);
+}
+
+// An English report gets the verdict of the Russian report of the same answers, with the same
+// edits, whichever language the check itself runs in: the expected report is written in the
+// language of the one handed in.
+TEST(Check, AnEnglishReportGetsTheVerdictsOfTheRussianOne) {
+  const gustlife::Answers a = answers_of("band_split_10km"), b = answers_of("cruise_12km");
+  const gustlife::Answers undefined = answers_of("ultralight_top_classes");  // n/d results
+  gustlife::Answers typed = a;
+  typed.SN1 = 88;
+  const std::vector<course::ClassVariant> others = {{"variant-01", "", a}, {"variant-02", "", b}};
+  const auto same = [](const std::string& r) { return r; };
+  const auto life_edited = [](const std::string& r) {
+    return edited(r, "Tres= 17285", "Tres= 19285");
+  };
+  const auto life_by_one_unit = [](const std::string& r) {
+    return edited(r, "Tres= 17285", "Tres= 17286");
+  };
+  const auto bom_lf_no_blanks = [](const std::string& r) {
+    return "\xEF\xBB\xBF" + lf(without_trailing_blanks(r)) + "\n\n";
+  };
+  const auto cut = [](const std::string& r) { return r.substr(0, r.size() / 2); };
+  struct Case {
+    const char* what;
+    const gustlife::Answers* report;  // the answers the report was written from
+    std::function<std::string(const std::string&)> edit;
+    const gustlife::Answers* against;  // nullptr: its own printed data
+    Kind kind;
+    const char* quantity;
+  };
+  const Case cases[] = {
+      {"the report itself", &a, same, &a, Kind::kMatch, ""},
+      {"its own data", &a, same, nullptr, Kind::kFollows, ""},
+      {"an editor's changes", &a, bom_lf_no_blanks, &a, Kind::kMatch, ""},
+      {"undefined results", &undefined, same, &undefined, Kind::kMatch, ""},
+      {"undefined results, its own data", &undefined, same, nullptr, Kind::kFollows, ""},
+      {"a typed answer wrong", &typed, same, &a, Kind::kTypo, "17 SN1"},
+      {"the life edited by one unit", &a, life_by_one_unit, &a, Kind::kResultsEdited, "TRES"},
+      {"the life edited", &a, life_edited, &a, Kind::kResultsEdited, "TRES"},
+      {"the life edited, its own data", &a, life_edited, nullptr, Kind::kResultsEdited, "TRES"},
+      {"another variant's", &b, same, &a, Kind::kForeign, "variant-02"},
+      {"cut short", &a, cut, &a, Kind::kTruncated, nullptr},
+  };
+  for (const lang::Language checking : {lang::Language::kRussian, lang::Language::kEnglish}) {
+    // as `gustlife --lang en check` runs: the reports it would write are English
+    const lang::ReportScope as_run(checking);
+    for (const Case& c : cases) {
+      SCOPED_TRACE(std::string(c.what) + ", checked in " + std::string(lang::code(checking)));
+      const std::string english = c.edit(english_report_of(*c.report));
+      const std::string russian = c.edit(cp866::to_utf8(report_of(*c.report)));
+      ASSERT_NE(english.find("LOADS IN FLIGHT THROUGH A TURBULENT ATMOSPHERE"), std::string::npos);
+      const Verdict e = check_report(english, c.against, &others, "variant-01");
+      const Verdict r = check_report(russian, c.against, &others, "variant-01");
+      EXPECT_EQ(e.kind, c.kind) << e.what << " " << e.reason << "\n" << e.details;
+      EXPECT_EQ(r.kind, c.kind) << r.what << " " << r.reason << "\n" << r.details;
+      if (c.quantity) {
+        EXPECT_EQ(e.what, c.quantity);
+        EXPECT_EQ(e.expected, r.expected);
+        EXPECT_EQ(e.found, r.found);
+      }
+      EXPECT_EQ(e.name, r.name);
+    }
+  }
+}
+
+// `--lang en`'s own report, read back by check from its file: a match, and an edited result is
+// caught, against the variant and against its own data.
+TEST(Check, TheEnglishRunsReportIsReadBack) {
+  TempDir t;
+  write_file(t.path() / "v.txt", example_answers("band_split_10km"));
+  const auto run =
+      run_program(t.path(), example_answers("band_split_10km"), with_args({"--lang", "en"}));
+  ASSERT_EQ(run.exit_code, 0) << run.errors;
+  ASSERT_TRUE(run.report);
+  write_file(t.path() / "edited.out", edited(*run.report, "Tres= 17285", "Tres= 19285"));
+  const auto right =
+      run_program(t.path(), "", with_args({"check", "--answers", "v.txt", "kavrel.out", "-u"}));
+  EXPECT_EQ(right.exit_code, 0) << right.console;
+  EXPECT_EQ(right.console, "kavrel.out: совпадает\nитого: отчетов 1; совпадает 1\n");
+  const auto wrong =
+      run_program(t.path(), "", with_args({"check", "--answers", "v.txt", "edited.out", "-u"}));
+  EXPECT_EQ(wrong.exit_code, 1) << wrong.console;
+  EXPECT_NE(
+      wrong.console.find("edited.out: изменен отчет: TRES: ожидалось 17285, в отчете 19285 ("),
+      std::string::npos)
+      << wrong.console;
+  const auto own =
+      run_program(t.path(), "", with_args({"check", "kavrel.out", "edited.out", "-u"}));
+  EXPECT_EQ(own.exit_code, 1) << own.console;
+  EXPECT_NE(own.console.find("kavrel.out: следует из своих данных\n"), std::string::npos)
+      << own.console;
+  EXPECT_NE(own.console.find("edited.out: изменен отчет: TRES: "), std::string::npos)
+      << own.console;
 }
 
 // The course page's table of verdicts is what the program says: every kind's code and words.

@@ -24,6 +24,8 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_forms.h"
+#include "output/language/language.h"
+#include "output/report/report_lines.h"
 #include "output/system/out_file.h"
 #include "output/system/reasons.h"
 
@@ -54,6 +56,36 @@ constexpr std::size_t kNameLine = 1, kDateLine = 2, kTypeLine = 9;
 constexpr std::size_t kFirstInputLine = 15, kLastInputLine = 24;
 
 constexpr std::string_view kTitle = "НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866;
+constexpr lang::Language kReportLanguages[] = {lang::Language::kRussian, lang::Language::kEnglish};
+
+// The report's title as a report in `l` prints it (CP866), without the blanks that centre it:
+// the description's title line in that language.
+std::string title_in(lang::Language l) {
+  for (const report::Item& i : report::kReport) {
+    if (i.form != report::Item::Form::kText || i.text.find(kTitle) == std::string_view::npos)
+      continue;
+    const lang::Scope in(l);
+    const std::string t(lang::tr866(i.text));
+    return t.substr(std::min(t.size(), t.find_first_not_of(' ')));
+  }
+  return std::string(kTitle);
+}
+
+bool has_title(std::string_view text) {
+  for (const lang::Language l : kReportLanguages)
+    if (text.find(title_in(l)) != std::string_view::npos) return true;
+  return false;
+}
+
+// The language of a report's lines, by the title among its first lines; none for no report.
+std::optional<lang::Language> language_of(const std::vector<std::string>& lines) {
+  for (const lang::Language l : kReportLanguages) {
+    const std::string title = title_in(l);
+    for (std::size_t i = 0; i < lines.size() && i < 12; ++i)
+      if (lines[i].find(title) != std::string::npos) return l;
+  }
+  return std::nullopt;
+}
 
 // CP1251's upper half as Unicode (0x98 has no character).
 constexpr std::array<char16_t, 64> kCp1251Upper = {
@@ -648,9 +680,9 @@ std::string report_text(std::string_view bytes) {
     std::string converted = cp866::from_utf8(bytes, &replaced);
     if (replaced == 0) return converted;
   }
-  if (bytes.find(kTitle) == std::string_view::npos) {
+  if (!has_title(bytes)) {
     std::string converted = cp866_of_cp1251(bytes);
-    if (converted.find(kTitle) != std::string::npos) return converted;
+    if (has_title(converted)) return converted;
   }
   return std::string(bytes);
 }
@@ -658,10 +690,8 @@ std::string report_text(std::string_view bytes) {
 Verdict check_report(std::string_view report, const gustlife::Answers* answers,
                      const std::vector<ClassVariant>* others, std::string_view own) {
   const std::vector<std::string> found = lines_of(report_text(report));
-  bool titled = false;
-  for (std::size_t i = 0; i < found.size() && i < 12; ++i)
-    titled = titled || found[i].find(kTitle) != std::string::npos;
-  if (!titled) {
+  const std::optional<lang::Language> language = language_of(found);
+  if (!language) {
     Verdict v;
     v.kind = Kind::kNotReport;
     if (report.empty())
@@ -672,6 +702,8 @@ Verdict check_report(std::string_view report, const gustlife::Answers* answers,
       v.reason = "нет заголовка отчета \"НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ\"";
     return v;
   }
+  // The expected reports, and the lines they are read by, in the language of the one handed in.
+  const lang::ReportScope in_language(*language);
   return answers ? against_answers(found, *answers, others, own) : from_printed_data(found).v;
 }
 

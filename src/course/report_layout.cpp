@@ -6,12 +6,25 @@
 #include <iterator>
 
 #include "output/encoding/cp866.h"
+#include "output/language/language.h"
 #include "output/report/report_lines.h"
 
 namespace gustlife::course {
 namespace {
 
 using Kind = Item::Kind;
+
+constexpr std::string_view kUndefined = "н/о"_866;
+
+// The undefined value as a report in `l` prints it: "н/о", "n/d".
+std::string undefined_in(lang::Language l) {
+  const lang::Scope in(l);
+  return std::string(lang::tr866(kUndefined));
+}
+
+bool undefined(const std::string& t) {
+  return t == kUndefined || t == undefined_in(lang::Language::kEnglish);
+}
 
 // Reads a number of the form at `at`; the text read, or "" when there is none.
 std::string token(const Item& item, const std::string& s, std::size_t& at) {
@@ -22,10 +35,12 @@ std::string token(const Item& item, const std::string& s, std::size_t& at) {
     while (p < s.size() && n < max && s[p] >= '0' && s[p] <= '9') ++p, ++n;
     return n >= min;
   };
-  constexpr std::string_view kUndefined = "н/о"_866;
-  if (s.compare(p, kUndefined.size(), kUndefined) == 0) {
-    at = p + kUndefined.size();
-    return std::string(kUndefined);
+  for (const lang::Language l : {lang::Language::kRussian, lang::Language::kEnglish}) {
+    std::string u = undefined_in(l);
+    if (s.compare(p, u.size(), u) == 0) {
+      at = p + u.size();
+      return u;
+    }
   }
   for (const char* inf : {"+Inf", "-Inf"}) {
     if (s.compare(p, 4, inf) == 0) {
@@ -87,7 +102,7 @@ Item read_item(const report::Item& d, const std::string& where, int j, bool wind
     case F::kInteger:
       return {Kind::kInt, "", d.width, 0, symbol};
     default:
-      return {Kind::kText, std::string(d.text), 0, 0, ""};
+      return {Kind::kText, std::string(lang::tr866(d.text)), 0, 0, ""};
   }
 }
 
@@ -122,6 +137,8 @@ LineLayout read_items(const report::Item* first, const report::Item* last, int K
 
 std::vector<LineLayout> layout(int KJ, int rows) {
   using F = report::Item::Form;
+  // the texts as the report's writer writes them, in the report's language
+  const lang::Scope in_language(lang::report_language());
   std::vector<LineLayout> l;
   const report::Item* const end = std::end(report::kReport);
   for (const report::Item* it = std::begin(report::kReport); it != end;) {
@@ -166,7 +183,7 @@ std::optional<std::vector<Value>> read_line(const LineLayout& l, const std::stri
     std::string t = token(item, line, at);
     if (t.empty()) return std::nullopt;
     double v = std::strtod(t.c_str(), nullptr);
-    if (t == std::string("н/о"_866)) v = std::nan("");
+    if (undefined(t)) v = std::nan("");
     if (t == "+Inf") v = HUGE_VAL;
     if (t == "-Inf") v = -HUGE_VAL;
     values.push_back({item.symbol, std::move(t), v});

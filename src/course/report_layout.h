@@ -28,13 +28,15 @@ struct Item {
 
 using LineLayout = std::vector<Item>;
 
-// The report's 81 + KJ + rows lines for KJ regimes and `rows` classes in the damage window.
+// The report's 81 + KJ + rows lines for KJ regimes and `rows` classes in the damage window, their
+// texts in the report's language (lang::report_language(), which a check puts in place for the
+// report it reads).
 std::vector<LineLayout> layout(int KJ, int rows);
 
 struct Value {
   std::string symbol;
   std::string text;   // as printed, without the blanks that align it
-  double number = 0;  // its value (NaN for "н/о")
+  double number = 0;  // its value (NaN for "н/о", or "n/d" in an English report)
 };
 
 // The quantities of `line` read by `l`, or nothing when the line does not follow it.

@@ -28,6 +28,8 @@ inline Language process_language = Language::kRussian;
 inline Language report_language = Language::kRussian;
 // A language that a Scope of this thread puts in place of the process's; -1 for none.
 inline thread_local int scoped_language = -1;
+// The same for the report's language, put in place by a ReportScope.
+inline thread_local int scoped_report_language = -1;
 }  // namespace detail
 
 // The language of this thread's texts: the process's (Russian until set_current), or that of
@@ -43,9 +45,11 @@ inline bool english() noexcept {
 void set_current(Language l) noexcept;
 
 // The language of the report: Russian, the classic report, unless --lang names another (the
-// environment alone never changes the report). Set once at the start.
+// environment alone never changes the report). Set once at the start; a ReportScope of this
+// thread puts another in its place.
 inline Language report_language() noexcept {
-  return detail::report_language;
+  return detail::scoped_report_language < 0 ? detail::report_language
+                                            : static_cast<Language>(detail::scoped_report_language);
 }
 void set_report_language(Language l) noexcept;
 
@@ -59,6 +63,21 @@ class Scope {
   ~Scope() { detail::scoped_language = before_; }
   Scope(const Scope&) = delete;
   Scope& operator=(const Scope&) = delete;
+
+ private:
+  int before_;
+};
+
+// The reports this thread writes in another language while it lives: the expected report of a
+// check, written in the language of the report handed in, whatever --lang chose.
+class ReportScope {
+ public:
+  explicit ReportScope(Language l) noexcept : before_(detail::scoped_report_language) {
+    detail::scoped_report_language = static_cast<int>(l);
+  }
+  ~ReportScope() { detail::scoped_report_language = before_; }
+  ReportScope(const ReportScope&) = delete;
+  ReportScope& operator=(const ReportScope&) = delete;
 
  private:
   int before_;
