@@ -104,6 +104,10 @@ def run_on_terminal(args, typed, locale, *, stdin_terminal=True, stdout_terminal
         except subprocess.TimeoutExpired:
             proc.kill()
             code = proc.wait()
+        # A program that outlived the reading's deadline wrote its last bytes after it: they wait
+        # in the terminal until read.
+        for fd, chunk in drain(masters, proc, 5).items():
+            got[fd] += chunk
         os.close(master)
         if err_master is not None:
             os.close(err_master)
@@ -525,8 +529,9 @@ class ManyFlights(unittest.TestCase):
         args = list(self.ARGS)
         args[1] = os.path.join(EXAMPLES, "band_split_10km.txt")
         with tempfile.TemporaryDirectory() as folder:
+            # The sweep's seconds grow with the machine's other work: the deadline is a hang's.
             run = run_on_terminal(args, b"", UTF8_LOCALE, stdin_terminal=False, folder=folder,
-                                  **where)
+                                  timeout=600, **where)
             with open(os.path.join(folder, "t.csv"), "rb") as f:
                 rows = f.read().count(b"\n")
         return run, rows
