@@ -405,6 +405,74 @@ TEST(Check, TheEnglishRunsReportIsReadBack) {
       << own.console;
 }
 
+// The verdicts' words, their lines and the class's summary in the language of the run, and the
+// class table's codes the same in both.
+TEST(Check, VerdictsInEitherLanguage) {
+  TempDir t;
+  const gustlife::Answers a = answers_of("band_split_10km");
+  gustlife::Answers typed = a;
+  typed.SN1 = 88;
+  const std::string report = report_of(a);
+  write_file(t.path() / "v.txt", example_answers("band_split_10km"));
+  write_file(t.path() / "right.out", report);
+  write_file(t.path() / "typo.out", report_of(typed));
+  write_file(t.path() / "edited.out", edited(report, "Tres= 17285", "Tres= 17286"));
+  write_file(t.path() / "cut.out", report.substr(0, 4000));
+  write_file(t.path() / "empty.out", "");
+  const struct {
+    const char* file;
+    const char* code;
+    const char* ru;
+    const char* en;
+  } rows[] = {
+      {"right.out", "match", "совпадает", "matches"},
+      {"typo.out", "typo", "опечатка в ответе 17 (SN1): в варианте 80.0, в отчете 88.0",
+       "typo in answer 17 (SN1): in the variant 80.0, in the report 88.0"},
+      {"edited.out", "results-edited",
+       "изменен отчет: TRES: ожидалось 17285, в отчете 17286 (входные данные варианта, "
+       "результаты изменены)",
+       "report edited: TRES: expected 17285, in the report 17286 (the variant's input data, the "
+       "results changed)"},
+      {"cut.out", "truncated", "отчет обрезан: строк 92 из 107",
+       "report cut short: lines 92 of 107"},
+      {"empty.out", "not-a-report", "не отчет программы: пустой файл",
+       "not a report of the program: an empty file"},
+  };
+  const struct {
+    const char* lang;
+    const char* summary;
+  } languages[] = {
+      {"ru",
+       "итого: отчетов 5; совпадает 1, опечатка в ответе 1, изменен отчет 1, не отчет программы 1, "
+       "отчет обрезан 1\n"},
+      {"en",
+       "total: reports 5; matches 1, typo in answer 1, report edited 1, not a report of the "
+       "program 1, report cut short 1\n"},
+  };
+  for (const auto& l : languages) {
+    SCOPED_TRACE(l.lang);
+    const bool en = l.lang[1] == 'n';
+    std::vector<std::string> args = {"--lang", l.lang, "check", "--csv", "t.csv", "-u"};
+    std::string console;
+    for (const auto& r : rows) {
+      for (const char* arg : {"--answers", "v.txt", r.file}) args.emplace_back(arg);
+      console += std::string(r.file) + ": " + (en ? r.en : r.ru) + "\n";
+    }
+    const auto run = run_program(t.path(), "", with_args(args));
+    EXPECT_EQ(run.exit_code, 1);
+    EXPECT_EQ(run.console, console + l.summary);
+    const std::string table = read_file(t.path() / "t.csv");
+    EXPECT_EQ(table.rfind("\xEF\xBB\xBFid,name,variant,file,code,verdict,", 0), 0u) << table;
+    for (const auto& r : rows) {
+      // the verdict's words: its line up to the answer's number or the colon
+      const std::string line = en ? r.en : r.ru;
+      const std::string row = std::string(r.file) + "," + r.code + "," +
+                              line.substr(0, std::min(line.find(" 1"), line.find(':'))) + ",";
+      EXPECT_NE(table.find(row), std::string::npos) << row << "\n" << table;
+    }
+  }
+}
+
 // The course page's table of verdicts is what the program says: every kind's code and words.
 TEST(Check, TheCoursePagesVerdictsAreTheProgramsOwn) {
   const std::string page =

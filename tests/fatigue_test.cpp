@@ -12,7 +12,7 @@
 #include <vector>
 
 #include "common/calc_state.h"
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "fatigue/exceedance_fit.h"
 #include "fatigue/ground_air_ground.h"
 #include "fatigue/gust_damage.h"

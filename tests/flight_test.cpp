@@ -2,7 +2,7 @@
 #include <gtest/gtest.h>
 
 #include "common/calc_state.h"
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "flight/atmosphere.h"
 #include "flight/flight_profile.h"
 #include "flight/gust_response.h"

@@ -8,7 +8,7 @@
 #include "batch/fields.h"
 #include "batch/table.h"
 #include "common/answer_fields.h"
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "output/language/language.h"
 
 namespace gustlife::batch {

@@ -33,8 +33,10 @@ namespace gustlife::course {
 namespace {
 
 using Kind = Verdict::Kind;
+using lang::said;
 
-// The verdicts' codes and words, in the order the class summary counts them.
+// The verdicts' codes and words, in the order the class summary counts them; the words are
+// looked up in the catalog of the language of the run, the codes never change.
 struct VerdictText {
   Kind kind;
   std::string_view code;
@@ -179,10 +181,10 @@ LineDifference compare_values(const LineLayout* l, const std::string& expected,
       d.expected = utf8(a.text);
       d.found = utf8(b.text);
     }
-    d.numbers +=
-        "           " + a.symbol + ": ожидалось " + utf8(a.text) + ", в отчете " + utf8(b.text);
+    d.numbers += "           " + a.symbol + said(": ожидалось ") + utf8(a.text) +
+                 said(", в отчете ") + utf8(b.text);
     if (std::isfinite(a.number) && std::isfinite(b.number) && a.number != 0)
-      d.numbers += ", относительная разница " + sci_text((b.number - a.number) / a.number);
+      d.numbers += said(", относительная разница ") + sci_text((b.number - a.number) / a.number);
     d.numbers += "\n";
   }
   return d;
@@ -208,13 +210,13 @@ std::size_t list_differences(const std::vector<std::string>& expected,
     const bool tolerated = within && i < within->size() && (*within)[i];
     if (!own && !tolerated) ++counted;
     if (shown++ >= kLinesShown) continue;
-    const std::string where = "  строка " + std::to_string(i + 1);
-    v.details += where + (own ? " (текст студента)" : "") +
-                 (tolerated ? " (в пределах округления)" : "") + ":\n";
-    v.details +=
-        "           ожидалось: " + (has_e ? "[" + utf8(expected[i]) + "]" : "нет строки") + "\n";
-    v.details +=
-        "           в отчете:  " + (has_f ? "[" + utf8(found[i]) + "]" : "нет строки") + "\n";
+    const std::string where = said("  строка ") + std::to_string(i + 1);
+    v.details += where + (own ? said(" (текст студента)") : "") +
+                 (tolerated ? said(" (в пределах округления)") : "") + ":\n";
+    v.details += said("           ожидалось: ") +
+                 (has_e ? "[" + utf8(expected[i]) + "]" : said("нет строки")) + "\n";
+    v.details += said("           в отчете:  ") +
+                 (has_f ? "[" + utf8(found[i]) + "]" : said("нет строки")) + "\n";
     if (own || tolerated || !v.what.empty()) {
       if (has_e && has_f && !own)
         v.details +=
@@ -226,17 +228,18 @@ std::size_t list_differences(const std::vector<std::string>& expected,
       const LineDifference d =
           compare_values(i < layouts.size() ? &layouts[i] : nullptr, expected[i], found[i]);
       v.details += d.numbers;
-      v.what = d.first.empty() ? "строка " + std::to_string(i + 1) : d.first;
+      v.what = d.first.empty() ? said("строка ") + std::to_string(i + 1) : d.first;
       v.expected = d.first.empty() ? utf8(expected[i]) : d.expected;
       v.found = d.first.empty() ? utf8(found[i]) : d.found;
     } else {
-      v.what = "строка " + std::to_string(i + 1);
-      v.expected = has_e ? utf8(expected[i]) : "нет строки";
-      v.found = has_f ? utf8(found[i]) : "нет строки";
+      v.what = said("строка ") + std::to_string(i + 1);
+      v.expected = has_e ? utf8(expected[i]) : said("нет строки");
+      v.found = has_f ? utf8(found[i]) : said("нет строки");
     }
   }
   if (shown > kLinesShown)
-    v.details += "  ... и еще строк с отличиями: " + std::to_string(shown - kLinesShown) + "\n";
+    v.details +=
+        said("  ... и еще строк с отличиями: ") + std::to_string(shown - kLinesShown) + "\n";
   return counted;
 }
 
@@ -262,8 +265,9 @@ Verdict truncated(const std::vector<std::string>& found, std::size_t expected) {
   Verdict v;
   v.kind = Kind::kTruncated;
   v.name = trimmed_name(found);
-  v.what = "строка " + std::to_string(found.size());
-  v.reason = "строк " + std::to_string(found.size()) + " из " + std::to_string(expected);
+  v.what = said("строка ") + std::to_string(found.size());
+  v.reason =
+      said("строк ") + std::to_string(found.size()) + said(" из ") + std::to_string(expected);
   return v;
 }
 
@@ -401,7 +405,8 @@ bool twice_printed_differs(const std::vector<std::vector<Value>>& values,
       v.what = p.symbol;
       v.expected = utf8(p.text);
       v.found = utf8(x.text);
-      v.reason = "входное данное напечатано дважды по-разному: строка " + std::to_string(i + 1);
+      v.reason =
+          said("входное данное напечатано дважды по-разному: строка ") + std::to_string(i + 1);
       return true;
     }
   }
@@ -415,9 +420,9 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
   const auto sh = shape(found);
   if (!sh) {
     v.kind = Kind::kTruncated;
-    v.what = "таблица режимов";
-    v.reason = "нет таблиц отчета целиком";
-    v.details = "  нет таблиц отчета целиком: отчет обрезан или правлен вручную\n";
+    v.what = said("таблица режимов");
+    v.reason = said("нет таблиц отчета целиком");
+    v.details = said("  нет таблиц отчета целиком: отчет обрезан или правлен вручную\n");
     return out;
   }
   const std::vector<LineLayout> layouts = layout(sh->first, sh->second);
@@ -435,10 +440,10 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
   for (std::size_t i = kFirstInputLine; i <= kLastInputLine && i < values.size(); ++i) {
     if (values[i].empty() && layouts[i].size() > 1) {
       v.kind = Kind::kResultsEdited;
-      v.what = "строка " + std::to_string(i + 1);
+      v.what = said("строка ") + std::to_string(i + 1);
       v.found = utf8(found[i]);
-      v.reason = "входные данные не читаются";
-      v.details = "  входные данные не читаются: строка " + std::to_string(i + 1) + " [" +
+      v.reason = said("входные данные не читаются");
+      v.details = said("  входные данные не читаются: строка ") + std::to_string(i + 1) + " [" +
                   utf8(found[i]) + "]\n";
       return out;
     }
@@ -449,7 +454,7 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
     if (at == printed.end()) {
       v.kind = Kind::kResultsEdited;
       v.what = std::string(p.answer->symbol);
-      v.reason = "во входных данных нет " + v.what;
+      v.reason = said("во входных данных нет ") + v.what;
       return out;
     }
     a.*p.answer->field = at->second.number;
@@ -465,8 +470,8 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
     if (!r.computed()) {
       if (PRM == kMaterialFirst) {
         v.kind = Kind::kResultsEdited;
-        v.what = "исходные данные";
-        v.reason = "напечатанные данные вне области расчета: " + r.refusals.front().message;
+        v.what = said("исходные данные");
+        v.reason = said("напечатанные данные вне области расчета: ") + r.refusals.front().message;
         return out;
       }
       continue;
@@ -478,9 +483,9 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
     }
   }
   a.PRM = base.answers.PRM;
-  const std::string material = "материал " + std::to_string(a.PRM) + " (" +
+  const std::string material = said("материал ") + std::to_string(a.PRM) + " (" +
                                std::string(material_name(a.PRM)) +
-                               ", найден по результатам: в отчете не напечатан)";
+                               said(", найден по результатам: в отчете не напечатан)");
   const std::vector<std::string> expected = expected_lines(base);
   if (cut_short(expected, found)) {
     out.v = truncated(found, expected.size());
@@ -492,7 +497,7 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
                 plain(p.half, p.decimals + 1);
   if (best == 0) {
     v.kind = Kind::kFollows;
-    v.details = "  результаты следуют из напечатанных данных точно; " + material + "\n";
+    v.details = said("  результаты следуют из напечатанных данных точно; ") + material + "\n";
     list_differences(expected, found, layouts, v);
     v.what.clear();
     return out;
@@ -504,22 +509,23 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
       within_rounding(expected, found, values, e_values,
                       rounding_tolerance(a, expected, layouts, e_values, inputs), widest);
   const std::size_t n = list_differences(expected, found, layouts, v, &within);
-  const std::string note =
-      "  допуск: половина последней напечатанной цифры каждого входного "
-      "данного (" +
-      rounding + ") и каждого результата; " + material + "\n";
+  const std::string note = said(
+                               "  допуск: половина последней напечатанной цифры каждого входного "
+                               "данного (") +
+                           rounding + said(") и каждого результата; ") + material + "\n";
   v.kind = n == 0 ? Kind::kFollows : Kind::kResultsEdited;
   if (n == 0) {
     v.what.clear();
     if (!widest.symbol.empty())
-      v.reason = "в пределах округления данных: " + widest.symbol + " " + utf8(widest.value) +
+      v.reason = said("в пределах округления данных: ") + widest.symbol + " " + utf8(widest.value) +
                  " ±" + sci_text(widest.allowed);
   } else {
-    v.reason = "результат вне допуска округления данных";
+    v.reason = said("результат вне допуска округления данных");
   }
-  v.details = note +
-              (n == 0 ? "" : "  строк, которые не следуют из данных: " + std::to_string(n) + "\n") +
-              v.details;
+  v.details =
+      note +
+      (n == 0 ? "" : said("  строк, которые не следуют из данных: ") + std::to_string(n) + "\n") +
+      v.details;
   return out;
 }
 
@@ -558,7 +564,7 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
   const gustlife::Result r = gustlife::calculate(a);
   if (!r.computed()) {
     v.kind = Kind::kNoVariant;
-    v.reason = "ответы варианта вне области расчета: " + r.refusals.front().message;
+    v.reason = said("ответы варианта вне области расчета: ") + r.refusals.front().message;
     return v;
   }
   const std::vector<std::string> expected = expected_lines(r);
@@ -579,7 +585,8 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
       v.what = o.label;
       v.expected = std::string(own);
       v.found = o.label;
-      v.reason = "отчет варианта " + o.label + (o.student.empty() ? "" : " (" + o.student + ")");
+      v.reason =
+          said("отчет варианта ") + o.label + (o.student.empty() ? "" : " (" + o.student + ")");
       return v;
     }
   }
@@ -590,8 +597,8 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
   Verdict first;
   const auto note = [&](int question, std::string_view symbol, const std::string& e,
                         const std::string& f) {
-    typos += "  ответ " + std::to_string(question) + " (" + std::string(symbol) + "): в варианте " +
-             e + ", в отчете " + f + "\n";
+    typos += said("  ответ ") + std::to_string(question) + " (" + std::string(symbol) +
+             said("): в варианте ") + e + said(", в отчете ") + f + "\n";
     if (first.what.empty()) {
       first.what = std::to_string(question) + " " + std::string(symbol);
       first.expected = e;
@@ -628,7 +635,7 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
     v.what = first.what;
     v.expected = first.expected;
     v.found = first.found;
-    v.details = typos + "  результаты следуют из напечатанных данных\n" + self.v.details;
+    v.details = typos + said("  результаты следуют из напечатанных данных\n") + self.v.details;
     return v;
   }
   // Results that do not follow from the printed inputs, or inputs that are the variant's with
@@ -640,13 +647,13 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
     v.what = first.what.substr(first.what.find(' ') + 1);
     v.expected = first.expected;
     v.found = first.found;
-    v.reason = "входные данные изменены, результаты из них не следуют";
+    v.reason = said("входные данные изменены, результаты из них не следуют");
   } else if (self.v.ok()) {
-    v.reason = "входные данные варианта, результаты изменены";
+    v.reason = said("входные данные варианта, результаты изменены");
   } else {
-    v.reason = "результаты не следуют из напечатанных данных";
+    v.reason = said("результаты не следуют из напечатанных данных");
   }
-  v.details = "  строк с отличиями: " + std::to_string(n) + "\n" + typos + v.details;
+  v.details = said("  строк с отличиями: ") + std::to_string(n) + "\n" + typos + v.details;
   return v;
 }
 
@@ -670,7 +677,7 @@ std::string_view verdict_code(Kind kind) {
 }
 
 std::string_view verdict_word(Kind kind) {
-  return text_of(kind).word;
+  return lang::tr(text_of(kind).word);
 }
 
 std::string report_text(std::string_view bytes) {
@@ -695,11 +702,11 @@ Verdict check_report(std::string_view report, const gustlife::Answers* answers,
     Verdict v;
     v.kind = Kind::kNotReport;
     if (report.empty())
-      v.reason = "пустой файл";
+      v.reason = said("пустой файл");
     else if (report.find('\0') != std::string_view::npos)
-      v.reason = "двоичный файл, а не текст";
+      v.reason = said("двоичный файл, а не текст");
     else
-      v.reason = "нет заголовка отчета \"НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ\"";
+      v.reason = said("нет заголовка отчета \"НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ\"");
     return v;
   }
   // The expected reports, and the lines they are read by, in the language of the one handed in.
@@ -713,7 +720,7 @@ HandIn read_hand_in(const std::string& path) {
   io::FileRefusal why = io::FileRefusal::kNone;
   if (const int err = io::find_place(path, true, &p, &why)) {
     h.why = why == io::FileRefusal::kForeignLink
-                ? "ссылка чужого пользователя в общей папке - не читается"
+                ? said("ссылка чужого пользователя в общей папке - не читается")
                 : utf8(io::system_reason(err));
     return h;
   }
@@ -734,14 +741,14 @@ HandIn read_hand_in(const std::string& path) {
   if (::fstat(fd, &st) != 0) {
     h.why = utf8(io::system_reason(errno));
   } else if (S_ISDIR(st.st_mode)) {
-    h.why = "это папка";
+    h.why = said("это папка");
   } else if (!S_ISREG(st.st_mode)) {
-    h.why = S_ISFIFO(st.st_mode)  ? "это канал (FIFO), а не файл"
-            : S_ISCHR(st.st_mode) ? "это устройство, а не файл"
-                                  : "это не обычный файл";
+    h.why = S_ISFIFO(st.st_mode)  ? said("это канал (FIFO), а не файл")
+            : S_ISCHR(st.st_mode) ? said("это устройство, а не файл")
+                                  : said("это не обычный файл");
   } else if (static_cast<std::uintmax_t>(st.st_size) > kHandInMax) {
-    h.why = "файл больше 1 МиБ (" + std::to_string(st.st_size) + " байт): отчет программы - " +
-            "около 10 кБ";
+    h.why = said("файл больше 1 МиБ (") + std::to_string(st.st_size) +
+            said(" байт): отчет программы - ") + said("около 10 кБ");
   } else {
     h.modified = st.st_mtime;
     // at most one byte more than the limit: a file that grows while it is read is refused too
@@ -757,7 +764,8 @@ HandIn read_hand_in(const std::string& path) {
       if (got == 0) break;
       n += static_cast<std::size_t>(got);
     }
-    if (h.why.empty() && n > kHandInMax) h.why = "файл больше 1 МиБ: отчет программы - около 10 кБ";
+    if (h.why.empty() && n > kHandInMax)
+      h.why = said("файл больше 1 МиБ: отчет программы - около 10 кБ");
     if (h.why.empty()) {
       bytes.resize(n);
       h.bytes = std::move(bytes);
@@ -778,17 +786,18 @@ void warn_encoding(const CheckSettings& s, const std::string& file,
   if (!s.diagnostics) return;
   std::string why;
   if (r.looks_utf8) {
-    why = "похоже на UTF-8: запустите с -u.";
+    why = said("похоже на UTF-8: запустите с -u.");
   } else if (s.utf8) {
     std::ifstream f(file, std::ios::binary);
     std::string bytes(std::size_t{1} << 20, '\0');
     f.read(bytes.data(), static_cast<std::streamsize>(bytes.size()));
     bytes.resize(static_cast<std::size_t>(f.gcount()));
-    if (!cp866::valid_utf8(bytes, true)) why = "это не UTF-8 (похоже на CP866): запустите без -u.";
+    if (!cp866::valid_utf8(bytes, true))
+      why = said("это не UTF-8 (похоже на CP866): запустите без -u.");
   }
   if (!why.empty())
-    s.diagnostics->line(
-        cp866::from_utf8("gustlife check: предупреждение: файл ответов \"" + file + "\": " + why));
+    s.diagnostics->line(cp866::from_utf8(said("gustlife check: предупреждение: файл ответов \"") +
+                                         file + "\": " + why));
 }
 
 // The digits after "variant-" in a file name, or after "Вариант " in a name line; "" for none.
@@ -921,13 +930,13 @@ std::string verdict_line(const Verdict& v) {
   switch (v.kind) {
     case Kind::kTypo: {
       const std::size_t sp = v.what.find(' ');
-      l += " " + v.what.substr(0, sp) + " (" + v.what.substr(sp + 1) + "): в варианте " +
-           v.expected + ", в отчете " + v.found;
+      l += " " + v.what.substr(0, sp) + " (" + v.what.substr(sp + 1) + said("): в варианте ") +
+           v.expected + said(", в отчете ") + v.found;
       break;
     }
     case Kind::kResultsEdited:
       if (!v.what.empty())
-        l += ": " + v.what + ": ожидалось " + v.expected + ", в отчете " + v.found;
+        l += ": " + v.what + said(": ожидалось ") + v.expected + said(", в отчете ") + v.found;
       if (!v.reason.empty()) l += " (" + v.reason + ")";
       break;
     case Kind::kFollows:
@@ -979,9 +988,9 @@ void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCa
           v.kind = Kind::kNoVariant;
           v.name = name;
           v.reason = row.variant.empty()
-                         ? "ни имя файла, ни строка фамилии не называют вариант папки"
-                         : "файл ответов " + row.variant +
-                               ".txt не прочитан: " + folder.unread.at(row.variant);
+                         ? said("ни имя файла, ни строка фамилии не называют вариант папки")
+                         : said("файл ответов ") + row.variant + said(".txt не прочитан: ") +
+                               folder.unread.at(row.variant);
         }
       }
     } else {
@@ -990,7 +999,7 @@ void check_case(const CheckSettings& s, const ClassFolder& folder, const CheckCa
   } catch (const std::exception& e) {
     v = Verdict();
     v.kind = Kind::kNotReport;
-    v.reason = std::string("проверка не удалась: ") + e.what();
+    v.reason = std::string(said("проверка не удалась: ")) + e.what();
   }
 }
 
@@ -1016,8 +1025,8 @@ int run_check(const CheckSettings& s) {
       if (rows[i].modified >= rows[newest].modified) newest = i;
     for (std::size_t i : list) {
       rows[i].counts = i == newest;
-      rows[i].note = i == newest ? "сдан несколько раз, засчитывается этот (самый новый)"
-                                 : "сдан несколько раз, не засчитывается: есть новее";
+      rows[i].note = i == newest ? said("сдан несколько раз, засчитывается этот (самый новый)")
+                                 : said("сдан несколько раз, не засчитывается: есть новее");
     }
   }
   std::string table =
@@ -1048,12 +1057,12 @@ int run_check(const CheckSettings& s) {
              csv_field(r.v.expected) + "," + csv_field(r.v.found) + "," +
              (r.counts ? "yes" : "no") + "\n";
   }
-  std::string summary = "итого: отчетов " + std::to_string(rows.size());
-  if (counted != rows.size()) summary += ", засчитано " + std::to_string(counted);
+  std::string summary = said("итого: отчетов ") + std::to_string(rows.size());
+  if (counted != rows.size()) summary += said(", засчитано ") + std::to_string(counted);
   std::string by_kind;
   for (const VerdictText& t : kVerdictTexts) {
     if (counts[t.kind] == 0) continue;
-    by_kind += std::string(by_kind.empty() ? "" : ", ") + std::string(t.word) + " " +
+    by_kind += std::string(by_kind.empty() ? "" : ", ") + std::string(verdict_word(t.kind)) + " " +
                std::to_string(counts[t.kind]);
   }
   io::put_text(1, summary + (by_kind.empty() ? "" : "; " + by_kind) + "\n", s.texts_utf8);
@@ -1063,8 +1072,9 @@ int run_check(const CheckSettings& s) {
     if (err == 0 && !(out.put(table) && out.finish())) err = out.failed_errno();
     if (err != 0) {
       if (s.diagnostics)
-        s.diagnostics->line(cp866::from_utf8("gustlife check: файл таблицы \"" + s.csv + "\": ") +
-                            io::system_reason(err) + ".");
+        s.diagnostics->line(
+            cp866::from_utf8(said("gustlife check: файл таблицы \"") + s.csv + "\": ") +
+            io::system_reason(err) + ".");
       return run_error::io_code(err, run_error::IoOp::kWrite);
     }
   }

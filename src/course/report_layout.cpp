@@ -101,15 +101,18 @@ Item read_item(const report::Item& d, const std::string& where, int j, bool wind
       return {Kind::kSci, "", d.width, 0, symbol};
     case F::kInteger:
       return {Kind::kInt, "", d.width, 0, symbol};
-    default:
+    default: {
+      // the texts as the report's writer writes them, in the report's language
+      const lang::Scope in_language(lang::report_language());
       return {Kind::kText, std::string(lang::tr866(d.text)), 0, 0, ""};
+    }
   }
 }
 
 // The items [first, last) of a line for regime j (0: none) or window row r (0: none).
 LineLayout read_items(const report::Item* first, const report::Item* last, int KJ, int j, int r) {
   LineLayout l;
-  const std::string where = "строка окна " + std::to_string(r);
+  const std::string where = lang::said("строка окна ") + std::to_string(r);
   for (const report::Item* p = first; p != last;) {
     if (!p->each_regime) {
       l.push_back(read_item(*p++, where, j, r > 0));
@@ -137,8 +140,6 @@ LineLayout read_items(const report::Item* first, const report::Item* last, int K
 
 std::vector<LineLayout> layout(int KJ, int rows) {
   using F = report::Item::Form;
-  // the texts as the report's writer writes them, in the report's language
-  const lang::Scope in_language(lang::report_language());
   std::vector<LineLayout> l;
   const report::Item* const end = std::end(report::kReport);
   for (const report::Item* it = std::begin(report::kReport); it != end;) {

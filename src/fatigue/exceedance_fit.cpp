@@ -18,7 +18,7 @@
 #include <limits>
 #include <utility>
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::fatigue {
 namespace {

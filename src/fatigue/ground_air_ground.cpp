@@ -19,7 +19,7 @@
 #include <cmath>
 #include <limits>
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
 

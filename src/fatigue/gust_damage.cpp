@@ -21,7 +21,7 @@
 // DN 1.97823, D 2.38389e-7.
 #include "fatigue/gust_damage.h"
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "fatigue/material.h"
 
 namespace gustlife::fatigue {

@@ -30,7 +30,7 @@
 
 #include <cmath>
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::fatigue {
 namespace {

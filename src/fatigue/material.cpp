@@ -27,7 +27,7 @@
 // calculation first did, for the benchmark and the tests to compare.
 #include "fatigue/material.h"
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::fatigue {
 

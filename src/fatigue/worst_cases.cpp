@@ -14,7 +14,7 @@
 
 #include <algorithm>
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::fatigue {
 

@@ -9,7 +9,7 @@
 
 #include "api/record.h"
 #include "common/answer_fields.h"
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "fatigue/gust_damage.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"

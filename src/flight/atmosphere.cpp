@@ -1,7 +1,7 @@
 // Standard atmosphere: turbulence band constants and the density table.
 #include "flight/atmosphere.h"
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::flight {
 namespace {

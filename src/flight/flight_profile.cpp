@@ -10,7 +10,7 @@
 // starts. These working times are locals, each a double rounded where the formula stores it.
 #include "flight/flight_profile.h"
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 
 namespace gustlife::flight {
 namespace {

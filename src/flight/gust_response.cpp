@@ -7,7 +7,7 @@
 //   CN  = CYA * VI * RO0 * KD * C / (2 * G / SKR)    increment of the band's gust speed C
 #include "flight/gust_response.h"
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "flight/atmosphere.h"
 
 namespace gustlife::flight {

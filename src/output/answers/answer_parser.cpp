@@ -5,7 +5,7 @@
 #include <cfloat>
 
 #include "common/answer_fields.h"
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "output/encoding/code_page.h"
 
 namespace gustlife::io {

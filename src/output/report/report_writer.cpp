@@ -9,7 +9,7 @@
 #include <iterator>
 #include <string>
 
-#include "common/ext.h"
+#include "common/extended_precision.h"
 #include "output/encoding/cp866.h"
 #include "output/forms/text_forms.h"
 #include "output/language/language.h"
