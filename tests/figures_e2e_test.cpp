@@ -217,6 +217,113 @@ TEST_P(ExampleFigures, FiveFiguresAsSvgAndPngWithTitlesAndTheClassicOutputUntouc
 
 INSTANTIATE_TEST_SUITE_P(Examples, ExampleFigures, ::testing::ValuesIn(kExampleNames));
 
+// ---------------------------------------------------------------------------------------------
+// The page and the figures in English: the same numbers, no Russian but the typed answers.
+
+// The numbers of a page, in its order: the tables' cells, each step's result and its report
+// form, the sensitivity's two sides. A cell that names the material is left out, and the page's
+// "not defined" is the same cell in either language.
+std::vector<std::string> page_numbers(const std::string& html) {
+  std::vector<std::string> out;
+  const std::regex number(
+      "<td class=\"n[^\"]*\"[^>]*>([^<]*)</td>|<math class=\"res\"[^>]*>(.*?)</math>|"
+      "<b class=\"rep\"[^>]*>([^<]*)</b>|data-(?:minus|plus)=\"([^\"]*)\"");
+  for (auto it = std::sregex_iterator(html.begin(), html.end(), number);
+       it != std::sregex_iterator(); ++it) {
+    std::string v;
+    for (std::size_t k = 1; k <= 4; ++k) v += (*it)[k].str();
+    if (v.find(" — ") != std::string::npos) continue;
+    for (const char* undefined : {"н/о", "n/d"})
+      for (std::size_t at = v.find(undefined); at != std::string::npos; at = v.find(undefined))
+        v.replace(at, std::strlen(undefined), "?");
+    out.push_back(v);
+  }
+  return out;
+}
+
+// The Cyrillic letters of a text with the typed answers taken out.
+std::string cyrillic_left(std::string text, const std::vector<std::string>& typed) {
+  for (const std::string& t : typed)
+    for (std::size_t at = text.find(t); at != std::string::npos; at = text.find(t))
+      text.erase(at, t.size());
+  const std::regex letters("(?:\xd0[\x80-\xbf]|\xd1[\x80-\xbf]|\xd2[\x80-\xbf]|\xd3[\x80-\xbf])+");
+  std::string out;
+  for (auto it = std::sregex_iterator(text.begin(), text.end(), letters);
+       it != std::sregex_iterator(); ++it)
+    out += it->str() + " ";
+  return out;
+}
+
+class EnglishPage : public ::testing::TestWithParam<const char*> {};
+
+TEST_P(EnglishPage, SameNumbersAsTheRussianAndNoRussianButTheTypedAnswers) {
+  const std::string name = GetParam();
+  TempDir dir;
+  // The example with a Russian name and aircraft, as a student would type them: in CP866 for
+  // the classic run, in UTF-8 for the English one.
+  const std::string example = read_file(example_path(name));
+  const std::size_t second = example.find('\n') + 1;
+  const std::size_t third = example.find('\n', second) + 1;
+  const std::size_t fourth = example.find('\n', third) + 1;
+  const std::string answers =
+      "Иванова\n" + example.substr(second, third - second) + "Ту-154\n" + example.substr(fourth);
+  std::map<std::string, std::map<std::string, std::string>> files;
+  for (const char* lang : {"ru", "en"}) {
+    const std::filesystem::path out = dir.path() / lang;
+    std::filesystem::create_directory(out);
+    const bool english = std::string(lang) == "en";
+    write_file(out / "answers.txt", english ? answers : cp866::from_utf8(answers));
+    std::vector<std::string> args = {
+        "--answers", (out / "answers.txt").string(), "--figures", "f", "--html", "page.html"};
+    if (english) args.insert(args.end(), {"--lang", "en"});
+    const ProgramRun run = run_program(out, "\n", with_args(args));
+    ASSERT_EQ(run.exit_code, 0) << run.errors;
+    files[lang]["page.html"] = read_file(out / "page.html");
+    for (const Figure& f : kFigures)
+      files[lang][std::string(f.name) + ".svg"] =
+          read_file(out / "f" / (std::string(f.name) + ".svg"));
+  }
+  const std::string& ru = files["ru"]["page.html"];
+  const std::string& en = files["en"]["page.html"];
+  EXPECT_NE(ru, en);
+  EXPECT_NE(en.find("<html lang=\"en\">"), std::string::npos);
+  EXPECT_NE(en.find("<h2>Worked calculation</h2>"), std::string::npos);
+  const std::vector<std::string> numbers = page_numbers(ru);
+  EXPECT_GT(numbers.size(), 100u);
+  EXPECT_EQ(page_numbers(en), numbers);
+  const std::vector<std::string> typed = {"Иванова", "Ту-154"};
+  for (const auto& [file, text] : files["en"]) {
+    SCOPED_TRACE(file);
+    EXPECT_EQ(cyrillic_left(text, typed), "");
+    EXPECT_NE(text.find("Иванова"), std::string::npos);
+  }
+  // The figures' titles in English, each on its figure and in its caption.
+  EXPECT_NE(files["en"]["sn-curve.svg"].find("S-N curve of the element"), std::string::npos);
+  EXPECT_NE(en.find("Fig. 5. Search of the ground-air-ground cycle"), std::string::npos);
+  EXPECT_NE(files["ru"]["sn-curve.svg"].find("Кривая усталости элемента"), std::string::npos);
+}
+
+INSTANTIATE_TEST_SUITE_P(Examples, EnglishPage, ::testing::ValuesIn(kExampleNames));
+
+TEST(FiguresRequest, CarriesTheLanguageOnlyWhenNotRussian) {
+  const std::vector<figures::Flight> flights = {{"", answers_of("cruise_12km")}};
+  figures::Request english{"out", "", false};
+  english.lang = "en";
+  const std::string ru = figures::encode_request(flights, {"out", "", false});
+  const std::string en = figures::encode_request(flights, english);
+  EXPECT_EQ(ru.find("\"lang\""), std::string::npos);
+  std::vector<figures::Flight> back;
+  figures::Request request;
+  std::string error;
+  ASSERT_TRUE(figures::decode_request(en, &back, &request, &error)) << error;
+  EXPECT_EQ(request.lang, "en");
+  ASSERT_TRUE(figures::decode_request(ru, &back, &request, &error)) << error;
+  EXPECT_EQ(request.lang, "ru");
+  std::string other = en;
+  other.replace(other.find("\"en\""), 4, "\"de\"");
+  EXPECT_FALSE(figures::decode_request(other, &back, &request, &error));
+}
+
 // The whole request and the files it produces, for one flight in two folders.
 std::map<std::string, std::string> produced(const std::filesystem::path& dir,
                                             const std::string& example) {

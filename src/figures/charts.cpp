@@ -13,9 +13,12 @@
 #include "figures/forms.h"
 #include "figures/plot.h"
 #include "flight/atmosphere.h"
+#include "output/language/language.h"
 
 namespace gustlife::figures {
 namespace {
+
+using lang::said;
 
 using gustlife::Result;
 
@@ -152,7 +155,7 @@ void regime_steps(const Result& r, const std::vector<double>& t0, const std::vec
       text_size(1.0);
     }
   }
-  if (!missing.empty()) note({"Не показаны режимы без числового значения: " + missing});
+  if (!missing.empty()) note({said("Не показаны режимы без числового значения: ") + missing});
 }
 
 // The largest finite value of the axis, times the margin unless that overflows.
@@ -192,18 +195,19 @@ void draw_profile(const Result& r) {
     // Outside the frame on the right, where no step can hide it.
     text_size(0.75);
     plcol0(kGrey);
-    mtex("rv", 0.6, band / h_top, 0, (fixed(band, 0) + " км"));
+    mtex("rv", 0.6, band / h_top, 0, (fixed(band, 0) + said(" км")));
     text_size(1.0);
   }
   regime_steps(r, t0, t1, &gustlife::Regime::H, true, h_top);
   plcol0(kInk);
-  mtex("l", 4.2, 0.5, 0.5, "Высота H, км");
+  mtex("l", 4.2, 0.5, 0.5, said("Высота H, км"));
   text_size(1.25);
-  mtex("t", 3.2, 0.5, 0.5, charts()[0].title);
+  mtex("t", 3.2, 0.5, 0.5, title(charts()[0]).c_str());
   text_size(0.85);
   plcol0(kGrey);
   mtex("t", 1.2, 0.5, 0.5,
-       (integer(r.KJ) + " режимов, над ступенью ее номер; штрих — границы высотных зон").c_str());
+       (integer(r.KJ) + said(" режимов, над ступенью ее номер; штрих — границы высотных зон"))
+           .c_str());
   text_size(1.0);
 
   plvpor(0.10, 0.93, 0.10, 0.45);
@@ -211,8 +215,8 @@ void draw_profile(const Result& r) {
   axes("bcnst", "bcnstv");
   regime_steps(r, t0, t1, &gustlife::Regime::VO, true, v_top);
   plcol0(kInk);
-  mtex("l", 4.2, 0.5, 0.5, "Скорость V, км/ч");
-  mtex("b", 3.0, 0.5, 0.5, "Время от взлета t, ч");
+  mtex("l", 4.2, 0.5, 0.5, said("Скорость V, км/ч"));
+  mtex("b", 3.0, 0.5, 0.5, said("Время от взлета t, ч"));
   caption(r);
 }
 
@@ -260,10 +264,10 @@ void draw_exceedance(const Result& r) {
     }
   }
   entries.push_back({LegendEntry::kSymbol, kBlue,
-                     "точки кривой, учтенные в законе: " + integer(r.KIJ), 1, 1, "●"});
+                     said("точки кривой, учтенные в законе: ") + integer(r.KIJ), 1, 1, "●"});
   if (dropped > 0)
     entries.push_back({LegendEntry::kSymbol, kOrange,
-                       "точки, отброшенные срезом: " + integer(dropped), 1, 1, "○"});
+                       said("точки, отброшенные срезом: ") + integer(dropped), 1, 1, "○"});
   if (fitted)
     entries.push_back({LegendEntry::kLine, kRed,
                        "N = Fo·exp(−Δn/c):  c = " + fixed(r.C1, 3) + ",  Fo = " + fixed(r.FO1, 2),
@@ -272,11 +276,12 @@ void draw_exceedance(const Result& r) {
   legend(entries, PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE);
 
   std::vector<std::string> notes;
-  if (!fitted) notes.push_back("Закон N = Fo·exp(−Δn/c) не определен: c и Fo — н/о");
+  if (!fitted) notes.push_back(said("Закон N = Fo·exp(−Δn/c) не определен: c и Fo — н/о"));
   if (hidden > 0)
-    notes.push_back("Точек с числом циклов ≤ 0 (не видны на лог. шкале): " + integer(hidden));
+    notes.push_back(said("Точек с числом циклов ≤ 0 (не видны на лог. шкале): ") + integer(hidden));
   if (!notes.empty()) note(notes, 1.0, 1.0);
-  labels("Приращение перегрузки Δn", "Циклов за полет с приращением ≥ Δn", charts()[1].title);
+  labels(said("Приращение перегрузки Δn"), said("Циклов за полет с приращением ≥ Δn"),
+         title(charts()[1]).c_str());
   caption(r);
 }
 
@@ -314,7 +319,7 @@ void page_title(const char* title) {
 
 void draw_damage(const Result& r) {
   viridis();
-  page_title(charts()[2].title);
+  page_title(title(charts()[2]).c_str());
   const int classes = static_cast<int>(r.D.size());
   const int regimes = r.KJ;
   double d_max = 0;
@@ -348,12 +353,12 @@ void draw_damage(const Result& r) {
   plbox("bnst", 5, 5, "bnstv", 1, 0);
   frame_box(r.IPN - 0.5, 0.5, r.IPK + 0.5, regimes + 0.5, kRed, 3);
   plcol0(kInk);
-  mtex("b", 3.0, 0.5, 0.5, "Класс приращения перегрузки i");
-  mtex("l", 2.6, 0.5, 0.5, "Режим полета j");
+  mtex("b", 3.0, 0.5, 0.5, said("Класс приращения перегрузки i"));
+  mtex("l", 2.6, 0.5, 0.5, said("Режим полета j"));
   plcol0(kRed);
   text_size(0.85);
   mtex("b", 5.0, 0.5, 0.5,
-       ("красная рамка — окно отчета, классы " + integer(r.IPN) + "–" + integer(r.IPK)));
+       (said("красная рамка — окно отчета, классы ") + integer(r.IPN) + "–" + integer(r.IPK)));
   text_size(1.0);
   // The increment of the classes on the top edge: the centres are equally spaced.
   if (classes >= 2) {
@@ -379,11 +384,11 @@ void draw_damage(const Result& r) {
   plcol0(kInk);
   plbox("bc", 0, 0, "bcmlstv", 0, 0);
   // Along the bar's right side, beyond its labels: above it the labels of Δn leave no room.
-  mtex("r", 5.2, 0.5, 0.5, "повреждение клетки d за полет");
+  mtex("r", 5.2, 0.5, 0.5, said("повреждение клетки d за полет"));
   if (below > 0) {
     text_size(0.8);
     plcol0(kGrey);
-    mtex("b", 1.5, 0.0, 0.0, "серые:");
+    mtex("b", 1.5, 0.0, 0.0, said("серые:"));
     mtex("b", 3.1, 0.0, 0.0, "d < 10#u" + fixed(c_lo, 1) + "#d");
     text_size(1.0);
   }
@@ -406,12 +411,12 @@ void draw_damage(const Result& r) {
     filled_box(b_lo, j + 0.62, lg(mdc[j]), j + 1.38, kBlue);
   }
   plcol0(kInk);
-  mtex("b", 3.0, 0.5, 0.5, "d режима за полет");
-  mtex("t", 1.0, 0.5, 0.5, "по режимам");
+  mtex("b", 3.0, 0.5, 0.5, said("d режима за полет"));
+  mtex("t", 1.0, 0.5, 0.5, said("по режимам"));
   if (!any) {
     plvpor(0.08, 0.58, 0.18, 0.84);
     plwind(0, 1, 0, 1);
-    note({"Повреждение всех клеток равно нулю"});
+    note({said("Повреждение всех клеток равно нулю")});
   }
   caption(r);
 }
@@ -468,31 +473,32 @@ void draw_sn_curve(const Result& r) {
     // Just below the curve and left of the knee, a few millimetres from it whatever the scales:
     // the curve falls to the right, so that corner is free.
     ptex(lg(knee) - 3.0 / mm_per_world_x(), lg(kKneeCycles) - 4.5 / mm_per_world_y(), 1, 0, 1,
-         "излом: " + fixed(knee, 1) + " МПа, " + integer(static_cast<long>(kKneeCycles)) +
-             " циклов");
+         said("излом: ") + fixed(knee, 1) + said(" МПа, ") +
+             integer(static_cast<long>(kKneeCycles)) + said(" циклов"));
   }
   std::vector<LegendEntry> entries = {
       {LegendEntry::kLine, kRed,
-       "кривая элемента: " + material_name(r.answers.PRM) + ", Kэф " + fixed(r.answers.KEF, 2) +
-           ", m " + fixed(r.M, 2),
+       said("кривая элемента: ") + material_name(r.answers.PRM) + said(", Kэф ") +
+           fixed(r.answers.KEF, 2) + ", m " + fixed(r.M, 2),
        2.5},
-      {LegendEntry::kSymbol, kBlue, "клетки спектра; площадь ~ повреждению", 1, 1, "○"},
-      {LegendEntry::kSymbol, kPurple, "излом кривой", 1, 1, "●"}};
+      {LegendEntry::kSymbol, kBlue, said("клетки спектра; площадь ~ повреждению"), 1, 1, "○"},
+      {LegendEntry::kSymbol, kPurple, said("излом кривой"), 1, 1, "●"}};
   if (gag) {
     const double x = lg(gag_stress), y = -lg(r.DZVZ);
     filled_box(x - 2.2 / mm_per_world_x(), y - 2.2 / mm_per_world_y(), x + 2.2 / mm_per_world_x(),
                y + 2.2 / mm_per_world_y(), kOrange);
-    entries.push_back(
-        {LegendEntry::kSymbol, kOrange,
-         "цикл ЗВЗ: " + fixed(gag_stress, 1) + " МПа, " + fixed(1 / r.DZVZ, 0) + " циклов", 1, 1,
-         "■"});
+    entries.push_back({LegendEntry::kSymbol, kOrange,
+                       said("цикл ЗВЗ: ") + fixed(gag_stress, 1) + said(" МПа, ") +
+                           fixed(1 / r.DZVZ, 0) + said(" циклов"),
+                       1, 1, "■"});
   }
   legend(entries, PL_POSITION_TOP | PL_POSITION_RIGHT | PL_POSITION_INSIDE);
   if (!gag)
-    note({"Цикл ЗВЗ не определен:", "перегрузка цикла больше " + top_load_factor(),
-          "(вне диапазона поиска);", "его напряжение и N — н/о"},
+    note({said("Цикл ЗВЗ не определен:"), said("перегрузка цикла больше ") + top_load_factor(),
+          said("(вне диапазона поиска);"), said("его напряжение и N — н/о")},
          0.0, 0.0);
-  labels("Эквивалентное напряжение цикла, МПа", "Число циклов до разрушения N", charts()[3].title);
+  labels(said("Эквивалентное напряжение цикла, МПа"), said("Число циклов до разрушения N"),
+         title(charts()[3]).c_str());
   caption(r);
 }
 
@@ -528,52 +534,60 @@ void draw_gag_search(const Result& r) {
   line({0, x_hi}, {lg(kGustThreshold), lg(kGustThreshold)}, kGreen, 2, 2);
   line(x, y, kBlue, 2.5);
   std::vector<LegendEntry> entries = {
-      {LegendEntry::kLine, kBlue, "порывов за полет выше уровня", 2.5},
-      {LegendEntry::kLine, kGreen, "порог " + fixed(kGustThreshold, 3) + " порыва за полет", 2, 2}};
+      {LegendEntry::kLine, kBlue, said("порывов за полет выше уровня"), 2.5},
+      {LegendEntry::kLine, kGreen,
+       said("порог ") + fixed(kGustThreshold, 3) + said(" порыва за полет"), 2, 2}};
   if (!r.gag_undefined && std::isfinite(r.NYZVZ)) {
     const double found = r.NYZVZ - 1;
     line({found, found}, {y_lo, y_hi}, kRed, 2);
     const double at_found = gustlife::gusts_above(r, found);
     if (positive(at_found)) filled_circle(found, lg(at_found), 1.6, kRed);
-    entries.push_back({LegendEntry::kLine, kRed,
-                       "найден уровень " + fixed(found, 4) + ": nyзвз = " + fixed(r.NYZVZ, 4), 2});
+    entries.push_back(
+        {LegendEntry::kLine, kRed,
+         said("найден уровень ") + fixed(found, 4) + said(": nyзвз = ") + fixed(r.NYZVZ, 4), 2});
   } else {
-    note(
-        {"Уровень не найден: на последнем уровне " + fixed((kLevels - 1) * kLevelStep, 4),
-         "порывов за полет " + fixed(last, 3) + " > " + fixed(kGustThreshold, 3) + ";",
-         "перегрузка цикла ЗВЗ больше " + top_load_factor() + ",", "цикл, Dpol, Tres и Sekv — н/о"},
-        1.0, 1.0);
+    note({said("Уровень не найден: на последнем уровне ") + fixed((kLevels - 1) * kLevelStep, 4),
+          said("порывов за полет ") + fixed(last, 3) + " > " + fixed(kGustThreshold, 3) + ";",
+          said("перегрузка цикла ЗВЗ больше ") + top_load_factor() + ",",
+          said("цикл, Dpol, Tres и Sekv — н/о")},
+         1.0, 1.0);
   }
   // The counts fall from the top left: the bottom left, under the threshold, stays free.
   legend(entries, PL_POSITION_BOTTOM | PL_POSITION_LEFT | PL_POSITION_INSIDE);
-  labels("Уровень приращения перегрузки Δn", "Порывов за полет выше уровня", charts()[4].title);
+  labels(said("Уровень приращения перегрузки Δn"), said("Порывов за полет выше уровня"),
+         title(charts()[4]).c_str());
   caption(r);
 }
 
 }  // namespace
 
 const std::vector<Chart>& charts() {
-  static const std::vector<Chart> all = {
+  // The titles in Russian; title() gives each in the language of the texts.
+  static const std::vector<Chart> charts_titled = {
       {"profile", "Профиль типового полета", draw_profile},
       {"exceedance", "Повторяемость приращений перегрузки за полет", draw_exceedance},
       {"damage", "Повреждение за полет по классам и режимам", draw_damage},
       {"sn-curve", "Кривая усталости элемента и циклы спектра", draw_sn_curve},
       {"gag-search", "Поиск перегрузки цикла земля-воздух-земля", draw_gag_search}};
-  return all;
+  return charts_titled;
+}
+
+std::string title(const Chart& chart) {
+  return std::string(lang::tr(chart.title));
 }
 
 std::string material_name(int PRM) {
   switch (PRM) {
     case 1:
-      return "обшивка Д16АТ";
+      return said("обшивка Д16АТ");
     case 2:
-      return "лонжерон Д16чТ";
+      return said("лонжерон Д16чТ");
     case 3:
-      return "стрингер Д16Т";
+      return said("стрингер Д16Т");
     case 4:
-      return "сталь 30ХГСА";
+      return said("сталь 30ХГСА");
     case 5:
-      return "титан ВТ-20";
+      return said("титан ВТ-20");
     default:
       return "";
   }

@@ -24,6 +24,9 @@ struct Chart {
   void (*draw)(const gustlife::Result& r);
 };
 
+// A figure's title in the language of the texts (UTF-8).
+std::string title(const Chart& chart);
+
 // The five figures in the order above.
 const std::vector<Chart>& charts();
 

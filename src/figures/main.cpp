@@ -34,6 +34,7 @@
 #include "figures/page.h"
 #include "figures/plot.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 #include "output/system/out_file.h"
 #include "output/system/reasons.h"
@@ -93,7 +94,7 @@ constexpr const char* kPageSvgDevice = "svg";
 std::string drawn(const char* device, const Chart& chart, const gustlife::Result& r) {
   std::string error;
   std::string bytes = render(
-      device, chart.title, [&] { chart.draw(r); }, &error);
+      device, title(chart), [&] { chart.draw(r); }, &error);
   if (bytes.empty()) throw Failure{std::string("рисунок ") + chart.name + ": " + error};
   return bytes;
 }
@@ -247,6 +248,7 @@ int stream(const std::string& what, bool own_fonts) {
   Request request;
   std::string error;
   if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
+  lang::set_current(lang::parse(request.lang).value_or(lang::Language::kRussian));
   warn_of_fonts(own_fonts, true);
   if (flights.size() != 1)
     throw Failure{"в поток пишется один полет, а их " + std::to_string(flights.size())};
@@ -278,6 +280,7 @@ int run(bool own_fonts) {
   Request request;
   std::string error;
   if (!decode_request(text, &flights, &request, &error)) throw Failure{error};
+  lang::set_current(lang::parse(request.lang).value_or(lang::Language::kRussian));
   warn_of_fonts(own_fonts, request.utf8);
   if (!request.html_file.empty() && flights.size() != 1)
     throw Failure{"страница пишется для одного полета, а их " + std::to_string(flights.size())};

@@ -16,10 +16,13 @@
 #include "figures/worked.h"
 #include "flight/atmosphere.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
 namespace {
+
+using lang::said;
 
 using gustlife::Result;
 
@@ -115,26 +118,26 @@ std::string escaped(std::string_view text) {
 // A numeric cell; "н/о" cells are marked so that they stand out.
 std::string cell(const std::string& value, const std::string& id = "") {
   std::string out = "<td class=\"n";
-  if (value == "н/о") out += " undef";
+  if (value == said("н/о")) out += " undef";
   out += '"';
   if (!id.empty()) out += " id=\"r-" + id + '"';
   return out + ">" + escaped(value) + "</td>";
 }
 
 struct Row {
-  const char* name;    // what it is
-  const char* symbol;  // as in the report and the summary
+  std::string name;    // what it is
+  std::string symbol;  // as in the report and the summary
   std::string value;   // in the report's form
-  const char* unit;
+  std::string unit;
   std::string meaning;  // one line
   const char* id;       // the Result field
 };
 
 void table(std::string& out, const std::vector<Row>& rows, bool with_meaning) {
-  out +=
+  out += said(
       "<table><thead><tr><th>Величина</th><th class=\"sym\">Обозначение</th><th "
-      "class=\"n\">Значение</th><th>Единица</th>";
-  if (with_meaning) out += "<th class=\"meaning\">Что это значит</th>";
+      "class=\"n\">Значение</th><th>Единица</th>");
+  if (with_meaning) out += said("<th class=\"meaning\">Что это значит</th>");
   out += "</tr></thead><tbody>\n";
   for (const Row& row : rows) {
     out += "<tr><td>" + escaped(row.name) + "</td><td class=\"sym\">" + escaped(row.symbol) +
@@ -153,14 +156,14 @@ std::string text_or_dash(const std::string& t) {
 // without one, nothing for a text or the material code.
 std::string unit_cell(int k) {
   for (const RealAnswer& a : kRealAnswers)
-    if (a.question == k) return a.shown.empty() ? "—" : std::string(a.shown);
+    if (a.question == k) return a.shown.empty() ? "—" : std::string(lang::tr(a.shown));
   return {};
 }
 
 // An answer as it was typed: the shortest decimal that reads back as the number exactly, so
 // that 184.2 stays 184.2 and 100 stays 100.
 std::string typed(double v) {
-  if (!std::isfinite(v)) return "н/о";
+  if (!std::isfinite(v)) return said("н/о");
   for (int d = 0; d <= 17; ++d) {
     std::string f;
     text::put_fixed(f, v, 0, d);
@@ -189,31 +192,32 @@ std::vector<std::string> warnings(const Result& r) {
 
 void inputs(std::string& out, const Result& r) {
   const gustlife::Answers& a = r.answers;
-  out +=
+  out += said(
       "<h2>Исходные данные</h2>\n<table><thead><tr><th class=\"n\">№</th><th>Вопрос</th>"
       "<th class=\"sym\">Обозначение</th><th class=\"n\">Ответ</th><th>Единица</th></tr></thead>"
-      "<tbody>\n";
+      "<tbody>\n");
   struct Input {
-    const char* question;
+    std::string question;
     std::string value;
   };
-  const Input rows[] = {{"Фамилия", text_or_dash(a.NAME)},
-                        {"Дата расчета", text_or_dash(a.DATE)},
-                        {"Тип самолета", text_or_dash(a.TPS)},
-                        {"Площадь крыла", typed(a.SKR)},
-                        {"Производная коэффициента подъемной силы по углу атаки", typed(a.CYA)},
-                        {"Взлетный (максимальный) вес", typed(a.GO0)},
-                        {"Минимальный вес в типовом полете", typed(a.GOK)},
-                        {"Высота крейсерского полета", typed(a.HC)},
-                        {"Скорость крейсерского полета", typed(a.VC)},
-                        {"Время набора высоты", typed(a.TNAB)},
-                        {"Время крейсерского полета", typed(a.TKR)},
-                        {"Время снижения", typed(a.TCN)},
-                        {"Суммарный коэффициент надежности", typed(a.NNAD)},
-                        {"Эксплуатационная перегрузка", typed(a.NYEXP)},
-                        {"Эффективный коэффициент концентрации напряжений", typed(a.KEF)},
-                        {"Материал (признак)", integer(a.PRM) + " — " + material_name(a.PRM)},
-                        {"Напряжение при перегрузке 1 и взлетном весе", typed(a.SN1)}};
+  const Input rows[] = {
+      {said("Фамилия"), text_or_dash(a.NAME)},
+      {said("Дата расчета"), text_or_dash(a.DATE)},
+      {said("Тип самолета"), text_or_dash(a.TPS)},
+      {said("Площадь крыла"), typed(a.SKR)},
+      {said("Производная коэффициента подъемной силы по углу атаки"), typed(a.CYA)},
+      {said("Взлетный (максимальный) вес"), typed(a.GO0)},
+      {said("Минимальный вес в типовом полете"), typed(a.GOK)},
+      {said("Высота крейсерского полета"), typed(a.HC)},
+      {said("Скорость крейсерского полета"), typed(a.VC)},
+      {said("Время набора высоты"), typed(a.TNAB)},
+      {said("Время крейсерского полета"), typed(a.TKR)},
+      {said("Время снижения"), typed(a.TCN)},
+      {said("Суммарный коэффициент надежности"), typed(a.NNAD)},
+      {said("Эксплуатационная перегрузка"), typed(a.NYEXP)},
+      {said("Эффективный коэффициент концентрации напряжений"), typed(a.KEF)},
+      {said("Материал (признак)"), integer(a.PRM) + " — " + material_name(a.PRM)},
+      {said("Напряжение при перегрузке 1 и взлетном весе"), typed(a.SN1)}};
   int k = 0;
   for (const Input& row : rows) {
     ++k;
@@ -248,31 +252,33 @@ std::string top_load_factor() {
 std::string band_tops() {
   std::string out;
   for (int b = 1; b <= kBands; ++b)
-    out += (b == 1 ? "" : b == kBands ? " и " : ", ") + fixed(flight::kBandTop[b], 0);
+    out += (b == 1 ? "" : b == kBands ? said(" и ") : ", ") + fixed(flight::kBandTop[b], 0);
   return out;
 }
 
 void material(std::string& out, const Result& r) {
-  out += "<h2>Материал и кривая усталости</h2>\n<p>Элемент: <b>" +
+  out += said("<h2>Материал и кривая усталости</h2>\n<p>Элемент: <b>") +
          escaped(material_name(r.answers.PRM)) +
-         "</b>. Кривая материала N·S<sup>m</sup> = C (S в единицах 10 МПа); кривая элемента "
-         "берет ее при K<sub>эф</sub>·S/3 и ломается в точке " +
-         knee_cycles() + " циклов: выше излома N = " + knee_cycles() +
-         "·(S<sub>p</sub>/S)<sup>m</sup>, ниже — с показателем " + integer(fatigue::kKneeExponent) +
-         ".</p>\n";
+         said(
+             "</b>. Кривая материала N·S<sup>m</sup> = C (S в единицах 10 МПа); кривая элемента "
+             "берет ее при K<sub>эф</sub>·S/3 и ломается в точке ") +
+         knee_cycles() + said(" циклов: выше излома N = ") + knee_cycles() +
+         said("·(S<sub>p</sub>/S)<sup>m</sup>, ниже — с показателем ") +
+         integer(fatigue::kKneeExponent) + ".</p>\n";
   table(out,
-        {{"Показатель кривой", "m", fixed(r.M, 2), "—", "наклон кривой в логарифмах", "M"},
-         {"Постоянная кривой", "C", sci(r.CFL, 12), "циклов·(10 МПа)^m",
-          "N·S^m = C для гладкого материала", "CFL"},
-         {"Напряжение излома элемента", "Sp", fixed(r.SP, 4), "10 МПа",
-          "3·(C/" + knee_cycles() + ")^(1/m)/Kэф; в МПа " + fixed(10 * r.SP, 1), "SP"},
-         {"Эффективный коэффициент концентрации", "Kэф", fixed(r.answers.KEF, 2), "—",
-          "во столько раз местное напряжение выше номинального", "KEF"}},
+        {{said("Показатель кривой"), "m", fixed(r.M, 2), "—", said("наклон кривой в логарифмах"),
+          "M"},
+         {said("Постоянная кривой"), "C", sci(r.CFL, 12), said("циклов·(10 МПа)^m"),
+          said("N·S^m = C для гладкого материала"), "CFL"},
+         {said("Напряжение излома элемента"), "Sp", fixed(r.SP, 4), said("10 МПа"),
+          "3·(C/" + knee_cycles() + said(")^(1/m)/Kэф; в МПа ") + fixed(10 * r.SP, 1), "SP"},
+         {said("Эффективный коэффициент концентрации"), said("Kэф"), fixed(r.answers.KEF, 2), "—",
+          said("во столько раз местное напряжение выше номинального"), "KEF"}},
         true);
 }
 
 void regimes(std::string& out, const Result& r) {
-  out +=
+  out += said(
       "<h2>Режимы типового полета</h2>\n<div class=\"wide\"><table "
       "class=\"compact\"><thead><tr><th class=\"n\">j</th>"
       "<th class=\"n\">Высота H,<br>км</th><th class=\"n\">Скорость V,<br>км/ч</th>"
@@ -280,7 +286,7 @@ void regimes(std::string& out, const Result& r) {
       "<th class=\"n\">Время τ,<br>ч</th><th class=\"n\">Плотность ρ,<br>кгс·с²/м⁴</th>"
       "<th class=\"n\">Vi,<br>м/с</th><th class=\"n\">Порывов<br>на км</th>"
       "<th class=\"n\">Δn порыва<br>зоны</th><th class=\"n\">d<sub>j</sub>·10⁷</th>"
-      "</tr></thead><tbody>\n";
+      "</tr></thead><tbody>\n");
   for (std::size_t j = 0; j < r.regimes.size(); ++j) {
     const gustlife::Regime& g = r.regimes[j];
     out += std::string("<tr") + (g.MDC == r.DPR && r.DPR > 0 ? " class=\"worst\"" : "") +
@@ -290,48 +296,51 @@ void regimes(std::string& out, const Result& r) {
            cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
            cell(fixed(report::regime_damage_shown(g.MDC), 1)) + "</tr>\n";
   }
-  out +=
+  out += said(
       "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
-      "Строка наиболее повреждающего режима выделена.</p>\n";
+      "Строка наиболее повреждающего режима выделена.</p>\n");
 }
 
 void results(std::string& out, const Result& r) {
-  out += "<h2>Итоги расчета</h2>\n";
+  out += said("<h2>Итоги расчета</h2>\n");
   table(
       out,
-      {{"Повреждение за полет от спектра порывов", "dc", sci(r.DC, 12), "—",
-        "сумма d[i,j] по всем классам и режимам", "DC"},
-       {"Повреждение за полет от цикла ЗВЗ", "dzvz", sci(r.DZVZ, 12), "—",
-        "1/N цикла земля-воздух-земля", "DZVZ"},
-       {"Повреждение за полет суммарное", "Dpol", sci(r.DPOL, 12), "—", "dc + dzvz", "DPOL"},
-       {"Ресурс элемента", "Tres", fixed(r.TRES, 0), "полетов",
-        "1/Dpol, деленное на коэффициент надежности", "TRES"},
-       {"Директивное расчетное напряжение", "Sдир", fixed(r.SDIR, 2), "МПа",
-        "1.5·Sn1·ny: напряжение, которое закладывают в проект", "SDIR"},
-       {"Эквивалентное напряжение гладкого материала", "Sekv", fixed(r.SEKV, 2), "10 МПа",
-        "напряжение кривой материала, дающее Tres циклов", "SEKV"},
-       {"Перегрузка цикла ЗВЗ", "nyзвз", fixed(r.NYZVZ, 3), "—",
-        "1 + первый уровень, превышаемый не чаще " + gust_threshold() + " раза за полет", "NYZVZ"},
-       {"Наибольшее напряжение цикла ЗВЗ", "Szvzmax", fixed(r.SMAXZVZ, 2), "МПа",
-        "nyзвз·Sn1, в полете", "SMAXZVZ"},
-       {"Наименьшее напряжение цикла ЗВЗ", "Szvzmin", fixed(r.SMINZVZ, 2), "МПа",
-        "−0.5·Sn1, на земле", "SMINZVZ"},
-       {"Параметр закона превышения", "c", fixed(r.C1, 3), "—",
-        "N(Δn) = Fo·exp(−Δn/c): чем больше c, тем чаще большие приращения", "C1"},
-       {"Число превышений нулевого уровня", "Fo", fixed(r.FO1, 2), "циклов за полет",
-        "Fo закона превышения", "FO1"},
-       {"Коэффициент надежности", "Nнадежн", fixed(r.answers.NNAD, 1), "—", "делитель ресурса",
-        "NNAD"},
-       {"Дальность полета", "L", fixed(r.LCUM, 0), "км", "сумма путей режимов", "LCUM"},
-       {"Наиболее повреждающая скорость порыва", "W", fixed(r.WP, 2), "м/с",
-        "класс, сумма повреждений которого по режимам наибольшая", "WP"},
-       {"Приращение перегрузки наиболее повреждающей клетки", "Δn", fixed(r.NYP, 2), "—",
-        "центр класса с наибольшим d[i,j]", "NYP"},
-       {"Наиболее повреждающий режим: высота", "H", fixed(r.HP, 2), "км", "", "HP"},
-       {"Наиболее повреждающий режим: скорость", "V", fixed(r.VP, 0), "км/ч", "", "VP"},
-       {"Наиболее повреждающий режим: вес", "G", fixed(r.GP, 2), "т", "", "GP"},
-       {"Повреждение за полет на этом режиме", "dj", sci(r.DPR, 11), "—",
-        "наибольшая сумма по режиму", "DPR"}},
+      {{said("Повреждение за полет от спектра порывов"), "dc", sci(r.DC, 12), "—",
+        said("сумма d[i,j] по всем классам и режимам"), "DC"},
+       {said("Повреждение за полет от цикла ЗВЗ"), "dzvz", sci(r.DZVZ, 12), "—",
+        said("1/N цикла земля-воздух-земля"), "DZVZ"},
+       {said("Повреждение за полет суммарное"), "Dpol", sci(r.DPOL, 12), "—", "dc + dzvz", "DPOL"},
+       {said("Ресурс элемента"), "Tres", fixed(r.TRES, 0), said("полетов"),
+        said("1/Dpol, деленное на коэффициент надежности"), "TRES"},
+       {said("Директивное расчетное напряжение"), said("Sдир"), fixed(r.SDIR, 2), said("МПа"),
+        said("1.5·Sn1·ny: напряжение, которое закладывают в проект"), "SDIR"},
+       {said("Эквивалентное напряжение гладкого материала"), "Sekv", fixed(r.SEKV, 2),
+        said("10 МПа"), said("напряжение кривой материала, дающее Tres циклов"), "SEKV"},
+       {said("Перегрузка цикла ЗВЗ"), said("nyзвз"), fixed(r.NYZVZ, 3), "—",
+        said("1 + первый уровень, превышаемый не чаще ") + gust_threshold() +
+            said(" раза за полет"),
+        "NYZVZ"},
+       {said("Наибольшее напряжение цикла ЗВЗ"), "Szvzmax", fixed(r.SMAXZVZ, 2), said("МПа"),
+        said("nyзвз·Sn1, в полете"), "SMAXZVZ"},
+       {said("Наименьшее напряжение цикла ЗВЗ"), "Szvzmin", fixed(r.SMINZVZ, 2), said("МПа"),
+        said("−0.5·Sn1, на земле"), "SMINZVZ"},
+       {said("Параметр закона превышения"), "c", fixed(r.C1, 3), "—",
+        said("N(Δn) = Fo·exp(−Δn/c): чем больше c, тем чаще большие приращения"), "C1"},
+       {said("Число превышений нулевого уровня"), "Fo", fixed(r.FO1, 2), said("циклов за полет"),
+        said("Fo закона превышения"), "FO1"},
+       {said("Коэффициент надежности"), said("Nнадежн"), fixed(r.answers.NNAD, 1), "—",
+        said("делитель ресурса"), "NNAD"},
+       {said("Дальность полета"), "L", fixed(r.LCUM, 0), said("км"), said("сумма путей режимов"),
+        "LCUM"},
+       {said("Наиболее повреждающая скорость порыва"), "W", fixed(r.WP, 2), said("м/с"),
+        said("класс, сумма повреждений которого по режимам наибольшая"), "WP"},
+       {said("Приращение перегрузки наиболее повреждающей клетки"), "Δn", fixed(r.NYP, 2), "—",
+        said("центр класса с наибольшим d[i,j]"), "NYP"},
+       {said("Наиболее повреждающий режим: высота"), "H", fixed(r.HP, 2), said("км"), "", "HP"},
+       {said("Наиболее повреждающий режим: скорость"), "V", fixed(r.VP, 0), said("км/ч"), "", "VP"},
+       {said("Наиболее повреждающий режим: вес"), "G", fixed(r.GP, 2), said("т"), "", "GP"},
+       {said("Повреждение за полет на этом режиме"), "dj", sci(r.DPR, 11), "—",
+        said("наибольшая сумма по режиму"), "DPR"}},
       true);
 }
 
@@ -355,20 +364,24 @@ int worst_cell_regime(const Result& r) {
 void window(std::string& out, const Result& r) {
   const int sum_class = largest_sum_class(r);
   const int cell_regime = worst_cell_regime(r);
-  out +=
-      "<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы " + integer(r.IPN) + "–" +
-      integer(r.IPK) +
-      " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете. "
-      "<span class=\"cell-mark\">Рамка</span> — наиболее повреждающая клетка (класс " +
-      integer(r.IP) + ", режим " + integer(cell_regime) +
-      "); <span class=\"sum-mark\">подсвечена</span> строка класса с наибольшей суммой по "
-      "режимам (класс " +
-      integer(sum_class) +
-      ", его скорость порыва W). Они могут не совпадать: у одной клетки может быть самое большое "
-      "повреждение, а у соседнего класса — самая большая сумма по всем режимам.</p>\n"
-      "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th class=\"n\">i</th><th "
-      "class=\"n\">Δn</th>"
-      "<th class=\"n\">W, м/с</th>";
+  out += said("<h2>Повреждение за полет в окне отчета</h2>\n<p>Классы ") + integer(r.IPN) + "–" +
+         integer(r.IPK) +
+         said(
+             " вокруг наиболее повреждающей клетки; в клетках d[i,j]·10⁸, как в отчете. "
+             "<span class=\"cell-mark\">Рамка</span> — наиболее повреждающая клетка (класс ") +
+         integer(r.IP) + said(", режим ") + integer(cell_regime) +
+         said(
+             "); <span class=\"sum-mark\">подсвечена</span> строка класса с наибольшей суммой по "
+             "режимам (класс ") +
+         integer(sum_class) +
+         said(
+             ", его скорость порыва W). Они могут не совпадать: у одной клетки может быть самое "
+             "большое "
+             "повреждение, а у соседнего класса — самая большая сумма по всем режимам.</p>\n"
+             "<div class=\"wide\"><table class=\"window compact\"><thead><tr><th "
+             "class=\"n\">i</th><th "
+             "class=\"n\">Δn</th>"
+             "<th class=\"n\">W, м/с</th>");
   for (int j = 1; j <= r.KJ; ++j) out += "<th class=\"n\">j = " + integer(j) + "</th>";
   out += "</tr></thead><tbody>\n";
   for (int i = r.IPN; i <= r.IPK; ++i) {
@@ -383,28 +396,29 @@ void window(std::string& out, const Result& r) {
     }
     out += "</tr>\n";
   }
-  out += "</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>";
+  out += said("</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>");
   for (const gustlife::Regime& g : r.regimes)
     out += cell(fixed(report::regime_damage_shown(g.MDC), 1));
   out += "</tr></tfoot></table></div>\n";
 }
 
 void reasons(std::string& out, const Result& r) {
-  out += "<h2>Неопределенные результаты</h2>\n";
+  out += said("<h2>Неопределенные результаты</h2>\n");
   std::vector<std::string> lines;
   if (r.gag_undefined)
     lines.push_back(
-        "Перегрузка цикла ЗВЗ не найдена: даже на последнем уровне поиска (" + last_level() +
-        ") порывов за полет больше " + gust_threshold() + ", так что перегрузка цикла больше " +
-        top_load_factor() +
-        ". Цикл ЗВЗ (nyзвз, Szvzmax, dzvz), Dpol, Tres и Sekv не определены (н/о); повреждение "
-        "от порывов, Sдир и закон превышения показаны.");
+        said("Перегрузка цикла ЗВЗ не найдена: даже на последнем уровне поиска (") + last_level() +
+        said(") порывов за полет больше ") + gust_threshold() +
+        said(", так что перегрузка цикла больше ") + top_load_factor() +
+        said(
+            ". Цикл ЗВЗ (nyзвз, Szvzmax, dzvz), Dpol, Tres и Sekv не определены (н/о); повреждение "
+            "от порывов, Sдир и закон превышения показаны."));
   if (r.fit_undefined)
-    lines.push_back(
+    lines.push_back(said(
         "Закон превышения N = Fo·exp(−Δn/c) не определен: кривая сохранила меньше двух точек, "
-        "точку с нулевым числом циклов или точки с одинаковым приращением; c и Fo не вычислены.");
+        "точку с нулевым числом циклов или точки с одинаковым приращением; c и Fo не вычислены."));
   if (lines.empty()) {
-    out += "<p class=\"ok\">Все результаты определены.</p>\n";
+    out += said("<p class=\"ok\">Все результаты определены.</p>\n");
     return;
   }
   for (const std::string& l : lines) out += "<p class=\"note\">" + escaped(l) + "</p>\n";
@@ -412,22 +426,24 @@ void reasons(std::string& out, const Result& r) {
 
 void figures_section(std::string& out, const std::vector<std::string>& svgs) {
   const std::string captions[] = {
-      "Высота и скорость режимов против времени; каждый режим — ступень длиной L/V с его "
-      "номером, штрих — границы высотных зон " +
-          band_tops() + " км.",
-      std::string("Число циклов за полет с приращением не меньше Δn (лог. шкала): учтенные "
-                  "точки, отброшенные срезом и подобранный закон."),
-      std::string("Повреждение за полет по классам и режимам (лог. цветовая шкала), окно отчета в "
-                  "рамке, справа — повреждение каждого режима."),
-      std::string("Кривая усталости элемента с изломом (с учетом Kэф), клетки спектра (площадь "
-                  "кружка ~ повреждению) и цикл ЗВЗ."),
-      "Ожидаемое число порывов за полет выше каждого уровня поиска, порог " + gust_threshold() +
-          " и найденный уровень."};
-  out += "<h2>Рисунки</h2>\n";
+      said("Высота и скорость режимов против времени; каждый режим — ступень длиной L/V с его "
+           "номером, штрих — границы высотных зон ") +
+          band_tops() + said(" км."),
+      std::string(said("Число циклов за полет с приращением не меньше Δn (лог. шкала): учтенные "
+                       "точки, отброшенные срезом и подобранный закон.")),
+      std::string(
+          said("Повреждение за полет по классам и режимам (лог. цветовая шкала), окно отчета в "
+               "рамке, справа — повреждение каждого режима.")),
+      std::string(
+          said("Кривая усталости элемента с изломом (с учетом Kэф), клетки спектра (площадь "
+               "кружка ~ повреждению) и цикл ЗВЗ.")),
+      said("Ожидаемое число порывов за полет выше каждого уровня поиска, порог ") +
+          gust_threshold() + said(" и найденный уровень.")};
+  out += said("<h2>Рисунки</h2>\n");
   for (std::size_t k = 0; k < svgs.size() && k < charts().size(); ++k) {
     out += "<figure id=\"fig-" + std::string(charts()[k].name) + "\">\n" +
-           inline_svg(svgs[k], static_cast<int>(k + 1)) + "\n<figcaption>Рис. " +
-           integer(static_cast<long>(k + 1)) + ". " + escaped(charts()[k].title) + ". " +
+           inline_svg(svgs[k], static_cast<int>(k + 1)) + said("\n<figcaption>Рис. ") +
+           integer(static_cast<long>(k + 1)) + ". " + escaped(title(charts()[k])) + ". " +
            captions[k] + "</figcaption>\n</figure>\n";
   }
 }
@@ -464,22 +480,24 @@ std::string inline_svg(const std::string& svg, int k) {
 std::string page(const Result& r, const std::vector<std::string>& svgs) {
   const gustlife::Answers& a = r.answers;
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(lang::code(lang::current())) +
+      "\">\n<head>\n<meta charset=\"utf-8\">\n"
       "<meta name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>";
-  out += "Ресурс элемента крыла: " + escaped(text_or_dash(a.TPS)) + "</title>\n<style>";
+  out += said("Ресурс элемента крыла: ") + escaped(text_or_dash(a.TPS)) + "</title>\n<style>";
   out += kStyle;
-  out +=
-      "</style>\n</head>\n<body>\n<h1>Ресурс нижней панели крыла по порывам типового полета</h1>\n";
-  out += "<p class=\"flight\">Самолет: " + escaped(text_or_dash(a.TPS)) +
-         " · расчет выполнил: " + escaped(text_or_dash(a.NAME)) +
-         " · дата: " + escaped(text_or_dash(a.DATE)) + "</p>\n";
+  out += said(
+      "</style>\n</head>\n<body>\n<h1>Ресурс нижней панели крыла по порывам типового "
+      "полета</h1>\n");
+  out += said("<p class=\"flight\">Самолет: ") + escaped(text_or_dash(a.TPS)) +
+         said(" · расчет выполнил: ") + escaped(text_or_dash(a.NAME)) + said(" · дата: ") +
+         escaped(text_or_dash(a.DATE)) + "</p>\n";
   if (r.gag_undefined) {
-    out +=
+    out += said(
         "<p>Ресурс <b id=\"r-headline\">не определен</b>: перегрузка цикла ЗВЗ не найдена "
-        "(см. «Неопределенные результаты»).</p>\n";
+        "(см. «Неопределенные результаты»).</p>\n");
   } else {
-    out += "<p>Ресурс: <b id=\"r-headline\">" + escaped(fixed(r.TRES, 0)) +
-           "</b> полетов; повреждение за полет " + escaped(sci(r.DPOL, 12)) + ".</p>\n";
+    out += said("<p>Ресурс: <b id=\"r-headline\">") + escaped(fixed(r.TRES, 0)) +
+           said("</b> полетов; повреждение за полет ") + escaped(sci(r.DPOL, 12)) + ".</p>\n";
   }
   inputs(out, r);
   material(out, r);
@@ -490,8 +508,9 @@ std::string page(const Result& r, const std::vector<std::string>& svgs) {
   out += worked_section(r);
   figures_section(out, svgs);
   out += "<footer>gustlife " + std::string(gustlife::version()) +
-         ": учебная программа по прочности авиаконструкций. Значения — в формах отчета "
-         "kavrel.out; н/о — не определено.</footer>\n</body>\n</html>\n";
+         said(
+             ": учебная программа по прочности авиаконструкций. Значения — в формах отчета "
+             "kavrel.out; н/о — не определено.</footer>\n</body>\n</html>\n");
   return out;
 }
 

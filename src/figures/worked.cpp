@@ -16,10 +16,13 @@
 #include "figures/forms.h"
 #include "flight/atmosphere.h"
 #include "flight/gust_response.h"
+#include "output/language/language.h"
 #include "output/report/report_writer.h"
 
 namespace gustlife::figures {
 namespace {
+
+using lang::said;
 
 constexpr int kInputDigits = 9;   // significant digits of a number put into a formula
 constexpr int kSumDigits = 12;    // ... of the fit's sums, whose differences lose digits
@@ -86,7 +89,7 @@ const M kPlus = mo("+");
 // shown in that shortest form, 100 and not 100.000000, and marked exact: its digits are all of
 // it. A result is never shortened, so that its last digit always says how far it is rounded.
 M number(double v, int digits, bool shorten, bool parens) {
-  if (!std::isfinite(v)) return "<mi class=\"undef\">н/о</mi>";
+  if (!std::isfinite(v)) return said("<mi class=\"undef\">н/о</mi>");
   if (v == 0) return "<mrow class=\"n\" data-exact=\"1\"><mn>0</mn></mrow>";
   std::string t;
   text::put_scientific(t, v, digits + 7);
@@ -176,7 +179,7 @@ void put(std::string& out, const Step& s) {
   if (!s.unit.empty()) out += " " + s.unit;
   out += " <span class=\"sym\">(" + s.symbol + ")</span>";
   if (!s.in_report.empty()) {
-    out += " <span class=\"report\">в отчете" +
+    out += said(" <span class=\"report\">в отчете") +
            (s.scale.empty() ? std::string() : " (×" + s.scale + ")") + ": <b class=\"rep\"" +
            (s.scale.empty() ? std::string() : " data-scale=\"" + s.scale + "\"") + ">" +
            xml_text(s.in_report) + "</b></span>";
@@ -239,11 +242,11 @@ struct Sensitivity {
 // the same choices): the number of regimes, or the turbulence band of a regime.
 std::string discrete_change(const CalcState& s, const gustlife::Result& base,
                             const gustlife::Result& m) {
-  if (m.KJ != base.KJ) return "число режимов " + integer(base.KJ) + " → " + integer(m.KJ);
+  if (m.KJ != base.KJ) return said("число режимов ") + integer(base.KJ) + " → " + integer(m.KJ);
   for (std::size_t j = 0; j < base.regimes.size(); ++j) {
     const int b0 = band_of(s, base.regimes[j].H), b1 = band_of(s, m.regimes[j].H);
     if (b0 != b1)
-      return "высотная зона порывов режима " + integer(static_cast<long>(j + 1)) + " " +
+      return said("высотная зона порывов режима ") + integer(static_cast<long>(j + 1)) + " " +
              integer(b0) + " → " + integer(b1);
   }
   return "";
@@ -254,7 +257,7 @@ std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcStat
   for (const gustlife::RealAnswer& a : gustlife::kRealAnswers) {
     Sensitivity x;
     x.symbol = a.symbol;
-    x.name = a.subject;
+    x.name = lang::tr(a.subject, a.symbol);
     x.field = a.field;
     out.push_back(x);
   }
@@ -270,7 +273,7 @@ std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcStat
         life[k] = m.TRES;
         const std::string change = discrete_change(s, r, m);
         if (!change.empty() && x.jump.empty())
-          x.jump = change + " при " + (k == 0 ? "−1 %" : "+1 %");
+          x.jump = change + said(" при ") + (k == 0 ? "−1 %" : "+1 %");
       }
       x.side[k] = (life[k] - r.TRES) / r.TRES * 100;
     }
@@ -305,7 +308,7 @@ std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcStat
 
 // A signed percentage with the typographic minus: "+1.12 %", "−3.89 %".
 std::string percent(double p) {
-  if (!std::isfinite(p)) return "н/о";
+  if (!std::isfinite(p)) return said("н/о");
   std::string t = fixed(std::fabs(p), 2);
   if (t == "0.00") return t + " %";
   return (p > 0 ? "+" : "−") + t + " %";
@@ -313,7 +316,7 @@ std::string percent(double p) {
 
 // "−1 %: +0.30 %, +1 %: −0.22 %": the change of the life of each run.
 std::string both_sides(const Sensitivity& x) {
-  return "при −1 % ресурс " + percent(x.side[0]) + ", при +1 % " + percent(x.side[1]);
+  return said("при −1 % ресурс ") + percent(x.side[0]) + said(", при +1 % ") + percent(x.side[1]);
 }
 
 const char* shape_name(Shape s) {
@@ -331,56 +334,61 @@ const char* shape_name(Shape s) {
 }
 
 void sensitivity_section(std::string& out, const gustlife::Result& r, const CalcState& s) {
-  out += "<h3>Что изменить, чтобы ресурс вырос</h3>\n";
+  out += said("<h3>Что изменить, чтобы ресурс вырос</h3>\n");
   if (r.gag_undefined) {
-    note(out, "Ресурс не определен, поэтому и его чувствительность к ответам не определена.");
+    note(out, said("Ресурс не определен, поэтому и его чувствительность к ответам не определена."));
     return;
   }
   const std::vector<Sensitivity> all = sensitivities(r, s);
   out +=
-      "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
-      "ответ, с ответом на 1 % меньше и на 1 % больше, и половина разности их ресурсов, "
-      "деленная на ресурс; столбцы диаграммы — это число. Строка говорит, как изменить ответ, "
-      "чтобы ресурс вырос, и на сколько он вырастет: это ресурс того из двух расчетов, что "
-      "изменил ответ в выгодную сторону. Ответы меняются по одному, остальные прежние: так, "
-      "больший взлетный вес при том же напряжении Sn1 дает меньшие приращения перегрузки от "
-      "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n"
-      "<p>Метки строк: <b>плавно</b> — оба расчета меняют ресурс в одну сторону и почти "
-      "одинаково (больший из двух сдвигов не больше чем в " +
+      said(
+          "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
+          "ответ, с ответом на 1 % меньше и на 1 % больше, и половина разности их ресурсов, "
+          "деленная на ресурс; столбцы диаграммы — это число. Строка говорит, как изменить ответ, "
+          "чтобы ресурс вырос, и на сколько он вырастет: это ресурс того из двух расчетов, что "
+          "изменил ответ в выгодную сторону. Ответы меняются по одному, остальные прежние: так, "
+          "больший взлетный вес при том же напряжении Sn1 дает меньшие приращения перегрузки от "
+          "тех же порывов. Материал (признак) — целое число и здесь не меняется.</p>\n"
+          "<p>Метки строк: <b>плавно</b> — оба расчета меняют ресурс в одну сторону и почти "
+          "одинаково (больший из двух сдвигов не больше чем в ") +
       fixed(kSidesFactor, 2) +
-      " раза меньшего), число надежно; <b>ступенями</b> — сдвиги расходятся по знаку или больше "
-      "чем в " +
+      said(
+          " раза меньшего), число надежно; <b>ступенями</b> — сдвиги расходятся по знаку или "
+          "больше "
+          "чем в ") +
       fixed(kSidesFactor, 2) +
-      " раза: ресурс здесь меняется ступенями (уровень цикла ЗВЗ ищется с шагом " +
+      said(" раза: ресурс здесь меняется ступенями (уровень цикла ЗВЗ ищется с шагом ") +
       fixed(kGagStep, 4) +
-      "), и строка дает оба сдвига; <b>скачок</b> — расчет рядом выбрал другую модель (другое "
-      "число режимов или другую высотную зону порывов): это граница модели, а не "
-      "чувствительность, и такие ответы стоят после остальных и на диаграмме не показаны.</p>\n"
-      "<ul class=\"sens\">\n";
+      said(
+          "), и строка дает оба сдвига; <b>скачок</b> — расчет рядом выбрал другую модель (другое "
+          "число режимов или другую высотную зону порывов): это граница модели, а не "
+          "чувствительность, и такие ответы стоят после остальных и на диаграмме не показаны.</p>\n"
+          "<ul class=\"sens\">\n");
   for (const Sensitivity& x : all) {
     std::string line;
     if (x.shape == Shape::kUndefined) {
-      line = "не определено: соседний расчет вне области или без ресурса";
+      line = said("не определено: соседний расчет вне области или без ресурса");
     } else if (x.shape == Shape::kJump) {
-      line = "<span class=\"mark\">скачок</span>: " + x.jump + "; " + both_sides(x);
+      line = said("<span class=\"mark\">скачок</span>: ") + x.jump + "; " + both_sides(x);
     } else {
-      line = x.shape == Shape::kSmooth ? std::string("<span class=\"mark\">плавно</span>")
-                                       : "<span class=\"mark\">ступенями</span>: " + both_sides(x);
+      line = x.shape == Shape::kSmooth
+                 ? std::string(said("<span class=\"mark\">плавно</span>"))
+                 : said("<span class=\"mark\">ступенями</span>: ") + both_sides(x);
       if (x.percent == 0 && x.side[0] == 0 && x.side[1] == 0) {
-        line += "; ресурс не меняется";
+        line += said("; ресурс не меняется");
       } else if (!(x.gain > 0)) {
-        line += "; изменение на 1 % в любую сторону ресурс не удлиняет";
+        line += said("; изменение на 1 % в любую сторону ресурс не удлиняет");
       } else {
         const bool smaller = x.percent < 0;  // a smaller answer lengthens the life
-        line += std::string("; ") + (smaller ? "на 1 % меньше" : "на 1 % больше") +
-                " — ресурс вырастет на " + fixed(x.gain, 2) + " %";
+        line += std::string("; ") + (smaller ? said("на 1 % меньше") : said("на 1 % больше")) +
+                said(" — ресурс вырастет на ") + fixed(x.gain, 2) + " %";
       }
     }
     out += "<li id=\"sens-" + std::string(x.symbol) + "\" data-shape=\"" + shape_name(x.shape) +
            "\" data-minus=\"" + fixed(x.side[0], 6) + "\" data-plus=\"" + fixed(x.side[1], 6) +
            "\"><b>" + x.symbol + "</b> (" + x.name + "): ";
     if (x.shape != Shape::kJump)
-      out += "<span class=\"pct\">" + percent(x.percent) + "</span> Tres на +1 %; ";
+      out += "<span class=\"pct\">" + percent(x.percent) + said("</span> Tres на +1 %; ");
     out += line + ".</li>\n";
   }
   out += "</ul>\n";
@@ -397,7 +405,7 @@ void sensitivity_section(std::string& out, const gustlife::Result& r, const Calc
   const int zero = label_w + half_w;
   out += "<svg xmlns=\"http://www.w3.org/2000/svg\" class=\"sens-chart\" viewBox=\"0 0 " +
          std::to_string(width) + " " + std::to_string(height) +
-         "\" role=\"img\" aria-label=\"Чувствительность ресурса к ответам\">\n";
+         said("\" role=\"img\" aria-label=\"Чувствительность ресурса к ответам\">\n");
   out += "<line x1=\"" + std::to_string(zero) + "\" y1=\"10\" x2=\"" + std::to_string(zero) +
          "\" y2=\"" + std::to_string(height - 24) + "\" stroke=\"#444\"/>\n";
   int y = 12;
@@ -415,13 +423,14 @@ void sensitivity_section(std::string& out, const gustlife::Result& r, const Calc
     const int tx = p < 0 ? x0 - 4 : x0 + w + 4;
     out += "<text x=\"" + std::to_string(tx) + "\" y=\"" + std::to_string(y + 14) +
            "\" font-size=\"12\" text-anchor=\"" + (p < 0 ? "end" : "start") + "\">" +
-           xml_text(percent(x.percent)) + (x.shape == Shape::kSteps ? " (ступенями)" : "") +
+           xml_text(percent(x.percent)) + (x.shape == Shape::kSteps ? said(" (ступенями)") : "") +
            "</text>\n";
     y += bar_h;
   }
   out += "<text x=\"" + std::to_string(zero) + "\" y=\"" + std::to_string(height - 6) +
-         "\" font-size=\"12\" text-anchor=\"middle\">изменение Tres, % на +1 % ответа (влево — "
-         "ресурс падает, вправо — растет)</text>\n</svg>\n";
+         said(
+             "\" font-size=\"12\" text-anchor=\"middle\">изменение Tres, % на +1 % ответа (влево — "
+             "ресурс падает, вправо — растет)</text>\n</svg>\n");
 }
 
 // ---- the steps -------------------------------------------------------------------------------
@@ -429,10 +438,10 @@ void sensitivity_section(std::string& out, const gustlife::Result& r, const Calc
 // "2 (3–5 км)": the turbulence band and its altitudes by the record's boundaries HF; the top
 // band has no upper limit.
 std::string band_text(const CalcState& s, int band) {
-  const std::string limits = band == 1 ? "до " + fixed(s.HF[1], 0) + " км"
-                             : band == kBands
-                                 ? "выше " + fixed(s.HF[kBands - 1], 0) + " км"
-                                 : fixed(s.HF[band - 1], 0) + "–" + fixed(s.HF[band], 0) + " км";
+  const std::string limits =
+      band == 1        ? said("до ") + fixed(s.HF[1], 0) + said(" км")
+      : band == kBands ? said("выше ") + fixed(s.HF[kBands - 1], 0) + said(" км")
+                       : fixed(s.HF[band - 1], 0) + "–" + fixed(s.HF[band], 0) + said(" км");
   return std::to_string(band) + " (" + limits + ")";
 }
 
@@ -478,47 +487,50 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
     M formula = mi("τ") + mo("=");
     M numbers;
     if (phase >= 1) {
-      formula += sub("t", "наб") + kPlus;
+      formula += sub("t", said("наб")) + kPlus;
       numbers += num(a.TNAB) + kPlus;
     }
     if (phase == 2) {
-      formula += sub("t", "кр") + kPlus;
+      formula += sub("t", said("кр")) + kPlus;
       numbers += num(a.TKR) + kPlus;
     }
-    const char* phase_symbol = phase == 0 ? "наб" : phase == 1 ? "кр" : "сн";
+    const std::string phase_symbol = phase == 0   ? said("наб")
+                                     : phase == 1 ? said("кр")
+                                                  : said("сн");
     const double span = phase == 0 ? a.TNAB : phase == 1 ? a.TKR : a.TCN;
     formula += k + kTimes + frac(sub("t", phase_symbol), ke);
     numbers += mj + kTimes + frac(num(span), ke);
-    put(out, {"Середина режима: " + integer(m) + "-й из " + integer(s.KE) +
-                  " равных по времени режимов " +
-                  (phase == 0   ? "набора"
-                   : phase == 1 ? "крейсерского полета"
-                                : "снижения"),
-              formula, numbers, TAU, "ч", "τ"});
+    put(out, {said("Середина режима: ") + integer(m) + said("-й из ") + integer(s.KE) +
+                  said(" равных по времени режимов ") +
+                  (phase == 0   ? said("набора")
+                   : phase == 1 ? said("крейсерского полета")
+                                : said("снижения")),
+              formula, numbers, TAU, said("ч"), "τ"});
     return;
   }
   const int K = s.KNAB;
   const M inverse_a = mn("1") + mo("/") + num(s.A);
   if (j <= K) {  // the climb between the boundaries below and above it
-    M formula = mi("τ") + mo("=") + frac(sub("t", "наб"), mn("2")) + kTimes;
+    M formula = mi("τ") + mo("=") + frac(sub("t", said("наб")), mn("2")) + kTimes;
     M numbers = frac(num(a.TNAB), mn("2")) + kTimes;
-    const M upper = power(paren(frac(sub("h", "j"), sub("H", "к"))), inverse_a);
+    const M upper = power(paren(frac(sub("h", "j"), sub("H", said("к")))), inverse_a);
     const M upper_n = power(paren(frac(num(s.HF[j]), num(a.HC))), inverse_a);
     if (j == 1) {
       formula += upper;
       numbers += upper_n;
     } else {
-      formula +=
-          paren(power(paren(frac(sub("h", "j−1"), sub("H", "к"))), inverse_a) + kPlus + upper);
+      formula += paren(power(paren(frac(sub("h", "j−1"), sub("H", said("к")))), inverse_a) + kPlus +
+                       upper);
       numbers +=
           paren(power(paren(frac(num(s.HF[j - 1]), num(a.HC))), inverse_a) + kPlus + upper_n);
     }
-    put(out, {"Середина режима набора: между моментами, когда набор проходит " +
-                  (j == 1 ? std::string("землю")
-                          : "границу h<sub>j−1</sub> = " + fixed(s.HF[j - 1], 0) + " км") +
-                  " и границу h<sub>j</sub> = " + fixed(s.HF[j], 0) +
-                  " км (момент высоты h: t<sub>наб</sub>·(h/H<sub>к</sub>)<sup>1/A</sup>)",
-              formula, numbers, TAU, "ч", "τ"});
+    put(out,
+        {said("Середина режима набора: между моментами, когда набор проходит ") +
+             (j == 1 ? std::string(said("землю"))
+                     : said("границу h<sub>j−1</sub> = ") + fixed(s.HF[j - 1], 0) + said(" км")) +
+             said(" и границу h<sub>j</sub> = ") + fixed(s.HF[j], 0) +
+             said(" км (момент высоты h: t<sub>наб</sub>·(h/H<sub>к</sub>)<sup>1/A</sup>)"),
+         formula, numbers, TAU, said("ч"), "τ"});
     return;
   }
   // The cruise and the descent start from the moments the climb and the descent pass the top
@@ -528,46 +540,48 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
   const double DTCN = descent_gap(a, s);
   // The descent's middle time does not use t_K: its step is shown for the cruise only.
   if (j <= K + 3)
-    put(out, {"Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = " +
-                  fixed(HK, 0) + " км",
-              sub("t", "K") + mo("=") + sub("t", "наб") + kTimes +
-                  power(paren(frac(sub("h", "K"), sub("H", "к"))), mn("1") + mo("/") + mi("A")),
-              num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, "ч",
-              "t<sub>K</sub>"});
-  put(out,
-      {"Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)",
-       mi("Δt") + mo("=") + sub("t", "сн") + kTimes +
-           paren(mn("1") + kMinus + frac(sub("h", "K"), sub("H", "к"))),
-       num(a.TCN) + kTimes + paren(mn("1") + kMinus + frac(num(HK), num(a.HC))), DTCN, "ч", "Δt"});
+    put(out,
+        {said("Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = ") +
+             fixed(HK, 0) + said(" км"),
+         sub("t", "K") + mo("=") + sub("t", said("наб")) + kTimes +
+             power(paren(frac(sub("h", "K"), sub("H", said("к")))), mn("1") + mo("/") + mi("A")),
+         num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, said("ч"),
+         "t<sub>K</sub>"});
+  put(out, {said("Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)"),
+            mi("Δt") + mo("=") + sub("t", said("сн")) + kTimes +
+                paren(mn("1") + kMinus + frac(sub("h", "K"), sub("H", said("к")))),
+            num(a.TCN) + kTimes + paren(mn("1") + kMinus + frac(num(HK), num(a.HC))), DTCN,
+            said("ч"), "Δt"});
   if (j <= K + 3) {
     const int m = j - K;
-    put(out, {"Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
-              "спуска ниже h<sub>K</sub>, делится на 3 равные части",
+    put(out, {said("Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
+                   "спуска ниже h<sub>K</sub>, делится на 3 равные части"),
               mi("τ") + mo("=") + sub("t", "K") + kPlus +
                   frac(paren(mi("m") + kMinus + mn("0.5")), mn("3")) + kTimes +
-                  paren(sub("t", "наб") + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
-                        sub("t", "кр")),
+                  paren(sub("t", said("наб")) + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
+                        sub("t", said("кр"))),
               num(TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) + kTimes +
                   paren(num(a.TNAB) + kMinus + num(TK) + kPlus + num(DTCN) + kPlus + num(a.TKR)),
-              TAU, "ч", "τ"});
-    note(out, "Здесь m = " + integer(m) + " — номер крейсерского режима.");
+              TAU, said("ч"), "τ"});
+    note(out, said("Здесь m = ") + integer(m) + said(" — номер крейсерского режима."));
     return;
   }
   const int i = j - K - 3;  // the descent's step, from the top
   const double hi = s.HF[K - i + 1];
   const double lo = K - i >= 1 ? s.HF[K - i] : 0;
   put(out,
-      {"Середина режима снижения: снижение от h<sub>K</sub> линейно по времени, режим — "
-       "между высотами h<sub>в</sub> = " +
-           fixed(hi, 0) + " и h<sub>н</sub> = " + fixed(lo, 0) + " км",
-       mi("τ") + mo("=") + sub("t", "наб") + kPlus + sub("t", "кр") + kPlus + mi("Δt") + kPlus +
-           paren(sub("t", "сн") + kMinus + mi("Δt")) + kTimes +
+      {said("Середина режима снижения: снижение от h<sub>K</sub> линейно по времени, режим — "
+            "между высотами h<sub>в</sub> = ") +
+           fixed(hi, 0) + said(" и h<sub>н</sub> = ") + fixed(lo, 0) + said(" км"),
+       mi("τ") + mo("=") + sub("t", said("наб")) + kPlus + sub("t", said("кр")) + kPlus + mi("Δt") +
+           kPlus + paren(sub("t", said("сн")) + kMinus + mi("Δt")) + kTimes +
            paren(mn("1") + kMinus +
-                 frac(sub("h", "в") + kPlus + sub("h", "н"), mn("2") + kTimes + sub("h", "K"))),
+                 frac(sub("h", said("в")) + kPlus + sub("h", said("н")),
+                      mn("2") + kTimes + sub("h", "K"))),
        num(a.TNAB) + kPlus + num(a.TKR) + kPlus + num(DTCN) + kPlus +
            paren(num(a.TCN) + kMinus + num(DTCN)) + kTimes +
            paren(mn("1") + kMinus + frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(HK))),
-       TAU, "ч", "τ"});
+       TAU, said("ч"), "τ"});
 }
 
 void profile_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j,
@@ -577,89 +591,94 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
   const bool low = r.KJ == 12;
   const int climb = low ? 4 : s.KNAB;
   const int cruise = low ? 4 : 3;
-  out += "<p>Полет разрезан на <b>" + integer(r.KJ) + "</b> режимов: " + integer(climb) +
-         " набора, " + integer(cruise) + " крейсерских, " + integer(r.KJ - climb - cruise) +
-         " снижения. " +
-         (low ? "Крейсерская высота не выше " + fixed(s.HF[1], 0) + " км: каждая фаза делится на " +
-                    integer(s.KE) + " равных по времени режима."
-              : "Набор и снижение режутся на границах высотных зон " + boundaries(s) +
-                    " км (по режиму на зону), полет выше последней пересеченной границы — 3 "
-                    "крейсерских режима.") +
-         " Высота, скорость и вес режима берутся в середине его времени τ.</p>\n";
-  out += std::string(most ? "<p>Наиболее повреждающий режим" : "<p>Режим") +
+  out += said("<p>Полет разрезан на <b>") + integer(r.KJ) + said("</b> режимов: ") +
+         integer(climb) + said(" набора, ") + integer(cruise) + said(" крейсерских, ") +
+         integer(r.KJ - climb - cruise) + said(" снижения. ") +
+         (low ? said("Крейсерская высота не выше ") + fixed(s.HF[1], 0) +
+                    said(" км: каждая фаза делится на ") + integer(s.KE) +
+                    said(" равных по времени режима.")
+              : said("Набор и снижение режутся на границах высотных зон ") + boundaries(s) +
+                    said(" км (по режиму на зону), полет выше последней пересеченной границы — 3 "
+                         "крейсерских режима.")) +
+         said(" Высота, скорость и вес режима берутся в середине его времени τ.</p>\n");
+  out += std::string(most ? said("<p>Наиболее повреждающий режим") : said("<p>Режим")) +
          " — <b>j = " + integer(j) + "</b> (" +
-         (j <= climb            ? "набор"
-          : j <= climb + cruise ? "крейсерский полет"
-                                : "снижение") +
+         (j <= climb            ? said("набор")
+          : j <= climb + cruise ? said("крейсерский полет")
+                                : said("снижение")) +
          ").</p>\n";
   tau_steps(out, r, s, j);
   const double TTP = static_cast<double>(X(a.TKR) + X(a.TNAB) + X(a.TCN));
   put(out,
-      {"Вес в середине режима: линейно от взлетного до минимального за время полета",
+      {said("Вес в середине режима: линейно от взлетного до минимального за время полета"),
        sub("G", "j") + mo("=") + sub("G", "0") + kMinus +
-           frac(sub("G", "0") + kMinus + sub("G", "к"), sub("T", "п")) + kTimes + mi("τ"),
+           frac(sub("G", "0") + kMinus + sub("G", said("к")), sub("T", said("п"))) + kTimes +
+           mi("τ"),
        num(a.GO0) + kMinus + frac(num(a.GO0) + kMinus + num(a.GOK), num(TTP)) + kTimes + num(g.TAU),
-       g.GO, "т", "GO<sub>j</sub>", fixed(g.GO, 2)});
+       g.GO, said("т"), "GO<sub>j</sub>", fixed(g.GO, 2)});
   if (j <= climb) {
-    put(out, {"Высота на наборе: закон набора с показателем A = " + fixed(s.A, 2),
-              sub("H", "j") + mo("=") + sub("H", "к") + kTimes +
-                  power(paren(frac(mi("τ"), sub("t", "наб"))), mi("A")),
-              num(a.HC) + kTimes + power(paren(frac(num(g.TAU), num(a.TNAB))), num(s.A)), g.H, "км",
-              "H<sub>j</sub>", fixed(g.H, 1)});
+    put(out, {said("Высота на наборе: закон набора с показателем A = ") + fixed(s.A, 2),
+              sub("H", "j") + mo("=") + sub("H", said("к")) + kTimes +
+                  power(paren(frac(mi("τ"), sub("t", said("наб")))), mi("A")),
+              num(a.HC) + kTimes + power(paren(frac(num(g.TAU), num(a.TNAB))), num(s.A)), g.H,
+              said("км"), "H<sub>j</sub>", fixed(g.H, 1)});
     const double top = low ? a.VC : s.VNABM;
     put(out,
-        {"Скорость на наборе: от 0.63·Vк на взлете линейно до " +
-             std::string(low ? "Vк" : "0.9·Vк") + " в конце набора",
-         sub("V", "j") + mo("=") + sub("V", "взл") + kPlus +
-             frac(sub("V", "н") + kMinus + sub("V", "взл"), sub("t", "наб")) + kTimes + mi("τ"),
+        {said("Скорость на наборе: от 0.63·Vк на взлете линейно до ") +
+             std::string(low ? said("Vк") : said("0.9·Vк")) + said(" в конце набора"),
+         sub("V", "j") + mo("=") + sub("V", said("взл")) + kPlus +
+             frac(sub("V", said("н")) + kMinus + sub("V", said("взл")), sub("t", said("наб"))) +
+             kTimes + mi("τ"),
          num(s.VNAB) + kPlus + frac(num(top) + kMinus + num(s.VNAB), num(a.TNAB)) + kTimes +
              num(g.TAU),
-         g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
+         g.VO, said("км/ч"), "VO<sub>j</sub>", fixed(g.VO, 0)});
   } else if (j > climb + cruise) {
-    put(out, {"Скорость на снижении: от Vк линейно до 0.6·Vк при посадке",
-              sub("V", "j") + mo("=") + sub("V", "к") + kMinus +
-                  frac(sub("V", "к") + kMinus + sub("V", "пос"), sub("t", "сн")) + kTimes +
-                  paren(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр")),
+    put(out, {said("Скорость на снижении: от Vк линейно до 0.6·Vк при посадке"),
+              sub("V", "j") + mo("=") + sub("V", said("к")) + kMinus +
+                  frac(sub("V", said("к")) + kMinus + sub("V", said("пос")), sub("t", said("сн"))) +
+                  kTimes +
+                  paren(mi("τ") + kMinus + sub("t", said("наб")) + kMinus + sub("t", said("кр"))),
               num(a.VC) + kMinus + frac(num(a.VC) + kMinus + num(s.VCN), num(a.TCN)) + kTimes +
                   paren(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR)),
-              g.VO, "км/ч", "VO<sub>j</sub>", fixed(g.VO, 0)});
+              g.VO, said("км/ч"), "VO<sub>j</sub>", fixed(g.VO, 0)});
     // The altitude at the regime's middle time on the descent's law, linear in time: from H_к
     // (12 regimes) or from the top boundary crossed h_K, reached Δt after the descent starts.
     if (low) {
       put(out,
-          {"Высота в середине режима снижения: снижение от H<sub>к</sub> линейно по "
-           "времени, так что это высота на середине участка снижения, который проходит "
-           "режим (не середина высотной зоны)",
-           sub("H", "j") + mo("=") + sub("H", "к") + kTimes +
+          {said("Высота в середине режима снижения: снижение от H<sub>к</sub> линейно по "
+                "времени, так что это высота на середине участка снижения, который проходит "
+                "режим (не середина высотной зоны)"),
+           sub("H", "j") + mo("=") + sub("H", said("к")) + kTimes +
                paren(mn("1") + kMinus +
-                     frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр"),
-                          sub("t", "сн"))),
+                     frac(mi("τ") + kMinus + sub("t", said("наб")) + kMinus + sub("t", said("кр")),
+                          sub("t", said("сн")))),
            num(a.HC) + kTimes +
                paren(mn("1") + kMinus +
                      frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR), num(a.TCN))),
-           g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+           g.H, said("км"), "H<sub>j</sub>", fixed(g.H, 1)});
     } else {
       const double HK = s.HF[s.KNAB];
       const double DTCN = descent_gap(a, s);
-      put(out, {"Высота в середине режима снижения: ниже h<sub>K</sub> = " + fixed(HK, 0) +
-                    " км снижение линейно по времени (оно начинается через Δt = " + fixed(DTCN, 6) +
-                    " ч после начала снижения), так что это высота на середине участка "
-                    "снижения, который проходит режим (не середина высотной зоны)",
+      put(out, {said("Высота в середине режима снижения: ниже h<sub>K</sub> = ") + fixed(HK, 0) +
+                    said(" км снижение линейно по времени (оно начинается через Δt = ") +
+                    fixed(DTCN, 6) +
+                    said(" ч после начала снижения), так что это высота на середине участка "
+                         "снижения, который проходит режим (не середина высотной зоны)"),
                 sub("H", "j") + mo("=") + sub("h", "K") + kTimes +
                     paren(mn("1") + kMinus +
-                          frac(mi("τ") + kMinus + sub("t", "наб") + kMinus + sub("t", "кр") +
-                                   kMinus + mi("Δt"),
-                               sub("t", "сн") + kMinus + mi("Δt"))),
+                          frac(mi("τ") + kMinus + sub("t", said("наб")) + kMinus +
+                                   sub("t", said("кр")) + kMinus + mi("Δt"),
+                               sub("t", said("сн")) + kMinus + mi("Δt"))),
                 num(HK) + kTimes +
                     paren(mn("1") + kMinus +
                           frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR) + kMinus +
                                    num(DTCN),
                                num(a.TCN) + kMinus + num(DTCN))),
-                g.H, "км", "H<sub>j</sub>", fixed(g.H, 1)});
+                g.H, said("км"), "H<sub>j</sub>", fixed(g.H, 1)});
     }
   } else {
-    note(out, "Крейсерский режим: высота H<sub>j</sub> = Hк = " + fixed(g.H, 1) +
-                  " км, скорость Vк = " + fixed(g.VO, 0) + " км/ч.");
+    note(out, said("Крейсерский режим: высота H<sub>j</sub> = Hк = ") + fixed(g.H, 1) +
+                  said(" км, скорость Vк = ") + fixed(g.VO, 0) + said(" км/ч."));
   }
 }
 
@@ -668,60 +687,66 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
   const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
   const flight::DensityTable t = flight::density_table();
   if (g.H >= t.HR[t.points]) {
-    note(out, "Плотность на высоте " + fixed(g.H, 3) +
-                  " км не ниже верхней точки таблицы: ρ = " + fixed(g.R, 4) + " кгс·с²/м⁴.");
+    note(out, said("Плотность на высоте ") + fixed(g.H, 3) +
+                  said(" км не ниже верхней точки таблицы: ρ = ") + fixed(g.R, 4) +
+                  said(" кгс·с²/м⁴."));
   } else {
     int k = 1;
     while (k < t.points - 1 && !(t.HR[k] <= g.H && g.H < t.HR[k + 1])) ++k;
-    put(out, {"Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
+    put(out,
+        {said("Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
               "высотам до 18 км; она близка к стандартной атмосфере, но не везде совпадает с "
-              "ней), между " +
-                  fixed(t.HR[k], 1) + " и " + fixed(t.HR[k + 1], 1) + " км",
-              mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
-                  frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
-                       sub("H", "k+1") + kMinus + sub("H", "k")) +
-                  kTimes + paren(sub("H", "j") + kMinus + sub("H", "k")),
-              num(t.ROH[k]) + kMinus +
-                  frac(num(t.ROH[k]) + kMinus + num(t.ROH[k + 1]),
-                       num(t.HR[k + 1]) + kMinus + num(t.HR[k])) +
-                  kTimes + paren(num(g.H) + kMinus + num(t.HR[k])),
-              g.R, "кгс·с²/м⁴", "ρ<sub>j</sub>"});
+              "ней), между ") +
+             fixed(t.HR[k], 1) + said(" и ") + fixed(t.HR[k + 1], 1) + said(" км"),
+         mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
+             frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
+                  sub("H", "k+1") + kMinus + sub("H", "k")) +
+             kTimes + paren(sub("H", "j") + kMinus + sub("H", "k")),
+         num(t.ROH[k]) + kMinus +
+             frac(num(t.ROH[k]) + kMinus + num(t.ROH[k + 1]),
+                  num(t.HR[k + 1]) + kMinus + num(t.HR[k])) +
+             kTimes + paren(num(g.H) + kMinus + num(t.HR[k])),
+         g.R, said("кгс·с²/м⁴"), "ρ<sub>j</sub>"});
   }
-  put(out, {"Истинная скорость в м/с", mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
-            frac(num(g.VO), mn("3.6")), c.V[j], "м/с", "V"});
-  put(out, {"Эквивалентная скорость: приведение к плотности у земли ρ₀ = " + fixed(c.RO0, 3),
+  put(out, {said("Истинная скорость в м/с"), mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
+            frac(num(g.VO), mn("3.6")), c.V[j], said("м/с"), "V"});
+  put(out, {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
             sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
-            root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V[j]), g.VI, "м/с", "V<sub>i</sub>"});
-  put(out, {"Вес в кгс", mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
-            mn("1000") + kTimes + num(g.GO), c.G[j], "кгс", "G"});
-  put(out, {"Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
+            root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V[j]), g.VI, said("м/с"),
+            "V<sub>i</sub>"});
+  put(out, {said("Вес в кгс"), mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
+            mn("1000") + kTimes + num(g.GO), c.G[j], said("кгс"), "G"});
+  put(out,
+      {said("Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
             "на крыло; 30 — постоянная метода в м²/с², с которой λ безразмерен при ρ в кгс·с²/м⁴ "
-            "и G/S<sub>кр</sub> в кгс/м² (S<sub>кр</sub> — площадь крыла)",
-            mi("λ") + mo("=") +
-                frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
-                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
-            frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
-                 mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
-            c.LAM, "", "λ"});
-  put(out, {"Коэффициент ослабления порыва",
-            sub("K", "д") + mo("=") +
+            "и G/S<sub>кр</sub> в кгс/м² (S<sub>кр</sub> — площадь крыла)"),
+       mi("λ") + mo("=") +
+           frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
+                mn("2") + kTimes + mi("G") + mo("/") + sub("S", said("кр"))),
+       frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
+            mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+       c.LAM, "", "λ"});
+  put(out, {said("Коэффициент ослабления порыва"),
+            sub("K", said("д")) + mo("=") +
                 frac(paren(mn("1") + kMinus + fn("exp", mo("−") + mi("λ"))) + kTimes + mn("0.8"),
                      mi("λ")),
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
-            c.KD, "", "K<sub>д</sub>"});
-  note(out, "Режим в высотной зоне " + band_text(c, band_of(c, g.H)) + ": порывов на км φ = " +
-                fixed(c.FO, 5) + ", масштаб скорости порыва W<sub>0</sub> = " + fixed(c.C, 4) +
-                " м/с (доля порывов быстрее W равна exp(−W/C)).");
-  put(out, {"Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)",
-            sub("c", "n") + mo("=") +
-                frac(sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
-                         sub("K", "д") + kTimes + sub("W", "0"),
-                     mn("2") + kTimes + mi("G") + mo("/") + sub("S", "кр")),
-            frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) +
-                     kTimes + num(c.C),
-                 mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
-            g.CNJ, "", "CN<sub>j</sub>"});
+            c.KD, "", said("K<sub>д</sub>")});
+  note(out, said("Режим в высотной зоне ") + band_text(c, band_of(c, g.H)) +
+                said(": порывов на км φ = ") + fixed(c.FO, 5) +
+                said(", масштаб скорости порыва W<sub>0</sub> = ") + fixed(c.C, 4) +
+                said(" м/с (доля порывов быстрее W равна exp(−W/C))."));
+  put(out,
+      {said("Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)"),
+       sub("c", "n") + mo("=") +
+           frac(sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
+                    sub("K", said("д")) + kTimes + sub("W", "0"),
+                mn("2") + kTimes + mi("G") + mo("/") + sub("S", said("кр"))),
+       frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) + kTimes +
+                num(c.C),
+            mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+       g.CNJ, "", "CN<sub>j</sub>"});
 }
 
 // The branch of the S-N curve for the stress `SE` (MPa) and the cycles it gives.
@@ -729,21 +754,21 @@ void cycles_step(std::string& out, const gustlife::Result& r, double SE, double 
                  const std::string& what) {
   const double S = SE / 10;
   const bool above = S > r.SP;
-  note(out, "S = S<sub>э</sub>/10 = " + fixed(S, 4) + (above ? " &gt; " : " ≤ ") +
-                "S<sub>p</sub> = " + fixed(r.SP, 4) + " (10 МПа): " +
-                (above ? "выше излома, показатель кривой m = " + fixed(r.M, 2)
-                       : "ниже излома, показатель " + integer(fatigue::kKneeExponent)) +
+  note(out, said("S = S<sub>э</sub>/10 = ") + fixed(S, 4) + (above ? " &gt; " : " ≤ ") +
+                "S<sub>p</sub> = " + fixed(r.SP, 4) + said(" (10 МПа): ") +
+                (above ? said("выше излома, показатель кривой m = ") + fixed(r.M, 2)
+                       : said("ниже излома, показатель ") + integer(fatigue::kKneeExponent)) +
                 ".");
   const M exponent = above ? num(r.M) : mn(integer(fatigue::kKneeExponent));
   out += "<div class=\"branch\" data-S=\"" + fixed(S, 10) + "\" data-SP=\"" + fixed(r.SP, 10) +
          "\" data-branch=\"" + (above ? "above" : "below") + "\"></div>\n";
   put(out,
-      {"Число циклов до разрушения " + what,
+      {said("Число циклов до разрушения ") + what,
        mi("N") + mo("=") + mn(kKneeText) + kTimes +
            power(paren(frac(sub("S", "p"), mi("S"))),
                  above ? mi("m") : mn(integer(fatigue::kKneeExponent))),
        mn(kKneeText) + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
-       NFF, "циклов", "N"});
+       NFF, said("циклов"), "N"});
 }
 
 void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int i, int j,
@@ -751,80 +776,82 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   const gustlife::Answers& a = r.answers;
   const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
   const gustlife::Regime& g = r.regimes[J];
-  out +=
-      std::string(most ? "<p>Наиболее повреждающая клетка" : "<p>Клетка") +
-      " — класс <b>i = " + integer(i) + "</b> режима <b>j = " + integer(j) + "</b>" +
-      (r.DPR == g.MDC
-           ? std::string(" (того же режима).")
-           : std::string(
-                 ". Это другой режим: его числа найдены так же, как в разделах 1 и 2 для режима ") +
-                 "выше, и стоят в таблице «Режимы типового полета»: вес в середине режима "
-                 "G<sub>j</sub> = " +
-                 fixed(g.GO, 6) + " т (G = 1000·G<sub>j</sub> = " + fixed(c.G[j], 3) +
-                 " кгс), путь L<sub>j</sub> = " + fixed(g.L, 3) +
-                 " км (время режима, умноженное на скорость V<sub>j</sub> = " + fixed(g.VO, 3) +
-                 " км/ч), K<sub>д</sub> = " + fixed(c.KD, 6) + ", c<sub>n</sub> = " +
-                 fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) + " м/с.") +
-      "</p>\n";
+  out += std::string(most ? said("<p>Наиболее повреждающая клетка") : said("<p>Клетка")) +
+         said(" — класс <b>i = ") + integer(i) + said("</b> режима <b>j = ") + integer(j) + "</b>" +
+         (r.DPR == g.MDC
+              ? std::string(said(" (того же режима)."))
+              : std::string(said(". Это другой режим: его числа найдены так же, как в разделах 1 и "
+                                 "2 для режима ")) +
+                    said("выше, и стоят в таблице «Режимы типового полета»: вес в середине режима "
+                         "G<sub>j</sub> = ") +
+                    fixed(g.GO, 6) + said(" т (G = 1000·G<sub>j</sub> = ") + fixed(c.G[j], 3) +
+                    said(" кгс), путь L<sub>j</sub> = ") + fixed(g.L, 3) +
+                    said(" км (время режима, умноженное на скорость V<sub>j</sub> = ") +
+                    fixed(g.VO, 3) + said(" км/ч), K<sub>д</sub> = ") + fixed(c.KD, 6) +
+                    ", c<sub>n</sub> = " + fixed(c.CN, 6) + ", V<sub>i</sub> = " + fixed(g.VI, 3) +
+                    said(" м/с.")) +
+         "</p>\n";
   const double NYT = r.MNY[I];
-  put(out, {"Центр класса приращений перегрузки (ширина класса 0.04)",
+  put(out, {said("Центр класса приращений перегрузки (ширина класса 0.04)"),
             mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
             mn("0.04") + kTimes + paren(mn(integer(i)) + kMinus + mn("0.5")), NYT, "", "Δn",
             fixed(NYT, 2)});
-  put(out, {"Скорость порыва, дающая это приращение",
-            mi("W") + mo("=") +
-                frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + sub("S", "кр"),
-                     sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
-                         sub("K", "д")),
-            frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
-                 num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD)),
-            c.MW[i], "м/с", "W"});
+  put(out,
+      {said("Скорость порыва, дающая это приращение"),
+       mi("W") + mo("=") +
+           frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + sub("S", said("кр")),
+                sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
+                    sub("K", said("д"))),
+       frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
+            num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD)),
+       c.MW[i], said("м/с"), "W"});
   // The work fields of the cell, evaluated as the damage stage evaluates them.
   const double DG = X(c.G[j]) / (1000 * X(a.GO0));
   const double S2 = (1 + X(NYT)) * X(a.SN1) * X(DG);
   const double S3 = (1 - X(NYT)) * X(a.SN1) * X(DG);
-  put(out, {"Доля взлетного веса",
+  put(out, {said("Доля взлетного веса"),
             mi("g") + mo("=") + frac(mi("G"), mn("1000") + kTimes + sub("G", "0")),
             frac(num(c.G[j]), mn("1000") + kTimes + num(a.GO0)), DG, "", "DG"});
-  put(out, {"Наибольшее напряжение цикла",
+  put(out, {said("Наибольшее напряжение цикла"),
             sub("S", "max") + mo("=") + paren(mn("1") + kPlus + mi("Δn")) + kTimes + sub("S", "1") +
                 kTimes + mi("g"),
-            paren(mn("1") + kPlus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S2, "МПа",
-            "S2"});
-  put(out, {"Наименьшее напряжение цикла",
+            paren(mn("1") + kPlus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S2,
+            said("МПа"), "S2"});
+  put(out, {said("Наименьшее напряжение цикла"),
             sub("S", "min") + mo("=") + paren(mn("1") + kMinus + mi("Δn")) + kTimes +
                 sub("S", "1") + kTimes + mi("g"),
-            paren(mn("1") + kMinus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S3, "МПа",
-            "S3"});
+            paren(mn("1") + kMinus + num(NYT)) + kTimes + num(a.SN1) + kTimes + num(DG), S3,
+            said("МПа"), "S3"});
   const double SE = r.SE[I][J];
   if (S2 < 0) {
-    note(out, "Цикл целиком в сжатии: эквивалентное напряжение принято 0.01 МПа.");
+    note(out, said("Цикл целиком в сжатии: эквивалентное напряжение принято 0.01 МПа."));
   } else {
     put(out,
-        {"Эквивалентное напряжение (приведение к отнулевому циклу)",
-         sub("S", "э") + mo("=") +
+        {said("Эквивалентное напряжение (приведение к отнулевому циклу)"),
+         sub("S", said("э")) + mo("=") +
              root(paren(sub("S", "max") + kMinus + sub("S", "min")) + kTimes + sub("S", "max")),
-         root(paren(num(S2) + kMinus + num(S3)) + kTimes + num(S2)), SE, "МПа", "S<sub>э</sub>"});
+         root(paren(num(S2) + kMinus + num(S3)) + kTimes + num(S2)), SE, said("МПа"),
+         said("S<sub>э</sub>")});
   }
-  put(out, {"Напряжение излома кривой элемента (10 МПа)",
+  put(out, {said("Напряжение излома кривой элемента (10 МПа)"),
             sub("S", "p") + mo("=") +
                 frac(mn("3") + kTimes +
                          power(paren(frac(mi("C"), mn(kKneeText))), mn("1") + mo("/") + mi("m")),
-                     sub("K", "эф")),
+                     sub("K", said("эф"))),
             frac(mn("3") + kTimes +
                      power(paren(frac(num(r.CFL), mn(kKneeText))), mn("1") + mo("/") + num(r.M)),
                  num(a.KEF)),
-            r.SP, "10 МПа", "S<sub>p</sub>"});
-  cycles_step(out, r, SE, r.NFF[I][J], "для этого цикла");
-  put(out, {"Число циклов класса за полет: производная доли exp(−Δn/c<sub>n</sub>) на ширину "
-            "класса, умноженная на число порывов режима φ·L<sub>j</sub> (L<sub>j</sub> = " +
-                fixed(g.L, 3) + " км — путь режима: его время, умноженное на скорость)",
+            r.SP, said("10 МПа"), "S<sub>p</sub>"});
+  cycles_step(out, r, SE, r.NFF[I][J], said("для этого цикла"));
+  put(out, {said("Число циклов класса за полет: производная доли exp(−Δn/c<sub>n</sub>) на ширину "
+                 "класса, умноженная на число порывов режима φ·L<sub>j</sub> (L<sub>j</sub> = ") +
+                fixed(g.L, 3) + said(" км — путь режима: его время, умноженное на скорость)"),
             sub("n", "ij") + mo("=") + fn("exp", mo("−") + frac(mi("Δn"), sub("c", "n"))) + kTimes +
                 frac(mi("φ") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
             fn("exp", mo("−") + frac(num(NYT), num(c.CN))) + kTimes +
                 frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn("0.04"),
-            r.DN[I][J], "циклов за полет", "DN"});
-  put(out, {"Повреждение клетки за полет (линейное суммирование)",
+            r.DN[I][J], said("циклов за полет"), "DN"});
+  put(out, {said("Повреждение клетки за полет (линейное суммирование)"),
             sub("d", "ij") + mo("=") + frac(sub("n", "ij"), mi("N")),
             frac(num(r.DN[I][J]), num(r.NFF[I][J])), r.D[I][J], "", "d[i,j]",
             fixed(report::cell_damage_shown(r.D[I][J]), 1), "1e8"});
@@ -836,23 +863,25 @@ void total_steps(std::string& out, const gustlife::Result& r) {
   for (int j = 1; j <= r.KJ; ++j)
     terms.push_back(num(r.regimes[static_cast<std::size_t>(j - 1)].MDC));
   sum = mi("dc") + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" + sub("d", "j");
-  put_worked(out, {"Повреждение за полет от порывов: сумма повреждений режимов d<sub>j</sub> "
-                   "(каждое — сумма " +
-                       integer(static_cast<long>(r.MNY.size())) + " клеток своего режима)",
+  put_worked(out, {said("Повреждение за полет от порывов: сумма повреждений режимов d<sub>j</sub> "
+                        "(каждое — сумма ") +
+                       integer(static_cast<long>(r.MNY.size())) + said(" клеток своего режима)"),
                    sum, rows_of(terms, 4), r.DC, "", "dc", sci(r.DC, 12)});
 }
 
 void fit_steps(std::string& out, const gustlife::Result& r) {
-  out += "<p>Кривая превышений: все " + integer(static_cast<long>(r.curve.size())) +
-         " клеток (Δn, число циклов) по возрастанию Δn, для каждой точки — число циклов в ней и "
-         "выше (N<sub>k</sub>); " +
-         integer(r.KIJ) +
-         " точек до среза округления образуют прямую ln N = ln F<sub>o</sub> − Δn/c по методу "
-         "наименьших квадратов.</p>\n";
+  out +=
+      said("<p>Кривая превышений: все ") + integer(static_cast<long>(r.curve.size())) +
+      said(
+          " клеток (Δn, число циклов) по возрастанию Δn, для каждой точки — число циклов в ней и "
+          "выше (N<sub>k</sub>); ") +
+      integer(r.KIJ) +
+      said(
+          " точек до среза округления образуют прямую ln N = ln F<sub>o</sub> − Δn/c по методу "
+          "наименьших квадратов.</p>\n");
   if (r.fit_undefined) {
-    note(out,
-         "Закон превышения не определен (меньше двух точек, нулевое число циклов или "
-         "одинаковые Δn).");
+    note(out, said("Закон превышения не определен (меньше двух точек, нулевое число циклов или "
+                   "одинаковые Δn)."));
     return;
   }
   // The sums of the fit, in the order of the curve, as the fit forms them.
@@ -865,10 +894,10 @@ void fit_steps(std::string& out, const gustlife::Result& r) {
     A3 = X(A3) + X(p.VNY);
     A4 = X(A4) + X(p.VNY) * X(p.VNY);
   }
-  note(out, "Суммы по n = " + integer(r.KIJ) +
-                " точкам, x = Δn, y = ln N: Σxy, Σy, Σx, Σx² — в формуле ниже.");
+  note(out, said("Суммы по n = ") + integer(r.KIJ) +
+                said(" точкам, x = Δn, y = ln N: Σxy, Σy, Σx, Σx² — в формуле ниже."));
   const M n = mn(integer(r.KIJ));
-  put_worked(out, {"Параметр c закона превышения: обратный наклон прямой",
+  put_worked(out, {said("Параметр c закона превышения: обратный наклон прямой"),
                    mi("c") + mo("=") +
                        frac(frac(mi("Σx") + kTimes + mi("Σx"), mi("n")) + kMinus + mi("Σx²"),
                             mi("Σxy") + kMinus + frac(mi("Σx") + kTimes + mi("Σy"), mi("n"))),
@@ -877,23 +906,23 @@ void fit_steps(std::string& out, const gustlife::Result& r) {
                         num(A1, kSumDigits) + kMinus +
                             frac(num(A3, kSumDigits) + kTimes + num(A2, kSumDigits), n)),
                    r.C1, "", "c", fixed(r.C1, 3)});
-  put_worked(out, {"Число превышений нулевого уровня за полет",
+  put_worked(out, {said("Число превышений нулевого уровня за полет"),
                    sub("F", "o") + mo("=") +
                        fn("exp", frac(mi("Σy"), mi("n")) + kPlus +
                                      frac(mi("Σx"), mi("c") + kTimes + mi("n"))),
                    fn("exp", frac(num(A2, kSumDigits), n) + kPlus +
                                  frac(num(A3, kSumDigits), num(r.C1, kSumDigits) + kTimes + n)),
-                   r.FO1, "циклов за полет", "F<sub>o</sub>", fixed(r.FO1, 2)});
+                   r.FO1, said("циклов за полет"), "F<sub>o</sub>", fixed(r.FO1, 2)});
 }
 
 void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) {
   const gustlife::Answers& a = r.answers;
   if (r.gag_undefined) {
-    note(out, "Уровень цикла ЗВЗ не найден: даже при Δn = " +
-                  fixed(fatigue::stored_level(kGagLevels - 1), 4) + " порывов за полет больше " +
-                  fixed(kGagThreshold, 3) +
-                  ". "
-                  "Цикл ЗВЗ, Dpol и ресурс не определены.");
+    note(out, said("Уровень цикла ЗВЗ не найден: даже при Δn = ") +
+                  fixed(fatigue::stored_level(kGagLevels - 1), 4) +
+                  said(" порывов за полет больше ") + fixed(kGagThreshold, 3) +
+                  said(". "
+                       "Цикл ЗВЗ, Dpol и ресурс не определены."));
     return;
   }
   // The pass that ended the search: its load factor is one step above the level it tested.
@@ -911,64 +940,68 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
                     fn("exp", mo("−") + frac(num(level), num(g.CNJ))));
   }
   note(out,
-       "Цикл ЗВЗ берется на перегрузке, которую порывы одного полета превышают в среднем не "
-       "больше " +
-           fixed(kGagThreshold, 3) + " раза: " + fixed(kGagThreshold, 3) +
-           " — порог метода; при таком среднем числе превышений вероятность хотя бы одного "
-           "за полет около половины (1 − e<sup>−" +
-           fixed(kGagThreshold, 3) + "</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, " +
+       said("Цикл ЗВЗ берется на перегрузке, которую порывы одного полета превышают в среднем не "
+            "больше ") +
+           fixed(kGagThreshold, 3) + said(" раза: ") + fixed(kGagThreshold, 3) +
+           said(" — порог метода; при таком среднем числе превышений вероятность хотя бы одного "
+                "за полет около половины (1 − e<sup>−") +
+           fixed(kGagThreshold, 3) + said("</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, ") +
            fixed(kGagStep, 4) + ", " + fixed(2 * kGagStep, 4) +
-           ", ... и останавливается на первом, где порывов не больше "
-           "порога.");
-  put_worked(out, {"Порывов за полет с приращением больше уровня Δn = " + fixed(level, 4) +
-                       ", первого проверенного уровня (шаг " + fixed(kGagStep, 4) +
-                       "), где их не больше " + fixed(kGagThreshold, 3),
-                   formula, rows_of(terms, 2), gusts_above(r, level), "за полет", "F"});
+           said(", ... и останавливается на первом, где порывов не больше "
+                "порога."));
+  put_worked(out, {said("Порывов за полет с приращением больше уровня Δn = ") + fixed(level, 4) +
+                       said(", первого проверенного уровня (шаг ") + fixed(kGagStep, 4) +
+                       said("), где их не больше ") + fixed(kGagThreshold, 3),
+                   formula, rows_of(terms, 2), gusts_above(r, level), said("за полет"), "F"});
   if (pass > 1) {
     const double before = fatigue::stored_level(pass - 2);
-    note(out, "На уровень ниже, при Δn = " + fixed(before, 4) + ", порывов за полет " +
+    note(out, said("На уровень ниже, при Δn = ") + fixed(before, 4) + said(", порывов за полет ") +
                   fixed(gusts_above(r, before), 6) + " &gt; " + fixed(kGagThreshold, 3) +
-                  ": поиск шел дальше.");
+                  said(": поиск шел дальше."));
   }
   const double found = fatigue::stored_level(pass);
-  put(out, {"Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного",
-            sub("Δn", "звз") + mo("=") + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
-            num(level) + kPlus + mn(fixed(kGagStep, 4)), found, "", "Δn<sub>звз</sub>"});
-  put(out, {"Перегрузка цикла ЗВЗ", sub("n", "звз") + mo("=") + mn("1") + kPlus + sub("Δn", "звз"),
-            mn("1") + kPlus + num(found), r.NYZVZ, "", "n<sub>y звз</sub>", fixed(r.NYZVZ, 2)});
-  put(out, {"Наибольшее напряжение цикла ЗВЗ (в полете)",
-            sub("S", "max") + mo("=") + sub("n", "звз") + kTimes + sub("S", "1"),
-            num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, "МПа", "Szvzmax", fixed(r.SMAXZVZ, 1)});
-  put(out, {"Наименьшее напряжение цикла ЗВЗ (на земле)",
+  put(out, {said("Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного"),
+            sub("Δn", said("звз")) + mo("=") + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
+            num(level) + kPlus + mn(fixed(kGagStep, 4)), found, "", said("Δn<sub>звз</sub>")});
+  put(out,
+      {said("Перегрузка цикла ЗВЗ"),
+       sub("n", said("звз")) + mo("=") + mn("1") + kPlus + sub("Δn", said("звз")),
+       mn("1") + kPlus + num(found), r.NYZVZ, "", said("n<sub>y звз</sub>"), fixed(r.NYZVZ, 2)});
+  put(out,
+      {said("Наибольшее напряжение цикла ЗВЗ (в полете)"),
+       sub("S", "max") + mo("=") + sub("n", said("звз")) + kTimes + sub("S", "1"),
+       num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, said("МПа"), "Szvzmax", fixed(r.SMAXZVZ, 1)});
+  put(out, {said("Наименьшее напряжение цикла ЗВЗ (на земле)"),
             sub("S", "min") + mo("=") + mo("−") + mn("0.5") + kTimes + sub("S", "1"),
-            mo("−") + mn("0.5") + kTimes + num(a.SN1), r.SMINZVZ, "МПа", "Szvzmin",
+            mo("−") + mn("0.5") + kTimes + num(a.SN1), r.SMINZVZ, said("МПа"), "Szvzmin",
             fixed(r.SMINZVZ, 1)});
-  put(out, {"Эквивалентное напряжение цикла ЗВЗ",
-            sub("S", "э") + mo("=") +
+  put(out, {said("Эквивалентное напряжение цикла ЗВЗ"),
+            sub("S", said("э")) + mo("=") +
                 root(paren(sub("S", "max") + kMinus + sub("S", "min")) + kTimes + sub("S", "max")),
             root(paren(num(r.SMAXZVZ) + kMinus + num(r.SMINZVZ)) + kTimes + num(r.SMAXZVZ)), s.SEE,
-            "МПа", "S<sub>э</sub>"});
-  cycles_step(out, r, s.SEE, s.NFF, "для цикла ЗВЗ");
-  put(out,
-      {"Повреждение цикла ЗВЗ за полет (один цикл)", mi("dzvz") + mo("=") + frac(mn("1"), mi("N")),
-       frac(mn("1"), num(s.NFF)), r.DZVZ, "", "dzvz", sci(r.DZVZ, 12)});
+            said("МПа"), said("S<sub>э</sub>")});
+  cycles_step(out, r, s.SEE, s.NFF, said("для цикла ЗВЗ"));
+  put(out, {said("Повреждение цикла ЗВЗ за полет (один цикл)"),
+            mi("dzvz") + mo("=") + frac(mn("1"), mi("N")), frac(mn("1"), num(s.NFF)), r.DZVZ, "",
+            "dzvz", sci(r.DZVZ, 12)});
 }
 
 void life_steps(std::string& out, const gustlife::Result& r) {
   const gustlife::Answers& a = r.answers;
   if (!r.gag_undefined) {
-    put(out,
-        {"Повреждение за полет суммарное", mi("Dpol") + mo("=") + mi("dc") + kPlus + mi("dzvz"),
-         num(r.DC) + kPlus + num(r.DZVZ), r.DPOL, "", "Dpol", sci(r.DPOL, 12)});
-    put(out, {"Ресурс элемента",
-              sub("T", "рес") + mo("=") + frac(mn("1"), mi("Dpol") + kTimes + sub("η", "")),
-              frac(mn("1"), num(r.DPOL) + kTimes + num(a.NNAD)), r.TRES, "полетов", "Tres",
+    put(out, {said("Повреждение за полет суммарное"),
+              mi("Dpol") + mo("=") + mi("dc") + kPlus + mi("dzvz"), num(r.DC) + kPlus + num(r.DZVZ),
+              r.DPOL, "", "Dpol", sci(r.DPOL, 12)});
+    put(out, {said("Ресурс элемента"),
+              sub("T", said("рес")) + mo("=") + frac(mn("1"), mi("Dpol") + kTimes + sub("η", "")),
+              frac(mn("1"), num(r.DPOL) + kTimes + num(a.NNAD)), r.TRES, said("полетов"), "Tres",
               fixed(r.TRES, 0)});
   }
-  put(out, {"Директивное расчетное напряжение",
-            sub("S", "дир") + mo("=") + mn("1.5") + kTimes + sub("S", "1") + kTimes + sub("n", "y"),
-            mn("1.5") + kTimes + num(a.SN1) + kTimes + num(a.NYEXP), r.SDIR, "МПа", "Sдир",
-            fixed(r.SDIR, 1)});
+  put(out, {said("Директивное расчетное напряжение"),
+            sub("S", said("дир")) + mo("=") + mn("1.5") + kTimes + sub("S", "1") + kTimes +
+                sub("n", "y"),
+            mn("1.5") + kTimes + num(a.SN1) + kTimes + num(a.NYEXP), r.SDIR, said("МПа"),
+            said("Sдир"), fixed(r.SDIR, 1)});
 }
 
 }  // namespace
@@ -984,23 +1017,26 @@ std::vector<WorkedStep> worked_steps(const gustlife::Result& r) {
 std::string worked_section(const gustlife::Result& r, int follow) {
   collector.count = 0;
   collector.mark = 0;
-  std::string out = "<section id=\"worked\">\n<h2>Ход расчета</h2>\n";
+  std::string out = said("<section id=\"worked\">\n<h2>Ход расчета</h2>\n");
   out +=
-      "<p>Каждый шаг — формула, та же формула с числами этого полета и результат. Числа "
-      "расчета взяты с " +
-      integer(kInputDigits) + " значащими цифрами (суммы закона превышения — с " +
-      integer(kSumDigits) + "), результаты — с " + integer(kResultDigits) +
-      "; число, записанное короче (ответы, постоянные расчета), точно такое. Рядом с результатом "
-      "— число, как его печатает отчет.</p>\n"
-      "<p class=\"legend\">Обозначения: G<sub>0</sub>, G<sub>к</sub> — взлетный и минимальный "
-      "вес, G<sub>j</sub> — вес режима (т), G — он же в кгс; T<sub>п</sub> — время полета; "
-      "S<sub>кр</sub> — площадь крыла; S<sub>1</sub> — напряжение при ny = 1; S — напряжение "
-      "цикла в единицах 10 МПа (S<sub>э</sub>/10); C, m — постоянная и показатель кривой "
-      "усталости материала; W — скорость порыва, W<sub>0</sub> — масштаб скорости порывов "
-      "высотной зоны; φ — порывов на км высотной зоны; L<sub>j</sub> — путь режима; Δn — "
-      "приращение перегрузки, c<sub>n</sub> — его масштаб в режиме; F<sub>o</sub> и c — число "
-      "превышений нулевого уровня и параметр закона превышения, подобранного по всем клеткам; "
-      "η — коэффициент надежности.</p>\n";
+      said(
+          "<p>Каждый шаг — формула, та же формула с числами этого полета и результат. Числа "
+          "расчета взяты с ") +
+      integer(kInputDigits) + said(" значащими цифрами (суммы закона превышения — с ") +
+      integer(kSumDigits) + said("), результаты — с ") + integer(kResultDigits) +
+      said(
+          "; число, записанное короче (ответы, постоянные расчета), точно такое. Рядом с "
+          "результатом "
+          "— число, как его печатает отчет.</p>\n"
+          "<p class=\"legend\">Обозначения: G<sub>0</sub>, G<sub>к</sub> — взлетный и минимальный "
+          "вес, G<sub>j</sub> — вес режима (т), G — он же в кгс; T<sub>п</sub> — время полета; "
+          "S<sub>кр</sub> — площадь крыла; S<sub>1</sub> — напряжение при ny = 1; S — напряжение "
+          "цикла в единицах 10 МПа (S<sub>э</sub>/10); C, m — постоянная и показатель кривой "
+          "усталости материала; W — скорость порыва, W<sub>0</sub> — масштаб скорости порывов "
+          "высотной зоны; φ — порывов на км высотной зоны; L<sub>j</sub> — путь режима; Δn — "
+          "приращение перегрузки, c<sub>n</sub> — его масштаб в режиме; F<sub>o</sub> и c — число "
+          "превышений нулевого уровня и параметр закона превышения, подобранного по всем клеткам; "
+          "η — коэффициент надежности.</p>\n");
   // The calculation once more, in a record of its own: the values a Result does not keep.
   auto record = std::make_unique<CalcState>();
   if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";
@@ -1040,20 +1076,20 @@ std::string worked_section(const gustlife::Result& r, int follow) {
   flight::regime_gust_response(*cell, JC);
   fatigue::gust_damage_classes(*cell, JC);
 
-  out += "<h3>1. Режимы типового полета</h3>\n";
+  out += said("<h3>1. Режимы типового полета</h3>\n");
   profile_steps(out, r, s, JR, most);
-  out += "<h3>2. Реакция самолета на порывы в режиме " + integer(JR) + "</h3>\n";
+  out += said("<h3>2. Реакция самолета на порывы в режиме ") + integer(JR) + "</h3>\n";
   regime_steps(out, r, *regime, JR);
-  out += most ? "<h3>3. Повреждение наиболее повреждающей клетки</h3>\n"
-              : "<h3>3. Повреждение наиболее повреждающей клетки режима</h3>\n";
+  out += most ? said("<h3>3. Повреждение наиболее повреждающей клетки</h3>\n")
+              : said("<h3>3. Повреждение наиболее повреждающей клетки режима</h3>\n");
   cell_steps(out, r, *cell, IP, JC, most);
-  out += "<h3>4. Повреждение за полет от порывов</h3>\n";
+  out += said("<h3>4. Повреждение за полет от порывов</h3>\n");
   total_steps(out, r);
-  out += "<h3>5. Кривая превышений и ее закон</h3>\n";
+  out += said("<h3>5. Кривая превышений и ее закон</h3>\n");
   fit_steps(out, r);
-  out += "<h3>6. Цикл земля-воздух-земля</h3>\n";
+  out += said("<h3>6. Цикл земля-воздух-земля</h3>\n");
   gag_steps(out, r, s);
-  out += "<h3>7. Ресурс и директивное напряжение</h3>\n";
+  out += said("<h3>7. Ресурс и директивное напряжение</h3>\n");
   life_steps(out, r);
   // An exercise asks the steps only: the sensitivity's 26 more calculations are left out.
   if (collector.steps == nullptr) sensitivity_section(out, r, s);

@@ -193,6 +193,9 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   // thread, so a batch is drawn by several processes.
   const std::size_t parts = std::max<std::size_t>(
       1, std::min(flights.size(), static_cast<std::size_t>(std::max(request.jobs, 1))));
+  // The page and the figures in the language of the run's texts.
+  Request shown = request;
+  shown.lang = std::string(lang::code(lang::current()));
   std::vector<std::string> requests;
   try {
     for (std::size_t k = 0; k < parts; ++k) {
@@ -200,7 +203,7 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
       requests.push_back(
           encode_request(std::vector<Flight>(flights.begin() + static_cast<std::ptrdiff_t>(from),
                                              flights.begin() + static_cast<std::ptrdiff_t>(to)),
-                         request));
+                         shown));
     }
   } catch (const std::invalid_argument&) {
     return fail(lang::said("имя папки, файла или полета не в кодировке UTF-8."), request.utf8);

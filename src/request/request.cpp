@@ -119,10 +119,11 @@ std::string encode_request(const std::vector<Flight>& flights, const Request& re
   json list = json::array();
   for (const Flight& f : flights)
     list.push_back({{"name", f.name}, {"answers", answers_json(f.answers)}});
-  const json j = {{"figures", path_or_null(request.figures_dir)},
-                  {"html", path_or_null(request.html_file)},
-                  {"utf8", request.utf8},
-                  {"flights", list}};
+  json j = {{"figures", path_or_null(request.figures_dir)},
+            {"html", path_or_null(request.html_file)},
+            {"utf8", request.utf8},
+            {"flights", list}};
+  if (request.lang != "ru") j["lang"] = request.lang;
   try {
     return j.dump();
   } catch (const json::type_error&) {
@@ -134,12 +135,19 @@ bool decode_request(std::string_view text, std::vector<Flight>* flights, Request
                     std::string* error) {
   try {
     const json j = json::parse(text);
-    only_keys(j, {"figures", "html", "utf8", "flights"}, "запрос");
+    only_keys(j, {"figures", "html", "utf8", "lang", "flights"}, "запрос");
     request->figures_dir = path_of(member(j, "figures"), "figures");
     request->html_file = path_of(member(j, "html"), "html");
     const json& utf8 = member(j, "utf8");
     if (!utf8.is_boolean()) throw Refused{"utf8: нужно true или false"};
     request->utf8 = utf8.get<bool>();
+    request->lang = "ru";
+    if (j.contains("lang")) {
+      const json& lang = j["lang"];
+      if (!lang.is_string() || (lang != "ru" && lang != "en"))
+        throw Refused{"lang: нужно \"ru\" или \"en\""};
+      request->lang = lang.get<std::string>();
+    }
     const json& list = member(j, "flights");
     if (!list.is_array()) throw Refused{"flights: нужен список"};
     flights->clear();

@@ -1,12 +1,14 @@
 // The request that gustlife hands to gustlife-figures on a pipe, as JSON:
 //
-//   {"figures": "out" | null, "html": "flight.html" | null, "utf8": false,
+//   {"figures": "out" | null, "html": "flight.html" | null, "utf8": false, "lang": "en",
 //    "flights": [{"name": "", "answers": {"NAME": "Ivanov", "DATE": "22.12.2026", "TPS": "Tu-154",
 //                 "SKR": 200, "CYA": 5, ..., "PRM": 2, "SN1": 80}}]}
 //
 // A flight's figures go to figures/name/ ("" for the folder itself). Reals are written in the
 // shortest form that reads back as the same double, so the figures program computes the very
-// flight of the report. Texts and paths must be UTF-8 (JSON holds nothing else).
+// flight of the report. "lang" (the language of the page's and the figures' texts) is written only
+// for a language other than Russian, so a Russian request reads as it always has. Texts and paths
+// must be UTF-8 (JSON holds nothing else).
 #pragma once
 
 #include <string>
@@ -29,6 +31,7 @@ struct Request {
   std::string html_file;    // the page; "" for none (single flights only)
   bool utf8 = false;        // diagnostics in UTF-8
   int jobs = 1;             // programs drawing at once, each a share of the flights
+  std::string lang = "ru";  // the texts' language: "ru" or "en"
 };
 
 // The JSON text of a request. Throws std::invalid_argument when a text or a path is not UTF-8.
