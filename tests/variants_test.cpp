@@ -320,6 +320,52 @@ TEST(Variants, ARosterGetsItsVariantsByAKeyedPermutation) {
       << twice.errors;
 }
 
+// The sheet and the task cards in the language of the run; the answer files and the manifest,
+// which the check reads, the same in both.
+TEST(Variants, TheSheetAndTheCardsInEitherLanguage) {
+  TempDir t;
+  testing_support::write_file(t.path() / "students.csv", "id,name\ns01,Ivanov Petr\n");
+  const struct {
+    const char* lang;
+    std::vector<const char*> sheet, cards;
+  } cases[] = {
+      {"ru",
+       {"<html lang=\"ru\">", "<h1>Варианты задания: ресурс нижней панели крыла</h1>",
+        "<td>Площадь крыла</td>", "<td class=\"u\">м²</td>"},
+       {"<html lang=\"ru\">", "Как сдать: переименуйте отчет в <code>s01.out</code>",
+        "<td>Признак материала</td>"}},
+      {"en",
+       {"<html lang=\"en\">", "<h1>Assignment variants: life of the lower wing panel</h1>",
+        "<td>Wing area</td>", "<td class=\"u\">m²</td>"},
+       {"<html lang=\"en\">", "How to hand it in: rename the report to <code>s01.out</code>",
+        "<td>Material code</td>"}},
+  };
+  std::map<std::string, std::string> answers, manifests;
+  for (const auto& c : cases) {
+    SCOPED_TRACE(c.lang);
+    const std::string count = std::string("count-") + c.lang,
+                      roster = std::string("roster-") + c.lang;
+    ASSERT_EQ(run_program(t.path(), "",
+                          with_args({"--lang", c.lang, "variants", "--count", "2", "--seed", "5",
+                                     "--dir", count}))
+                  .exit_code,
+              0);
+    ASSERT_EQ(run_program(t.path(), "",
+                          with_args({"variants", "--roster", "students.csv", "--dir", roster,
+                                     "--assignment", "lab", "--lang", c.lang}))
+                  .exit_code,
+              0);
+    const std::string sheet = read_file(t.path() / count / "variants.html");
+    const std::string cards = read_file(t.path() / roster / "cards.html");
+    for (const char* text : c.sheet) EXPECT_NE(sheet.find(text), std::string::npos) << text;
+    for (const char* text : c.cards) EXPECT_NE(cards.find(text), std::string::npos) << text;
+    answers[c.lang] = read_file(t.path() / count / "variant-02.txt");
+    manifests[c.lang] = read_file(t.path() / roster / "manifest.csv");
+  }
+  EXPECT_EQ(answers["ru"], answers["en"]);
+  EXPECT_EQ(manifests["ru"], manifests["en"]);
+}
+
 TEST(Variants, CommandLineMistakesAreUsageErrors) {
   TempDir t;
   const std::vector<std::vector<std::string>> lines = {

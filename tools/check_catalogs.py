@@ -27,8 +27,10 @@ USAGE = re.compile(r'\bconstexpr std::string_view (k\w+Usage)\s*=')
 REPORT_TEXT = re.compile(r'\btext\(\s*(%s)_866\s*\)' % STRINGS)
 SOURCES = (".cpp", ".h", ".inc")
 # Tables whose every Russian text is looked up where it is shown (the web form's questions, hints,
-# groups, materials and figures; the titles of the figures drawn; the check's verdicts).
-TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures", "charts_titled", "kVerdictTexts")
+# groups, materials and figures; the titles of the figures drawn; the check's verdicts; the
+# questions, units and aircraft classes of the variants' sheet and task cards).
+TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures", "charts_titled", "kVerdictTexts",
+               "kQuestions", "kClasses")
 UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRINGS, STRING))
 
 

@@ -114,6 +114,12 @@ std::string cp866_of_cp1251(std::string_view bytes) {
   return out;
 }
 
+// The material's name in the language of the run: "лонжерон Д16чТ", "spar D16chT".
+std::string material_shown(int PRM) {
+  const std::string_view name = material_name(PRM);
+  return name.empty() ? std::string() : said(name);
+}
+
 std::string utf8(const std::string& cp866_text) {
   return cp866::to_utf8(cp866_text);
 }
@@ -484,7 +490,7 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
   }
   a.PRM = base.answers.PRM;
   const std::string material = said("материал ") + std::to_string(a.PRM) + " (" +
-                               std::string(material_name(a.PRM)) +
+                               material_shown(a.PRM) +
                                said(", найден по результатам: в отчете не напечатан)");
   const std::vector<std::string> expected = expected_lines(base);
   if (cut_short(expected, found)) {
@@ -618,9 +624,8 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
     material_told = true;
     if (!self.v.ok() || self.answers.PRM == a.PRM) return;
     note(kMaterialQuestion, kMaterialSymbol,
-         std::to_string(a.PRM) + " (" + std::string(material_name(a.PRM)) + ")",
-         std::to_string(self.answers.PRM) + " (" + std::string(material_name(self.answers.PRM)) +
-             ")");
+         std::to_string(a.PRM) + " (" + material_shown(a.PRM) + ")",
+         std::to_string(self.answers.PRM) + " (" + material_shown(self.answers.PRM) + ")");
   };
   for (std::size_t k = 0; readable && k < e_in.size(); ++k) {
     int question = 0;

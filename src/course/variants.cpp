@@ -29,11 +29,14 @@
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
+#include "output/language/language.h"
 #include "output/system/out_file.h"
 #include "output/system/reasons.h"
 
 namespace gustlife::course {
 namespace {
+
+using lang::said;
 
 // Ultimate tensile strength of the materials 1..5, MPa: the stress at load factor 1 is a share of
 // what the design stress 1.5 * SN1 * NYEXP may reach.
@@ -320,10 +323,17 @@ std::string_view material_name(int PRM) {
 
 namespace {
 
+// A question's unit in the language of the run; "" for none.
+std::string unit_shown(const char* unit) {
+  return *unit == 0 ? std::string() : said(unit);
+}
+
 std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n"
-      "<title>Варианты задания: ресурс элемента крыла</title>\n<style>\n"
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(lang::code(lang::current())) +
+      "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" +
+      said("Варианты задания: ресурс элемента крыла") +
+      "</title>\n<style>\n"
       "body { font-family: \"DejaVu Sans\", Arial, sans-serif; font-size: 13px; margin: 1.5em; }\n"
       "section { border: 1px solid #888; padding: 0.4em 0.8em; margin: 0 0 1em 0; "
       "break-inside: avoid; }\n"
@@ -334,22 +344,24 @@ std::string sheet(const std::vector<Variant>& variants, std::uint64_t seed) {
       "td.v { text-align: right; font-weight: bold; white-space: nowrap; width: 7em; }\n"
       "td.u { width: 4em; color: #444; }\n"
       "@media print { @page { size: A4; margin: 12mm; } body { margin: 0; } }\n"
-      "</style>\n</head>\n<body>\n<h1>Варианты задания: ресурс нижней панели крыла</h1>\n"
-      "<p>Ответы на вопросы программы gustlife, по строке на вопрос, в этом порядке. "
-      "Набор вариантов " +
-      std::to_string(seed) + ", вариантов: " + std::to_string(variants.size()) + ".</p>\n";
+      "</style>\n</head>\n<body>\n<h1>" +
+      said("Варианты задания: ресурс нижней панели крыла") + "</h1>\n<p>" +
+      said(
+          "Ответы на вопросы программы gustlife, по строке на вопрос, в этом порядке. "
+          "Набор вариантов ") +
+      std::to_string(seed) + said(", вариантов: ") + std::to_string(variants.size()) + ".</p>\n";
   for (const Variant& v : variants) {
     out += "<section id=\"variant-" + std::to_string(v.number) + "\">\n<h2>" +
-           escaped(v.answers.NAME) + " — " + escaped(v.kind) + "</h2>\n<table>\n";
+           escaped(v.answers.NAME) + " — " + escaped(said(v.kind)) + "</h2>\n<table>\n";
     std::size_t line = 0, start = 0;
     for (int q = 0; q < 17; ++q) {
       const std::size_t end = v.text.find('\n', start);
       std::string value = v.text.substr(start, end - start);
       start = end + 1;
-      if (q == 15) value += " — " + std::string(kMaterials[v.answers.PRM]);
-      out += "<tr><td class=\"n\">" + std::to_string(++line) + "</td><td>" + kQuestions[q][0] +
-             "</td><td class=\"v\">" + escaped(value) + "</td><td class=\"u\">" + kQuestions[q][1] +
-             "</td></tr>\n";
+      if (q == 15) value += " — " + said(material_name(v.answers.PRM));
+      out += "<tr><td class=\"n\">" + std::to_string(++line) + "</td><td>" +
+             said(kQuestions[q][0]) + "</td><td class=\"v\">" + escaped(value) +
+             "</td><td class=\"u\">" + unit_shown(kQuestions[q][1]) + "</td></tr>\n";
     }
     out += "</table>\n</section>\n";
   }
@@ -505,9 +517,10 @@ std::uint64_t random_key() {
 std::string cards(const std::vector<Variant>& variants, const std::vector<Student>& students,
                   const std::string& assignment, bool utf8) {
   std::string out =
-      "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<title>Задание " +
-      escaped(assignment) +
-      ": ресурс элемента крыла</title>\n<style>\n"
+      "<!DOCTYPE html>\n<html lang=\"" + std::string(lang::code(lang::current())) +
+      "\">\n<head>\n<meta charset=\"utf-8\">\n<title>" + said("Задание ") + escaped(assignment) +
+      said(": ресурс элемента крыла") +
+      "</title>\n<style>\n"
       "body { font-family: \"DejaVu Sans\", Arial, sans-serif; font-size: 13px; margin: 1.5em; }\n"
       "section { border: 1px solid #888; padding: 0.6em 1em; margin: 0 0 1.5em 0; }\n"
       "h2 { font-size: 1.2em; margin: 0.2em 0 0.5em 0; }\n"
@@ -524,27 +537,27 @@ std::string cards(const std::vector<Variant>& variants, const std::vector<Studen
     const Variant& v = variants[k];
     const Student& st = students[k];
     out += "<section id=\"" + escaped(st.id) + "\">\n<h2>" + escaped(st.name) + " (" +
-           escaped(st.id) + ") — задание " + escaped(assignment) +
-           "</h2>\n<p>Самолет: " + escaped(v.kind) +
-           ". Ответы на вопросы программы gustlife:</p>\n<table>\n";
+           escaped(st.id) + said(") — задание ") + escaped(assignment) + "</h2>\n<p>" +
+           said("Самолет: ") + escaped(said(v.kind)) +
+           said(". Ответы на вопросы программы gustlife:") + "</p>\n<table>\n";
     std::size_t start = 0;
     for (int q = 0; q < 17; ++q) {
       const std::size_t end = v.text.find('\n', start);
       std::string value = v.text.substr(start, end - start);
       start = end + 1;
-      if (q == 15) value += " — " + std::string(kMaterials[v.answers.PRM]);
-      out += "<tr><td class=\"n\">" + std::to_string(q + 1) + "</td><td>" + kQuestions[q][0] +
-             "</td><td class=\"v\">" + escaped(value) + "</td><td class=\"u\">" + kQuestions[q][1] +
-             "</td></tr>\n";
+      if (q == 15) value += " — " + said(material_name(v.answers.PRM));
+      out += "<tr><td class=\"n\">" + std::to_string(q + 1) + "</td><td>" + said(kQuestions[q][0]) +
+             "</td><td class=\"v\">" + escaped(value) + "</td><td class=\"u\">" +
+             unit_shown(kQuestions[q][1]) + "</td></tr>\n";
     }
     const std::string run = std::string("gustlife ") + (utf8 ? "-u " : "") + "-i " + st.id + ".txt";
-    out += "</table>\n<p>Как выполнить: ответы записаны в файле <code>" + escaped(st.id) +
-           ".txt</code>; запустите <code>" + escaped(run) +
-           "</code> (или введите ответы сами), программа запишет отчет в файл "
-           "<code>kavrel.out</code>.</p>\n<p>Как сдать: переименуйте отчет в <code>" +
-           escaped(st.id) +
-           ".out</code> и сдайте этот файл, не меняя в нем ничего, кроме "
-           "строки фамилии.</p>\n</section>\n";
+    out += "</table>\n<p>" + said("Как выполнить: ответы записаны в файле ") + "<code>" +
+           escaped(st.id) + ".txt</code>" + said("; запустите ") + "<code>" + escaped(run) +
+           "</code>" + said(" (или введите ответы сами), программа запишет отчет в файл ") +
+           "<code>kavrel.out</code>.</p>\n<p>" + said("Как сдать: переименуйте отчет в ") +
+           "<code>" + escaped(st.id) + ".out</code>" +
+           said(" и сдайте этот файл, не меняя в нем ничего, кроме строки фамилии.") +
+           "</p>\n</section>\n";
   }
   return out + "</body>\n</html>\n";
 }
@@ -695,8 +708,8 @@ int run_variants(const VariantsSettings& s) {
     const auto k = std::filesystem::weakly_canonical(std::filesystem::absolute(key_dir, ec), ec);
     const auto [a, b] = std::mismatch(d.begin(), d.end(), k.begin(), k.end());
     if (a == d.end()) {
-      say("папка ключа \"" + key_dir.string() + "\" - внутри раздаваемой папки \"" + dir_name +
-          "\": ключ не раздается.");
+      say(said("папка ключа \"") + key_dir.string() + said("\" - внутри раздаваемой папки \"") +
+          dir_name + said("\": ключ не раздается."));
       return 64;
     }
   }
@@ -705,12 +718,12 @@ int run_variants(const VariantsSettings& s) {
     bool ok = false;
     const std::string bytes = read_small(s.roster, &ok);
     if (!ok) {
-      say("список группы \"" + s.roster + "\" не прочитан.");
+      say(said("список группы \"") + s.roster + said("\" не прочитан."));
       return 3;
     }
     const Roster r = read_roster(bytes);
     if (!r.read) {
-      say("список группы \"" + s.roster + "\": " + r.why + ".");
+      say(said("список группы \"") + s.roster + "\": " + r.why + ".");
       return 64;
     }
     c.students = r.students;
@@ -724,8 +737,8 @@ int run_variants(const VariantsSettings& s) {
   if (!s.force && !c.kept.found) {
     const std::string earlier = earlier_class(dir_name);
     if (!earlier.empty()) {
-      say("в папке \"" + dir_name + "\" уже есть варианты прежней группы (" + earlier +
-          "): другую папку или --force, чтобы заменить их.");
+      say(said("в папке \"") + dir_name + said("\" уже есть варианты прежней группы (") + earlier +
+          said("): другую папку или --force, чтобы заменить их."));
       return run_error::io_code(EEXIST, run_error::IoOp::kCreate);
     }
   }

@@ -273,7 +273,7 @@ void api_batch(const Request& req, Response& res) {
 
 // The language of a request's page: the field "lang" (ru, en) of its query or form body, the
 // switch of the form; else the first of those Accept-Language prefers (the highest q, the first
-// of equal ones); else Russian.
+// of equal ones); else the server's own language (Russian unless serve --lang names another).
 lang::Language language_of(const Request& req) {
   std::vector<std::pair<std::string, std::string>> fields;
   for (const std::string_view part : {std::string_view(req.query()), std::string_view(req.body)}) {
@@ -309,7 +309,7 @@ lang::Language language_of(const Request& req) {
       best_q = q;
     }
   }
-  return best.value_or(lang::Language::kRussian);
+  return best.value_or(lang::current());  // the server's own language (serve --lang)
 }
 
 // A route's handler that writes its texts in the request's language.
@@ -324,7 +324,10 @@ Handler in_language(Handler h) {
 
 void add_routes(Routes& routes, Drawings& drawings, bool practice) {
   routes.on_error([](const Request& req, Response& res, int status, std::string_view title,
-                     std::string_view text) { fail(req, res, status, title, text); });
+                     std::string_view text) {
+    const lang::Scope in(language_of(req));
+    fail(req, res, status, title, text);
+  });
   const auto form = [&drawings, practice](const Request& req, Response& res) {
     post_form(req, res, drawings, practice);
   };
@@ -332,7 +335,9 @@ void add_routes(Routes& routes, Drawings& drawings, bool practice) {
   routes.add({"POST", "/", Match::kExact, kFormBodyMax, in_language(form)});
   routes.add({"POST", "/flight", Match::kExact, kFormBodyMax, in_language(form)});
   routes.add({"GET", "/download/", Match::kPrefix, 0,
-              [&drawings](const Request& req, Response& res) { download(req, res, drawings); }});
+              in_language([&drawings](const Request& req, Response& res) {
+                download(req, res, drawings);
+              })});
   routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});
   routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, api_batch});
   if (practice) {

@@ -13,6 +13,7 @@
 #include <cstring>
 
 #include "common/answer_fields.h"
+#include "output/language/language.h"
 #include "output/system/console.h"
 #include "request/request.h"
 
@@ -32,9 +33,9 @@ constexpr int kDrawingTimeoutMs = 30000;  // a worker that takes longer is stopp
 
 using Files = std::map<std::string, std::string>;
 
-// The cache key: every answer exactly, the reals by their bits.
+// The cache key: the language of the texts, every answer exactly, the reals by their bits.
 std::string key_of(const gustlife::Answers& a, const std::string& what) {
-  std::string k = what;
+  std::string k = std::string(lang::code(lang::current())) + '\0' + what;
   for (const std::string* t : {&a.NAME, &a.DATE, &a.TPS}) {
     k += '\0';
     k += std::to_string(t->size());
@@ -98,7 +99,9 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   Drawing d;
   std::string request;
   try {
-    request = figures::encode_request({{"", answers}}, {"", "", true, 1});
+    figures::Request r{"", "", true, 1};
+    r.lang = std::string(lang::code(lang::current()));  // the page's and the figures' texts
+    request = figures::encode_request({{"", answers}}, r);
   } catch (const std::exception&) {
     d.why = "ответы не переданы программе рисунков";
     return d;

@@ -13,12 +13,14 @@
 #include <CLI/CLI.hpp>
 #include <cstdio>
 #include <cstdlib>
+#include <optional>
 #include <string>
 #include <thread>
 
 #include "cli/parse_error.h"
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
+#include "output/language/language.h"
 #include "server/app.h"
 #include "server/drawing.h"
 #include "server/listener.h"
@@ -56,6 +58,7 @@ constexpr std::string_view kHelp =
     "                          от первого байта (10), иначе ответ 408\n"
     "      --write-timeout С   клиент, который С секунд не берет ответ (10), отключается;\n"
     "                          весь ответ должен быть взят за 12*С секунд (не меньше 120)\n"
+    "      --lang ЯЗЫК         язык страниц, когда браузер не просит другого: ru или en\n"
     "      --practice          режим упражнения: ход расчета не показан сразу, студент\n"
     "                          решает его шаги сам и сервер проверяет каждый (/practice)\n"
     "\n"
@@ -138,6 +141,8 @@ int run(int argc, char** argv) {
   app.add_option("--per-client", ls.per_client);
   bool practice = false;
   app.add_flag("--practice", practice);
+  std::string language = "ru";
+  app.add_option("--lang", language);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
@@ -147,6 +152,10 @@ int run(int argc, char** argv) {
     put_text(1, kHelp);
     return 0;
   }
+  const std::optional<lang::Language> pages = lang::parse(language);
+  if (!pages) return usage("--lang: ru или en");
+  // The pages' language where a request names none (no lang field, no Accept-Language of ours).
+  lang::set_current(*pages);
   if (!split_address(listen, &ls.host, &ls.port))
     return usage("адрес \"" + listen + "\" не в форме АДРЕС:ПОРТ (127.0.0.1:8080)");
   if (threads < 1 || threads > 4096) return usage("--threads: от 1 до 4096");

@@ -5,6 +5,7 @@ else."""
 import html
 import os
 import re
+import subprocess
 import sys
 import unittest
 import urllib.parse
@@ -80,6 +81,48 @@ class Language(unittest.TestCase):
         self.assertEqual(status, 200)
         self.assertIn("← Изменить ответы", russian.decode())
         self.assertNotIn("Change the answers", russian.decode())
+
+    def test_result_page_and_figures_in_english(self):
+        pages = {}
+        for accept in ("en", "ru"):
+            status, _, body = self.server.request(
+                "POST", "/flight", form_body(example(NAME="Иванов")),
+                {"Content-Type": "application/x-www-form-urlencoded", "Accept-Language": accept})
+            self.assertEqual(status, 200)
+            pages[accept] = body.decode()
+        english, russian = pages["en"], pages["ru"]
+        self.assertIn("<h2>Worked calculation</h2>", english)
+        self.assertIn("<h2>Ход расчета</h2>", russian)
+        # The page's own texts are English; the typed name stays as typed.
+        self.assertIn("Иванов", english)
+        self.assertNotRegex(english.replace("Иванов", "").replace('lang="ru">Русский', ""),
+                            "[а-яА-ЯёЁ]")
+        cells = r'id="r-(\w+)">([^<]*)<'
+        self.assertEqual(re.findall(cells, english), re.findall(cells, russian))
+        query = urllib.parse.urlencode(dict(example(), lang="en"))
+        status, _, svg = self.server.request("GET", "/download/sn-curve.svg?" + query)
+        self.assertEqual(status, 200)
+        self.assertIn("<title>S-N curve of the element", svg.decode())
+
+
+class ServerLanguage(unittest.TestCase):
+    def test_serve_lang_names_the_pages_language_where_the_request_names_none(self):
+        with Server(BUILD, "--lang", "en") as server:
+            for path, accept, lang in (("/", None, "en"), ("/", "ru", "ru"),
+                                       ("/?lang=ru", None, "ru"), ("/nowhere", None, "en")):
+                with self.subTest(path=path, accept=accept):
+                    headers = {"Accept-Language": accept} if accept else {}
+                    _, _, body = server.request("GET", path, headers=headers)
+                    self.assertIn('<html lang="%s">' % lang, body.decode())
+        with Server(BUILD) as server:
+            _, _, body = server.request("GET", "/nowhere", headers={"Accept-Language": "en"})
+            self.assertIn('<html lang="en">', body.decode())
+
+    def test_an_unknown_language_is_refused(self):
+        run = subprocess.run([os.path.join(BUILD, "gustlife-serve"), "--lang", "de"],
+                             capture_output=True, timeout=30)
+        self.assertEqual(run.returncode, 64)
+        self.assertIn(b"--lang", run.stderr)
 
 
 if __name__ == "__main__":
