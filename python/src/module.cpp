@@ -861,16 +861,7 @@ py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs
   return table(
       files.size(),
       [&](std::size_t i) {
-        batch::Input in;
-        in.label = files[i];
-        gustlife::AnswerReading r = gustlife::read_answer_file(files[i], utf8);
-        if (r.read) {
-          in.answers = std::move(r.answers);
-        } else {
-          in.code = r.code;
-          in.cause = std::move(r.cause);
-        }
-        return in;
+        return batch::input_of(files[i], gustlife::read_answer_file(files[i], utf8));
       },
       jobs_of(jobs));
 }
