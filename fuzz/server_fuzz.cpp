@@ -26,6 +26,7 @@
 #include <thread>
 
 #include "batch/table.h"
+#include "output/encoding/code_page.h"
 #include "server/answers.h"
 #include "server/app.h"
 #include "server/drawing.h"
@@ -58,7 +59,7 @@ void form(std::string_view body) {
   const Typed typed = typed_from_fields(fields);
   const Checked checked = check(typed);
   const std::string page = form_page(typed, &checked);
-  require(valid_utf8(page));
+  require(gustlife::cp866::valid_utf8(page));
   require(page.find("<script") == std::string::npos);
   // The same form with every answer empty and the same messages shown: the "<" of the page's own
   // markup. The materials' radio buttons add one "<" pair for a code typed outside 1..5.
@@ -75,7 +76,7 @@ void api(std::string_view body, bool many) {
   const JsonAnswers j = read_json_answers(body, many, 8);
   if (!j.error.empty()) {
     require(j.flights.empty());
-    require(valid_utf8(j.error));
+    require(gustlife::cp866::valid_utf8(j.error));
     return;
   }
   for (const Typed& t : j.flights) {

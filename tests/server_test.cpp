@@ -7,6 +7,7 @@
 #include <string>
 #include <vector>
 
+#include "output/encoding/code_page.h"
 #include "server/answers.h"
 #include "server/json_answers.h"
 #include "server/pages.h"
@@ -56,7 +57,7 @@ TEST(ServerTexts, ValidUtf8) {
       {"\xD0", false},                      // cut short
       {"a\xD0", false},
   };
-  for (const auto& c : cases) EXPECT_EQ(valid_utf8(c.bytes), c.valid) << c.bytes;
+  for (const auto& c : cases) EXPECT_EQ(cp866::valid_utf8(c.bytes), c.valid) << c.bytes;
 }
 
 TEST(ServerTexts, EscapesAndEncodings) {

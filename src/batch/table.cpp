@@ -8,6 +8,7 @@
 
 #include "batch/fields.h"
 #include "common/answer_fields.h"
+#include "output/encoding/code_page.h"
 #include "output/forms/text_forms.h"
 
 namespace gustlife::batch {
@@ -16,25 +17,6 @@ namespace {
 using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
-
-// The length of the well-formed UTF-8 character at the start of `s`, 0 if there is none.
-std::size_t utf8_length(std::string_view s) {
-  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(s[i]); };
-  const unsigned char c = b(0);
-  if (c < 0x80) return 1;
-  std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
-                  : c >= 0xE0 && c <= 0xEF ? 3
-                  : c >= 0xF0 && c <= 0xF4 ? 4
-                                           : 0;
-  if (n == 0 || s.size() < n) return 0;
-  for (std::size_t i = 1; i < n; ++i)
-    if ((b(i) & 0xC0) != 0x80) return 0;
-  // No overlong form, no surrogate, nothing above U+10FFFF.
-  if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F) || (c == 0xF0 && b(1) < 0x90) ||
-      (c == 0xF4 && b(1) > 0x8F))
-    return 0;
-  return n;
-}
 
 // A number as the numeric columns hold it: [+|-] digits [. digits] [e [+|-] digits].
 bool plain_number(std::string_view t) {
@@ -72,7 +54,7 @@ void put_field(std::string& out, std::string_view text) {
       !plain_number(text))
     cell += '\'';
   for (std::size_t i = 0; i < text.size();) {
-    const std::size_t n = utf8_length(text.substr(i));
+    const std::size_t n = cp866::utf8_length(text.substr(i));
     const auto c = static_cast<unsigned char>(text[i]);
     const bool control = (c < 0x20 && c != '\t' && c != '\r' && c != '\n') || c == 0x7F ||
                          (n == 2 && c == 0xC2 && static_cast<unsigned char>(text[i + 1]) < 0xA0);

@@ -28,7 +28,7 @@ bool blank(std::string_view t) {
 // Reads answer k from its text alone, as the dialogue reads its line; the message when it cannot.
 std::string read_one(int k, const std::string& text, int* code, std::string* cause) {
   const Question& q = kQuestionTable[static_cast<std::size_t>(k - 1)];
-  if (!valid_utf8(text))
+  if (!cp866::valid_utf8(text))
     return "ответ не в кодировке UTF-8: страница отправляет ответы в UTF-8, другие кодировки "
            "(например CP866) не читаются";
   if (!one_line(text)) return "ответ должен быть одной строкой";

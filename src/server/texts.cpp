@@ -1,7 +1,7 @@
 // Text in and out of the web pages.
 #include "server/texts.h"
 
-#include <cstdint>
+#include "output/encoding/code_page.h"
 
 namespace gustlife::server {
 namespace {
@@ -44,46 +44,12 @@ bool decode(std::string_view text, std::string* out) {
   return true;
 }
 
-// The length of the well-formed UTF-8 character at bytes[i], or 0.
-std::size_t character_at(std::string_view bytes, std::size_t i) {
-  const auto c = static_cast<unsigned char>(bytes[i]);
-  if (c < 0x80) return 1;
-  int need = 0;
-  std::uint32_t code = 0, min = 0;
-  if (c >= 0xC2 && c <= 0xDF) {
-    need = 1, code = c & 0x1F, min = 0x80;
-  } else if (c >= 0xE0 && c <= 0xEF) {
-    need = 2, code = c & 0x0F, min = 0x800;
-  } else if (c >= 0xF0 && c <= 0xF4) {
-    need = 3, code = c & 0x07, min = 0x10000;
-  } else {
-    return 0;
-  }
-  if (i + static_cast<std::size_t>(need) >= bytes.size()) return 0;
-  for (int k = 1; k <= need; ++k) {
-    const auto d = static_cast<unsigned char>(bytes[i + static_cast<std::size_t>(k)]);
-    if ((d & 0xC0) != 0x80) return 0;
-    code = (code << 6) | (d & 0x3F);
-  }
-  if (code < min || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return 0;
-  return static_cast<std::size_t>(need) + 1;
-}
-
 }  // namespace
-
-bool valid_utf8(std::string_view bytes) {
-  for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = character_at(bytes, i);
-    if (n == 0) return false;
-    i += n;
-  }
-  return true;
-}
 
 std::string shown_utf8(std::string_view bytes) {
   std::string out;
   for (std::size_t i = 0; i < bytes.size();) {
-    const std::size_t n = character_at(bytes, i);
+    const std::size_t n = cp866::utf8_length(bytes.substr(i));
     if (n == 0) {
       out += "\xEF\xBF\xBD";
       ++i;

@@ -1,5 +1,5 @@
 // Text in and out of the web pages: form bodies, escaping for HTML and for file names of
-// downloads, UTF-8 validity, the log's view of what a client sent.
+// downloads, bytes that are not UTF-8 shown, the log's view of what a client sent.
 #pragma once
 
 #include <string>
@@ -8,10 +8,6 @@
 #include <vector>
 
 namespace gustlife::server {
-
-// True when `bytes` is well-formed UTF-8 (no overlong forms, no surrogates, nothing past U+10FFFF).
-//   valid_utf8("Иванов") -> true; valid_utf8("\x88\xa2\xa0") (CP866 "Ива") -> false
-bool valid_utf8(std::string_view bytes);
 
 // The text with every byte that is not part of well-formed UTF-8 replaced by U+FFFD, so that it
 // can be shown on a UTF-8 page.

@@ -113,26 +113,49 @@ std::string from_utf8(std::string_view utf8, std::size_t* replaced) {
   return out;
 }
 
+std::size_t utf8_length(std::string_view bytes) {
+  if (bytes.empty()) return 0;
+  const auto b = [&](std::size_t i) { return static_cast<unsigned char>(bytes[i]); };
+  const unsigned char c = b(0);
+  if (c < 0x80) return 1;
+  const std::size_t n = c >= 0xC2 && c <= 0xDF   ? 2
+                        : c >= 0xE0 && c <= 0xEF ? 3
+                        : c >= 0xF0 && c <= 0xF4 ? 4
+                                                 : 0;
+  if (n == 0 || bytes.size() < n) return 0;
+  for (std::size_t i = 1; i < n; ++i)
+    if ((b(i) & 0xC0) != 0x80) return 0;
+  // No overlong form, no surrogate, nothing above U+10FFFF.
+  if ((c == 0xE0 && b(1) < 0xA0) || (c == 0xED && b(1) > 0x9F) || (c == 0xF0 && b(1) < 0x90) ||
+      (c == 0xF4 && b(1) > 0x8F))
+    return 0;
+  return n;
+}
+
+namespace {
+
+// True when `rest` (no well-formed character at its start) is the beginning of a character cut
+// short by the end: a byte that leads a sequence of 2 to 4 bytes (0xC0..0xF7), fewer bytes than
+// it announces, all of them after it continuation bytes. The code it would give is not looked at.
+bool cut_short(std::string_view rest) {
+  const auto b = static_cast<unsigned char>(rest[0]);
+  const std::size_t more = (b & 0xE0) == 0xC0   ? 1
+                           : (b & 0xF0) == 0xE0 ? 2
+                           : (b & 0xF8) == 0xF0 ? 3
+                                                : 0;
+  if (more == 0 || rest.size() > more) return false;
+  for (std::size_t k = 1; k < rest.size(); ++k)
+    if ((static_cast<unsigned char>(rest[k]) & 0xC0) != 0x80) return false;
+  return true;
+}
+
+}  // namespace
+
 bool valid_utf8(std::string_view bytes, bool cut) {
   for (std::size_t i = 0; i < bytes.size();) {
-    const auto b = static_cast<unsigned char>(bytes[i]);
-    if (b < 0x80) {
-      ++i;
-      continue;
-    }
-    const int more = (b & 0xE0) == 0xC0 ? 1 : (b & 0xF0) == 0xE0 ? 2 : (b & 0xF8) == 0xF0 ? 3 : -1;
-    if (more < 0) return false;
-    const auto end = i + 1 + static_cast<std::size_t>(more);
-    char32_t code = b & (0x3F >> more);
-    for (std::size_t k = i + 1; k < end; ++k) {
-      if (k == bytes.size()) return cut;  // cut short by the end
-      const auto c = static_cast<unsigned char>(bytes[k]);
-      if ((c & 0xC0) != 0x80) return false;
-      code = (code << 6) | (c & 0x3F);
-    }
-    constexpr char32_t kLeast[] = {0, 0x80, 0x800, 0x10000};
-    if (code < kLeast[more] || code > 0x10FFFF || (code >= 0xD800 && code <= 0xDFFF)) return false;
-    i = end;
+    const std::size_t n = utf8_length(bytes.substr(i));
+    if (n == 0) return cut && cut_short(bytes.substr(i));
+    i += n;
   }
   return true;
 }

@@ -40,6 +40,12 @@ class Utf8Decoder {
 // The whole of a UTF-8 text as CP866; `replaced` (if given) counts the "?" substitutions.
 std::string from_utf8(std::string_view utf8, std::size_t* replaced = nullptr);
 
+// The length (1 to 4) of the well-formed UTF-8 character at the start of `bytes`, or 0 when none
+// starts there (a byte that leads no character, a missing or wrong continuation byte, an overlong
+// form, a surrogate, a code beyond U+10FFFF, or `bytes` empty).
+//   utf8_length("Ив") -> 2; utf8_length("\xC0\x80") -> 0; utf8_length("\xE2\x82") -> 0
+std::size_t utf8_length(std::string_view bytes);
+
 // True when `bytes` are valid UTF-8 throughout (no overlong form, no surrogate, nothing beyond
 // U+10FFFF); with `cut`, the last character may be cut short by the end of `bytes`.
 bool valid_utf8(std::string_view bytes, bool cut = false);
