@@ -26,6 +26,8 @@ MATERIAL = re.compile(r'\b(kMaterialLine|kMaterialPrompt|kMaterialSubject)\s*=\s
 USAGE = re.compile(r'\bconstexpr std::string_view (k\w+Usage)\s*=')
 REPORT_TEXT = re.compile(r'\btext\(\s*(%s)_866\s*\)' % STRINGS)
 SOURCES = (".cpp", ".h", ".inc")
+ERROR_PAGE = re.compile(r'\b(?:error|fail)\(\s*req,\s*res,\s*\w+,\s*(%s),\s*(%s)?' % (STRINGS, STRINGS))
+REFUSAL_TEXT = re.compile(r'(?:\bwhy|\*text) = (%s);' % STRINGS)
 # Tables whose every Russian text is looked up where it is shown (the web form's questions, hints,
 # groups, materials and figures; the titles of the figures drawn; the check's verdicts; the
 # questions, units and aircraft classes of the variants' sheet and task cards).
@@ -78,6 +80,21 @@ def used_texts(root):
                     t = unquote(lit)
                     if re.search("[\u0400-\u04ff]", t):
                         texts.setdefault(("", t), path)
+    # The server's error pages, which look up their title and text where the page is written:
+    # the literals given to an error page, the titles of the refusals, the refusals' texts.
+    for path, text in files.items():
+        if not path.startswith(os.path.join("src", "server")):
+            continue
+        for m in ERROR_PAGE.finditer(text):
+            for g in m.groups():
+                if g and re.search("[\u0400-\u04ff]", unquote(g)):
+                    texts.setdefault(("", unquote(g)), path)
+        for m in REFUSAL_TEXT.finditer(text if path.endswith("listener.cpp") else ""):
+            texts.setdefault(("", unquote(m.group(1))), path)
+        body = re.search(r'\btitle_of\([^)]*\)\s*\{(.*?)\n\}', text, re.S)
+        if body:
+            for lit in re.findall(r'return\s+(%s);' % STRINGS, body.group(1)):
+                texts.setdefault(("", unquote(lit)), path)
     table = files.get(os.path.join("src", "common", "answer_fields.h"), "")
     for m in TABLE_ROW.finditer(table):
         texts.setdefault((m.group(1), unquote(m.group(2))), "answers table")

@@ -115,8 +115,16 @@ class ServerLanguage(unittest.TestCase):
                     _, _, body = server.request("GET", path, headers=headers)
                     self.assertIn('<html lang="%s">' % lang, body.decode())
         with Server(BUILD) as server:
-            _, _, body = server.request("GET", "/nowhere", headers={"Accept-Language": "en"})
-            self.assertIn('<html lang="en">', body.decode())
+            for accept, lang, title in (("en", "en", "No such page"), (None, "ru", "Нет такой страницы")):
+                with self.subTest(accept=accept):
+                    headers = {"Accept-Language": accept} if accept else {}
+                    status, _, body = server.request("GET", "/nowhere", headers=headers)
+                    self.assertEqual(status, 404)
+                    self.assertIn('<html lang="%s">' % lang, body.decode())
+                    self.assertIn("<h1>%s</h1>" % title, body.decode())
+            status, _, body = server.request("PUT", "/", headers={"Accept-Language": "en"})
+            self.assertEqual(status, 405)
+            self.assertIn("This address is not requested that way.", body.decode())
 
     def test_an_unknown_language_is_refused(self):
         run = subprocess.run([os.path.join(BUILD, "gustlife-serve"), "--lang", "de"],
