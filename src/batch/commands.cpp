@@ -180,16 +180,10 @@ int run_batch(const BatchSettings& s) {
   }
   t.keep_answers = static_cast<bool>(s.figures);
   const auto input = [&](std::size_t i) {
-    Input in;
-    in.label = s.files[i];
     gustlife::AnswerReading r = gustlife::read_answer_file(s.files[i], c.utf8);
-    if (r.looks_utf8) in.warning = utf8_warning(s.files[i]);
-    if (r.read) {
-      in.answers = std::move(r.answers);
-    } else {
-      in.code = r.code;
-      in.cause = std::move(r.cause);
-    }
+    const bool looks_utf8 = r.looks_utf8;
+    Input in = input_of(s.files[i], std::move(r));
+    if (looks_utf8) in.warning = utf8_warning(s.files[i]);
     return in;
   };
   const Tally o = run_flights(s.files.size(), input, flight_names(s.files), t, c.jobs);

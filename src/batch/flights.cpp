@@ -8,6 +8,7 @@
 #include <set>
 #include <string_view>
 #include <thread>
+#include <utility>
 
 #include "api/recalculation.h"
 #include "batch/ordered_pool.h"
@@ -53,6 +54,18 @@ int threads_for(int jobs) {
   if (jobs > 0) return jobs;
   const unsigned cores = std::thread::hardware_concurrency();
   return cores == 0 ? 1 : static_cast<int>(cores);
+}
+
+Input input_of(std::string label, gustlife::AnswerReading r) {
+  Input in;
+  in.label = std::move(label);
+  if (r.read) {
+    in.answers = std::move(r.answers);
+  } else {
+    in.code = r.code;
+    in.cause = std::move(r.cause);
+  }
+  return in;
 }
 
 Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,

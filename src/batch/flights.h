@@ -23,6 +23,9 @@ struct Input {
   gustlife::Answers answers;
 };
 
+// The flight `label` as an answer file was read: its answers, or the run-time error and why.
+Input input_of(std::string label, gustlife::AnswerReading r);
+
 struct Tables {
   Output* csv = nullptr;                      // the CSV table, header first; none when null
   Output* json = nullptr;                     // the JSON document; none when null

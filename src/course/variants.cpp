@@ -637,17 +637,8 @@ int write_key_table(const VariantsSettings& s, const std::filesystem::path& dir,
   batch::Tables t;
   t.csv = &csv;
   const auto input = [&](std::size_t i) {
-    batch::Input in;
-    in.label = variants[i].file;
-    gustlife::AnswerReading r =
-        gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8);
-    if (r.read) {
-      in.answers = std::move(r.answers);
-    } else {
-      in.code = r.code;
-      in.cause = std::move(r.cause);
-    }
-    return in;
+    return batch::input_of(variants[i].file,
+                           gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8));
   };
   batch::run_flights(variants.size(), input, {}, t, 0);
   if (csv.failed_errno() != 0) {

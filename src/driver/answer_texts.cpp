@@ -11,6 +11,7 @@
 #include "output/errors/error_codes.h"
 #include "output/forms/text_line.h"
 #include "output/language/language.h"
+#include "output/system/posix.h"
 
 namespace gustlife::driver {
 namespace {
@@ -90,10 +91,8 @@ std::string read_failure(int err) {
 }
 
 int open_answers_file(const std::string& path, bool nonblocking) {
-  int fd;
   // Opened without waiting: a FIFO that nobody writes is an empty file, not a hang.
-  do fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC | O_NONBLOCK);
-  while (fd < 0 && errno == EINTR);
+  const int fd = io::open_retrying(AT_FDCWD, path.c_str(), O_RDONLY | O_NONBLOCK);
   if (fd >= 0 && !nonblocking && ::fcntl(fd, F_SETFL, ::fcntl(fd, F_GETFL) & ~O_NONBLOCK) != 0) {
     const int err = errno;
     ::close(fd);

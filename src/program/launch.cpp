@@ -18,6 +18,7 @@
 #include "output/encoding/code_page.h"
 #include "output/language/language.h"
 #include "output/system/console.h"
+#include "output/system/posix.h"
 #include "output/system/reasons.h"
 #include "request/request.h"
 
@@ -31,15 +32,6 @@ constexpr std::string_view kPrefix = "gustlife: рисунки и страниц
 
 std::string reason(int err) {
   return cp866::to_utf8(io::system_reason(err));
-}
-
-// The folder of the running program, with a trailing "/"; "" when the system does not tell.
-std::string own_folder() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1);
 }
 
 // The failure line on standard error, in the encoding of the run; always 1.
@@ -155,7 +147,7 @@ int finish(Child& c, bool utf8) {
 }  // namespace
 
 int exec_beside(const char* name, int argc, char** argv) {
-  const std::string folder = own_folder();
+  const std::string folder = io::own_folder();
   if (folder.empty()) {
     io::put_text(
         2, lang::said("gustlife: не удалось узнать папку программы gustlife (/proc/self/exe).\n"),
@@ -177,7 +169,7 @@ int exec_beside(const char* name, int argc, char** argv) {
 }
 
 int draw(const std::vector<Flight>& flights, const Request& request) {
-  const std::string folder = own_folder();
+  const std::string folder = io::own_folder();
   // Without its own path, the program would have to guess where its helper is; the current
   // folder is no place to look (a program planted there would run).
   if (folder.empty())

@@ -21,6 +21,7 @@
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
 #include "output/language/language.h"
+#include "output/system/posix.h"
 #include "server/app.h"
 #include "server/drawing.h"
 #include "server/listener.h"
@@ -113,14 +114,6 @@ bool split_address(const std::string& text, std::string* host, int* port) {
   return true;
 }
 
-std::string own_folder() {
-  std::string path(4096, '\0');
-  const ssize_t n = ::readlink("/proc/self/exe", path.data(), path.size());
-  if (n <= 0 || static_cast<std::size_t>(n) >= path.size()) return {};
-  path.resize(static_cast<std::size_t>(n));
-  return path.substr(0, path.rfind('/') + 1);
-}
-
 int run(int argc, char** argv) {
   CLI::App app;
   app.set_help_flag();
@@ -198,7 +191,7 @@ int run(int argc, char** argv) {
   ::signal(SIGPIPE, SIG_IGN);
 
   DrawingSettings ds;
-  ds.program = own_folder() + "gustlife-figures";
+  ds.program = io::own_folder() + "gustlife-figures";
   ds.workers = drawings;
   ds.waiting = 4 * drawings;
   Drawings figures(ds);

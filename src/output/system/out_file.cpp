@@ -25,6 +25,7 @@
 #include <vector>
 
 #include "output/system/console.h"
+#include "output/system/posix.h"
 
 namespace gustlife::io {
 namespace {
@@ -36,15 +37,8 @@ constexpr int kNameAttempts = 16;
 constexpr std::string_view kTempPrefix = ".gustlife-";
 constexpr std::size_t kTempRandom = 12;  // random letters: 71 bits, not to be guessed
 
-int retry_open(int dir, const char* name, int flags, mode_t mode = 0666) {
-  int fd;
-  do fd = ::openat(dir, name, flags | O_CLOEXEC, mode);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
-
 int open_root(bool absolute) {
-  return retry_open(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY);
+  return open_retrying(AT_FDCWD, absolute ? "/" : ".", O_PATH | O_DIRECTORY);
 }
 
 // The parts of a path in order; "" stands for a trailing slash.
@@ -241,8 +235,8 @@ bool temporary_name(std::string_view name) {
 // The temporary `name` in `dir` removed when its lock can be taken: a regular file of the caller's
 // whose owner is gone, still under that name.
 void remove_if_abandoned(int dir, const char* name) {
-  int fd = retry_open(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
-  if (fd < 0 && errno == EACCES) fd = retry_open(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
+  int fd = open_retrying(dir, name, O_RDONLY | O_NOFOLLOW | O_NONBLOCK);
+  if (fd < 0 && errno == EACCES) fd = open_retrying(dir, name, O_WRONLY | O_NOFOLLOW | O_NONBLOCK);
   if (fd < 0) return;
   struct stat held, named;
   if (::fstat(fd, &held) == 0 && S_ISREG(held.st_mode) && held.st_uid == ::geteuid() &&
@@ -262,7 +256,7 @@ bool first_look(const struct stat& st) {
 
 // Removes the abandoned temporaries of the folder `dir` (open for lookups).
 void sweep_folder(int dir) {
-  const int fd = retry_open(dir, ".", O_RDONLY | O_DIRECTORY);
+  const int fd = open_retrying(dir, ".", O_RDONLY | O_DIRECTORY);
   if (fd < 0) return;
   DIR* d = ::fdopendir(fd);
   if (!d) {
@@ -386,7 +380,7 @@ int find_place(const std::string& name, bool follow_last, Place* place, FileRefu
       return 0;
     }
     // A folder to step into; a link put there since the look above is refused by O_NOFOLLOW.
-    const int next = retry_open(place->dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW);
+    const int next = open_retrying(place->dir, part.c_str(), O_PATH | O_DIRECTORY | O_NOFOLLOW);
     if (next < 0) return errno == ELOOP ? EAGAIN : errno;
     ::close(place->dir);
     place->dir = next;
@@ -449,7 +443,7 @@ int OutFile::open(const std::string& name) {
     // The open that writing the file in place would make, as the report makes it: its refusal is
     // the file's (no right to write it, a FIFO nobody reads, a busy program). It never waits.
     const int nofollow = place_.kernel_rest ? 0 : O_NOFOLLOW;
-    const int fd = retry_open(place_.dir, place_.base.c_str(), O_WRONLY | O_NONBLOCK | nofollow);
+    const int fd = open_retrying(place_.dir, place_.base.c_str(), O_WRONLY | O_NONBLOCK | nofollow);
     if (fd < 0) return fail(errno);
     struct stat now;
     if (::fstat(fd, &now) != 0) {
@@ -482,7 +476,7 @@ int OutFile::open(const std::string& name) {
       // released before the handler could see it, so the handler never removes that file.
       const CreateSection section;
       slot_ = take_slot(place_.dir, temp);
-      fd = retry_open(place_.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
+      fd = open_retrying(place_.dir, temp.c_str(), O_WRONLY | O_CREAT | O_EXCL | O_NOFOLLOW, 0666);
       err = errno;
       if (fd < 0) {
         free_slot(slot_);

@@ -12,6 +12,7 @@
 #include "output/errors/code_sites.h"
 #include "output/system/console.h"
 #include "output/system/out_file.h"
+#include "output/system/posix.h"
 
 namespace gustlife::io {
 namespace {
@@ -19,13 +20,6 @@ namespace {
 // Bytes held before they are handed to the system: the report reaches the file in pieces of
 // about this size.
 constexpr std::size_t kBufferSize = 4096;
-
-int open_retrying(int dirfd, const char* name, int flags) {
-  int fd;
-  do fd = ::openat(dirfd, name, flags, 0666);
-  while (fd < 0 && errno == EINTR);
-  return fd;
-}
 
 // Opens `name` for writing, creating it when missing. Every folder of the path is reached under
 // the sticky-folder link rule (out_file.h); in a sticky folder that others may write to, the last
