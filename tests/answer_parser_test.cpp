@@ -6,7 +6,8 @@
 
 #include <gtest/gtest.h>
 
-#include <cstring>
+#include <bit>
+#include <cstdint>
 #include <filesystem>
 #include <memory>
 #include <string>
@@ -50,7 +51,7 @@ struct Outcome {
                                     &Answers::TCN, &Answers::NNAD, &Answers::NYEXP, &Answers::KEF,
                                     &Answers::SN1};
   for (auto f : reals)
-    if (std::memcmp(&(x.*f), &(y.*f), sizeof(double)) != 0)
+    if (std::bit_cast<std::uint64_t>(x.*f) != std::bit_cast<std::uint64_t>(y.*f))
       return ::testing::AssertionFailure() << "a real answer differs: " << x.*f << " vs " << y.*f;
   return ::testing::AssertionSuccess();
 }
@@ -186,7 +187,7 @@ TEST(AnswerParser, ReportsTheFirstFailingQuestionAndWhy) {
   EXPECT_EQ(p.question, 16);
   EXPECT_EQ(p.problem, AnswerProblem::kOutOfRange);
   p = parse_answers(
-      f.substr(0, f.find('\n', f.find("\n", f.find("\n", f.find('\n') + 1) + 1) + 1) + 1));
+      f.substr(0, f.find('\n', f.find('\n', f.find('\n', f.find('\n') + 1) + 1) + 1) + 1));
   EXPECT_EQ(p.question, 5);
   EXPECT_EQ(p.problem, AnswerProblem::kEndOfInput);
   // A read of the same bytes gives the run-time error of the classic run and its cause.

@@ -431,7 +431,7 @@ TEST(Check, VerdictsInEitherLanguage) {
       {"edited.out", "results-edited",
        "изменен отчет: TRES: ожидалось 17285, в отчете 17286 (входные данные варианта, "
        "результаты изменены)",
-       "report edited: TRES: expected 17285, in the report 17286 (the variant's input data, the "
+       "report changed: TRES: expected 17285, in the report 17286 (the variant's input data, the "
        "results changed)"},
       {"cut.out", "truncated", "отчет обрезан: строк 92 из 107",
        "report cut short: lines 92 of 107"},
@@ -446,7 +446,7 @@ TEST(Check, VerdictsInEitherLanguage) {
        "итого: отчетов 5; совпадает 1, опечатка в ответе 1, изменен отчет 1, не отчет программы 1, "
        "отчет обрезан 1\n"},
       {"en",
-       "total: reports 5; matches 1, typo in answer 1, report edited 1, not a report of the "
+       "total: reports 5; matches 1, typo in answer 1, report changed 1, not a report of the "
        "program 1, report cut short 1\n"},
   };
   for (const auto& l : languages) {

@@ -80,40 +80,46 @@ TEST(Variants, EveryVariantOfManySeedsIsARealisticComputableFlight) {
 // five times, four variants of material 2 or 3 whose most damaging cell lies above the knee, and
 // no cruise altitude within 2 % of a boundary, so that the sensitivity's ±1 % of the altitude
 // keeps the number of regimes; a smaller class repeats no band and material.
+// Whether the most damaging cell of the flight lies above the knee of its S-N curve.
+bool worst_cell_above_knee(const gustlife::Result& r) {
+  const auto I = static_cast<std::size_t>(r.IP - 1);
+  for (std::size_t j = 0; j < r.regimes.size(); ++j)
+    if (r.D[I][j] == r.DP) return r.SE[I][j] / 10 > r.SP;
+  return false;
+}
+
+// The promise for the thirty variants from `from` on.
+void expect_thirty_keep_their_promise(const std::vector<course::Variant>& variants,
+                                      std::size_t from) {
+  std::set<std::pair<int, int>> pairs;
+  std::map<std::string, int> kinds;
+  int above_knee = 0;
+  for (std::size_t k = from; k < from + 30; ++k) {
+    const course::Variant& v = variants[k];
+    const gustlife::Answers& a = v.answers;
+    for (double b : kBoundaries) EXPECT_GT(std::fabs(a.HC - b), 0.02 * b) << v.file;
+    const gustlife::Result r = gustlife::calculate(a);
+    for (double f : {0.99, 1.01}) {
+      gustlife::Answers beside = a;
+      beside.HC = a.HC * f;
+      EXPECT_EQ(gustlife::calculate(beside).KJ, r.KJ) << v.file;
+    }
+    pairs.insert({band_of(a.HC), a.PRM});
+    ++kinds[v.kind];
+    if ((a.PRM == 2 || a.PRM == 3) && worst_cell_above_knee(r)) ++above_knee;
+  }
+  EXPECT_EQ(pairs.size(), 30U);
+  EXPECT_EQ(kinds.size(), 6U);
+  for (const auto& [kind, n] : kinds) EXPECT_EQ(n, 5) << kind;
+  EXPECT_GE(above_knee, 4);
+}
+
 TEST(Variants, EveryThirtyKeepTheirPromise) {
   for (std::uint64_t seed = 0; seed < 100; ++seed) {
     const std::vector<course::Variant> sixty = course::make_variants(60, seed);
     for (std::size_t from : {std::size_t{0}, std::size_t{17}}) {
       SCOPED_TRACE("seed " + std::to_string(seed) + " from " + std::to_string(from + 1));
-      std::set<std::pair<int, int>> pairs;
-      std::map<std::string, int> kinds;
-      int above_knee = 0;
-      for (std::size_t k = from; k < from + 30; ++k) {
-        const course::Variant& v = sixty[k];
-        const gustlife::Answers& a = v.answers;
-        for (double b : kBoundaries) EXPECT_GT(std::fabs(a.HC - b), 0.02 * b) << v.file;
-        const gustlife::Result r = gustlife::calculate(a);
-        for (double f : {0.99, 1.01}) {
-          gustlife::Answers beside = a;
-          beside.HC = a.HC * f;
-          EXPECT_EQ(gustlife::calculate(beside).KJ, r.KJ) << v.file;
-        }
-        pairs.insert({band_of(a.HC), a.PRM});
-        ++kinds[v.kind];
-        if (a.PRM == 2 || a.PRM == 3) {
-          const auto I = static_cast<std::size_t>(r.IP - 1);
-          for (std::size_t j = 0; j < r.regimes.size(); ++j) {
-            if (r.D[I][j] == r.DP) {
-              above_knee += r.SE[I][j] / 10 > r.SP ? 1 : 0;
-              break;
-            }
-          }
-        }
-      }
-      EXPECT_EQ(pairs.size(), 30U);
-      EXPECT_EQ(kinds.size(), 6U);
-      for (const auto& [kind, n] : kinds) EXPECT_EQ(n, 5) << kind;
-      EXPECT_GE(above_knee, 4);
+      expect_thirty_keep_their_promise(sixty, from);
     }
     // a class of 12: twelve different pairs of band and material
     std::set<std::pair<int, int>> first;

@@ -30,6 +30,9 @@ mkdir -p "$out"
 configure "$out/all" -DGUSTLIFE_TESTS=ON -DGUSTLIFE_BENCH=ON -DGUSTLIFE_FUZZ=OFF \
   -DGUSTLIFE_PYTHON=ON -DPython3_EXECUTABLE=/usr/bin/python3
 configure "$out/fuzz" -DGUSTLIFE_TESTS=OFF -DGUSTLIFE_FUZZ=ON -DGUSTLIFE_PYTHON=OFF
+# A header the build makes (the libm calls a benchmark replays) is made before a file reads it.
+cmake --build "$out/all" --target bench/libm_calls.h >"$out/all.generated.log" 2>&1 ||
+  { cat "$out/all.generated.log"; exit 1; }
 
 if [ $# -gt 0 ]; then
   files=("$@")

@@ -180,12 +180,13 @@ class Interrupts {
   Interrupts(const Interrupts&) = delete;
   Interrupts& operator=(const Interrupts&) = delete;
   ~Interrupts() {
-    if (type_ || value_ || trace_) {
-      py::gil_scoped_acquire locked;
-      Py_XDECREF(type_);
-      Py_XDECREF(value_);
-      Py_XDECREF(trace_);
-    }
+    if (!type_ && !value_ && !trace_) return;
+    // The interpreter lock is taken with the C API, which throws nothing, unlike pybind11's guard.
+    const PyGILState_STATE locked = PyGILState_Ensure();
+    Py_XDECREF(type_);
+    Py_XDECREF(value_);
+    Py_XDECREF(trace_);
+    PyGILState_Release(locked);
   }
 
   // False when the work is to stop. Worker 0 is the calling thread.

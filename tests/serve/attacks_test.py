@@ -17,6 +17,8 @@ import unittest
 from serving import Server, example, form_body
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
+# Under the address sanitizer freed memory stays in its quarantine: no bound on the resident size.
+MEMORY_BOUND = not os.environ.get("GUSTLIFE_NO_MEMORY_BOUND")
 SECURITY = [b"Content-Security-Policy", b"X-Content-Type-Options", b"Referrer-Policy",
             b"X-Frame-Options", b"Cache-Control"]
 FLIGHT = json.dumps(example()).encode()
@@ -144,7 +146,8 @@ class AttackTest(unittest.TestCase):
             for name in SECURITY:
                 self.assertIn(name, answers[0])
             self.assertEqual(honest.failures, [])
-            self.assertLess(after, 1.2 * before, (before, after))
+            if MEMORY_BOUND:
+                self.assertLess(after, 1.2 * before, (before, after))
         self.assertIn("- - 431 ", server.log)
 
     def test_slow_clients_of_one_address_leave_another_served(self):
@@ -348,8 +351,9 @@ class AttackTest(unittest.TestCase):
             self.assertEqual(server.read_log().count(" cut "), 5)
             self.assertEqual(honest.failures, [])
             # Streamed: nowhere near five whole documents (some 60 MB each) at once.
-            self.assertLess(peak - before, 60 * 1024, (before, peak))
-            self.assertLess(after, 1.2 * before, (before, after))
+            if MEMORY_BOUND:
+                self.assertLess(peak - before, 60 * 1024, (before, peak))
+                self.assertLess(after, 1.2 * before, (before, after))
 
     def test_sighup_finishes_the_requests_in_flight_and_nohup_is_kept(self):
         with Server(BUILD, "--threads", "8") as server:
