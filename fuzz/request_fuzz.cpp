@@ -18,7 +18,7 @@ void check(bool ok) {
   if (!ok) std::abort();
 }
 
-bool same(const figures::Flight& a, const figures::Flight& b) {
+bool same(const request::Flight& a, const request::Flight& b) {
   const Answers &x = a.answers, &y = b.answers;
   // Reals compared by their bits' meaning: NaN never comes from JSON, -0 reads back as -0.
   return a.name == b.name && x.NAME == y.NAME && x.DATE == y.DATE && x.TPS == y.TPS &&
@@ -31,23 +31,23 @@ bool same(const figures::Flight& a, const figures::Flight& b) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   const std::string_view text(reinterpret_cast<const char*>(data), size);
-  std::vector<figures::Flight> flights;
-  figures::Request request;
+  std::vector<request::Flight> flights;
+  request::Request request;
   std::string error;
-  if (!figures::decode_request(text, &flights, &request, &error)) {
+  if (!request::decode_request(text, &flights, &request, &error)) {
     check(!error.empty());
     return 0;
   }
-  for (const figures::Flight& f : flights) {
+  for (const request::Flight& f : flights) {
     check(f.name.find('/') == std::string::npos && f.name != "." && f.name != "..");
     check(f.name.find('\0') == std::string::npos);
     check(f.answers.PRM >= -32768 && f.answers.PRM <= 32767);
     for (const std::string* t : {&f.answers.NAME, &f.answers.DATE, &f.answers.TPS})
       check(t->size() <= 255);
   }
-  std::vector<figures::Flight> back;
-  figures::Request again;
-  check(figures::decode_request(figures::encode_request(flights, request), &back, &again, &error));
+  std::vector<request::Flight> back;
+  request::Request again;
+  check(request::decode_request(request::encode_request(flights, request), &back, &again, &error));
   check(back.size() == flights.size() && again.figures_dir == request.figures_dir &&
         again.html_file == request.html_file && again.utf8 == request.utf8);
   for (std::size_t i = 0; i < back.size(); ++i) check(same(back[i], flights[i]));

@@ -306,22 +306,22 @@ TEST_P(EnglishPage, SameNumbersAsTheRussianAndNoRussianButTheTypedAnswers) {
 INSTANTIATE_TEST_SUITE_P(Examples, EnglishPage, ::testing::ValuesIn(kExampleNames));
 
 TEST(FiguresRequest, CarriesTheLanguageOnlyWhenNotRussian) {
-  const std::vector<figures::Flight> flights = {{"", answers_of("cruise_12km")}};
-  figures::Request english{"out", "", false};
+  const std::vector<request::Flight> flights = {{"", answers_of("cruise_12km")}};
+  request::Request english{"out", "", false};
   english.lang = "en";
-  const std::string ru = figures::encode_request(flights, {"out", "", false});
-  const std::string en = figures::encode_request(flights, english);
+  const std::string ru = request::encode_request(flights, {"out", "", false});
+  const std::string en = request::encode_request(flights, english);
   EXPECT_EQ(ru.find("\"lang\""), std::string::npos);
-  std::vector<figures::Flight> back;
-  figures::Request request;
+  std::vector<request::Flight> back;
+  request::Request request;
   std::string error;
-  ASSERT_TRUE(figures::decode_request(en, &back, &request, &error)) << error;
+  ASSERT_TRUE(request::decode_request(en, &back, &request, &error)) << error;
   EXPECT_EQ(request.lang, "en");
-  ASSERT_TRUE(figures::decode_request(ru, &back, &request, &error)) << error;
+  ASSERT_TRUE(request::decode_request(ru, &back, &request, &error)) << error;
   EXPECT_EQ(request.lang, "ru");
   std::string other = en;
   other.replace(other.find("\"en\""), 4, "\"de\"");
-  EXPECT_FALSE(figures::decode_request(other, &back, &request, &error));
+  EXPECT_FALSE(request::decode_request(other, &back, &request, &error));
 }
 
 // The whole request and the files it produces, for one flight in two folders.
@@ -617,12 +617,12 @@ TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
   a.GOK = 2.0 / 3;
   a.HC = -0.0;
   a.SN1 = 123456.78901234567;
-  const std::vector<figures::Flight> flights = {{"", a}, {"один", answers_of("cruise_12km")}};
-  const std::string json = figures::encode_request(flights, {"out dir", "", true});
-  std::vector<figures::Flight> back;
-  figures::Request request;
+  const std::vector<request::Flight> flights = {{"", a}, {"один", answers_of("cruise_12km")}};
+  const std::string json = request::encode_request(flights, {"out dir", "", true});
+  std::vector<request::Flight> back;
+  request::Request request;
   std::string error;
-  ASSERT_TRUE(figures::decode_request(json, &back, &request, &error)) << error;
+  ASSERT_TRUE(request::decode_request(json, &back, &request, &error)) << error;
   EXPECT_EQ(request.figures_dir, "out dir");
   EXPECT_EQ(request.html_file, "");
   EXPECT_TRUE(request.utf8);
@@ -640,8 +640,8 @@ TEST(FiguresRequest, CarriesEveryAnswerToTheLastBit) {
     EXPECT_EQ(std::bit_cast<std::uint64_t>(a.*field), std::bit_cast<std::uint64_t>(b.*field));
   EXPECT_EQ(b.PRM, a.PRM);
   // Paths that are not UTF-8 cannot travel in JSON and are refused, not mangled.
-  EXPECT_THROW(figures::encode_request(flights, {"\xff", "", false}), std::invalid_argument);
-  EXPECT_FALSE(figures::decode_request("{\"figures\": 1}", &back, &request, &error));
+  EXPECT_THROW(request::encode_request(flights, {"\xff", "", false}), std::invalid_argument);
+  EXPECT_FALSE(request::decode_request("{\"figures\": 1}", &back, &request, &error));
   EXPECT_FALSE(error.empty());
 }
 

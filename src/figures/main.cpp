@@ -53,6 +53,11 @@ extern "C" const char* __lsan_default_options() {  // NOLINT(bugprone-reserved-i
 #endif
 
 namespace gustlife::figures {
+
+using request::decode_request;
+using request::Flight;
+using request::Request;
+
 namespace {
 
 constexpr int kUsageCode = 64;

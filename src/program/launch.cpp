@@ -24,7 +24,12 @@
 
 extern char** environ;
 
-namespace gustlife::figures {
+namespace gustlife::program {
+
+using request::encode_request;
+using request::Flight;
+using request::Request;
+
 namespace {
 
 constexpr std::string_view kProgram = "gustlife-figures";
@@ -221,4 +226,4 @@ int draw(const std::vector<Flight>& flights, const Request& request) {
   return code;
 }
 
-}  // namespace gustlife::figures
+}  // namespace gustlife::program

@@ -73,7 +73,7 @@ int run_program(int argc, char** argv) {
   // The web front end is a program of its own (it serves many flights and draws them), started in
   // this process's place so that it gets the signals a service manager sends.
   if (argc > 1 && std::string_view(argv[1]) == "serve")
-    return figures::exec_beside("gustlife-serve", argc, argv);
+    return program::exec_beside("gustlife-serve", argc, argv);
   if (argc > 1) {
     const int code = cli::run_command_line(argc, argv, options);
     if (code >= 0) return code;
@@ -111,7 +111,7 @@ int run_program(int argc, char** argv) {
   int drawn = 0;
   if (!options.figures_dir.empty() || !options.html_file.empty()) {
     settings.after_report = [&](const gustlife::Answers& a) {
-      drawn = figures::draw({{"", a}}, {options.figures_dir, options.html_file, enc.lines});
+      drawn = program::draw({{"", a}}, {options.figures_dir, options.html_file, enc.lines});
     };
   }
   const int code = driver::run(in, con, settings);

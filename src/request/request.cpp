@@ -10,7 +10,7 @@
 
 #include "common/answer_fields.h"
 
-namespace gustlife::figures {
+namespace gustlife::request {
 namespace {
 
 using nlohmann::json;
@@ -164,4 +164,4 @@ bool decode_request(std::string_view text, std::vector<Flight>* flights, Request
   return false;
 }
 
-}  // namespace gustlife::figures
+}  // namespace gustlife::request

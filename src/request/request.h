@@ -17,7 +17,7 @@
 
 #include "gustlife/gustlife.h"
 
-namespace gustlife::figures {
+namespace gustlife::request {
 
 // A flight to draw.
 struct Flight {
@@ -41,4 +41,4 @@ std::string encode_request(const std::vector<Flight>& flights, const Request& re
 bool decode_request(std::string_view json, std::vector<Flight>* flights, Request* request,
                     std::string* error);
 
-}  // namespace gustlife::figures
+}  // namespace gustlife::request

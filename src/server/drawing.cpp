@@ -99,9 +99,9 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   Drawing d;
   std::string request;
   try {
-    figures::Request r{"", "", true, 1};
+    request::Request r{"", "", true, 1};
     r.lang = std::string(lang::code(lang::current()));  // the page's and the figures' texts
-    request = figures::encode_request({{"", answers}}, r);
+    request = request::encode_request({{"", answers}}, r);
   } catch (const std::exception&) {
     d.why = "ответы не переданы программе рисунков";
     return d;
