@@ -107,10 +107,15 @@ class BrowserTest(unittest.TestCase):
                 box.clear()
                 box.send_keys(value)
 
-    def submit(self):
+    def follow(self, element_id):
+        """Clicks what leads to another page and waits until that page has replaced this one: the
+        next look at the page is at the new one however long the server and the browser take."""
         page = self.browser.find_element(By.TAG_NAME, "html")
-        self.browser.find_element(By.ID, "calculate").click()
+        self.browser.find_element(By.ID, element_id).click()
         WebDriverWait(self.browser, 60).until(expected_conditions.staleness_of(page))
+
+    def submit(self):
+        self.follow("calculate")
 
     def message_beside(self, symbol):
         """The message in the answer's own row of the form, or None."""
@@ -148,7 +153,7 @@ class BrowserTest(unittest.TestCase):
 
     def test_2_the_example_is_one_click_away_and_back_again(self):
         self.browser.get(self.base + "/")
-        self.browser.find_element(By.ID, "example").click()
+        self.follow("example")
         for symbol, value in example().items():
             if symbol != "PRM":
                 self.assertEqual(self.field(symbol).get_attribute("value"), value, symbol)
@@ -156,7 +161,7 @@ class BrowserTest(unittest.TestCase):
         self.submit()
         tres = self.browser.find_element(By.ID, "r-TRES").text
         # "Изменить ответы" brings the same answers back to the form.
-        self.browser.find_element(By.ID, "edit").click()
+        self.follow("edit")
         self.assertEqual(self.field("SN1").get_attribute("value"), "80")
         self.submit()
         self.assertEqual(self.browser.find_element(By.ID, "r-TRES").text, tres)
