@@ -42,6 +42,22 @@ constexpr std::size_t kChunkSize = 65536;  // a streamed body is sent in parts o
 constexpr std::size_t kLingeringMax = 8192;
 constexpr std::size_t kTrimAfter = std::size_t{1} << 20;
 
+// The address sanitizer's allocator stands in for malloc's, whose arenas are then never set up:
+// malloc_trim would read through a null one. Its own quarantine keeps freed memory anyway.
+#if defined(__SANITIZE_ADDRESS__)
+#define GUSTLIFE_ADDRESS_SANITIZER 1
+#elif defined(__has_feature)
+#if __has_feature(address_sanitizer)
+#define GUSTLIFE_ADDRESS_SANITIZER 1
+#endif
+#endif
+
+void give_back_freed_memory() {
+#ifndef GUSTLIFE_ADDRESS_SANITIZER
+  ::malloc_trim(0);
+#endif
+}
+
 enum class Got { kData, kEnd, kTimeout, kStopped, kError };
 
 int ms_until(Clock::time_point t) {
@@ -549,7 +565,7 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
               bytes);
   // A large request or response leaves freed blocks in this thread's arena, which malloc keeps
   // for later: given back to the system here, so that a burst of large batches does not stay.
-  if (req.body.size() + bytes > kTrimAfter) ::malloc_trim(0);
+  if (req.body.size() + bytes > kTrimAfter) give_back_freed_memory();
   // After a refusal the rest of its request may still be coming: it is read away before the
   // close.
   return sent == Sent::kComplete && !(r.refusal && !eof) && keep;
