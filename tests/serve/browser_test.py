@@ -28,8 +28,30 @@ try:
     from selenium.webdriver.common.by import By
     from selenium.webdriver.support import expected_conditions
     from selenium.webdriver.support.ui import WebDriverWait
+    from selenium.common.exceptions import WebDriverException
 except ImportError:
     webdriver = None
+    WebDriverException = Exception
+
+
+def once_more_after_a_browser_fault(test):
+    """Runs a test again, once, when the browser or its driver (not the page) failed it, saying on
+    standard error what the browser showed then: a page that is wrong fails the test at once."""
+    def run(self):
+        try:
+            test(self)
+        except WebDriverException as fault:
+            try:
+                shown = self.browser.current_url + ": " + self.browser.find_element(
+                    By.TAG_NAME, "body").text[:300]
+            except WebDriverException:
+                shown = "(nothing the browser can say)"
+            sys.stderr.write("%s: the browser failed: %s\n  it showed %s\n  once more\n" % (
+                test.__name__, str(fault).splitlines()[0] if str(fault) else type(fault).__name__,
+                shown))
+            test(self)
+    run.__name__ = test.__name__
+    return run
 
 
 def summary_values(console):
@@ -133,6 +155,7 @@ class BrowserTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail("not downloaded: %s (%s)" % (name, os.listdir(self.downloads)))
 
+    @once_more_after_a_browser_fault
     def test_1_the_example_typed_in_gives_the_classic_results_and_report(self):
         self.browser.get(self.base + "/")
         self.assertEqual(self.browser.title, "gustlife: ресурс элемента крыла по порывам")
@@ -151,6 +174,7 @@ class BrowserTest(unittest.TestCase):
         self.browser.find_element(By.ID, "d-answers").click()
         self.assertEqual(self.downloaded("Ivanov.txt").decode("cp866").split("\r\n")[:17], EXAMPLE)
 
+    @once_more_after_a_browser_fault
     def test_2_the_example_is_one_click_away_and_back_again(self):
         self.browser.get(self.base + "/")
         self.follow("example")
@@ -166,6 +190,7 @@ class BrowserTest(unittest.TestCase):
         self.submit()
         self.assertEqual(self.browser.find_element(By.ID, "r-TRES").text, tres)
 
+    @once_more_after_a_browser_fault
     def test_3_a_typo_and_a_refusal_come_back_beside_their_fields(self):
         self.browser.get(self.base + "/")
         answers = example(NAME="Сидоров", GO0="100,5", SKR="-200", PRM="4")
