@@ -14,7 +14,7 @@ set -eu
 run="cmake ninja-build g++ pkg-config gettext libcli11-dev nlohmann-json3-dev
   libplplot-dev plplot-driver-cairo libfontconfig-dev libpng-dev fonts-dejavu-core
   fonts-dejavu-extra libcpp-httplib-dev libboost-dev libssl-dev pybind11-dev python3-dev dpkg-dev
-  file"
+  file git"
 test="libgtest-dev strace python3-jsonschema chromium chromium-driver python3-selenium
   python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-matplotlib"
