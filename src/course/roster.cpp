@@ -19,19 +19,6 @@ constexpr std::array<char16_t, 64> kCp1251Upper = {
     0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
     0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
-void put_utf8(std::string& out, char32_t c) {
-  if (c < 0x80) {
-    out += static_cast<char>(c);
-  } else if (c < 0x800) {
-    out += static_cast<char>(0xC0 | (c >> 6));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  } else {
-    out += static_cast<char>(0xE0 | (c >> 12));
-    out += static_cast<char>(0x80 | ((c >> 6) & 0x3F));
-    out += static_cast<char>(0x80 | (c & 0x3F));
-  }
-}
-
 std::string trimmed(std::string_view s) {
   const std::size_t a = s.find_first_not_of(" \t\r");
   if (a == std::string_view::npos) return "";
@@ -81,7 +68,7 @@ std::string utf8_of_any(std::string_view bytes) {
   std::string out;
   for (const char ch : bytes) {
     const auto b = static_cast<unsigned char>(ch);
-    put_utf8(out, b >= 0xC0 ? 0x0410 + (b - 0xC0) : b >= 0x80 ? kCp1251Upper[b - 0x80] : b);
+    cp866::put_utf8(b >= 0xC0 ? 0x0410 + (b - 0xC0) : b >= 0x80 ? kCp1251Upper[b - 0x80] : b, out);
   }
   return out;
 }

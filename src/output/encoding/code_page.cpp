@@ -26,6 +26,8 @@ constexpr char16_t kUpper[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  //
 };
 
+}  // namespace
+
 void put_utf8(char32_t c, std::string& out) {
   if (c < 0x80) {
     out += static_cast<char>(c);
@@ -38,8 +40,6 @@ void put_utf8(char32_t c, std::string& out) {
     out += static_cast<char>(0x80 | (c & 0x3F));
   }
 }
-
-}  // namespace
 
 std::string to_utf8(std::string_view bytes) {
   std::string out;

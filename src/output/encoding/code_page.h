@@ -37,6 +37,9 @@ class Utf8Decoder {
   std::size_t replaced_ = 0;
 };
 
+// Appends the UTF-8 form of the character `c` (below U+10000) to `out`.
+void put_utf8(char32_t c, std::string& out);
+
 // The whole of a UTF-8 text as CP866; `replaced` (if given) counts the "?" substitutions.
 std::string from_utf8(std::string_view utf8, std::size_t* replaced = nullptr);
 
