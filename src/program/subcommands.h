@@ -8,7 +8,7 @@
 
 #include "program/options.h"
 
-namespace gustlife::cli {
+namespace gustlife::program {
 
 struct Subcommand {
   CLI::App* app;             // its part of the command line
@@ -35,4 +35,4 @@ std::vector<Subcommand> add_subcommands(CLI::App& app);
 // Returns that exit code, or -1 when the classic run is to go on with `options`.
 int run_command_line(int argc, char** argv, Options& options);
 
-}  // namespace gustlife::cli
+}  // namespace gustlife::program
