@@ -2,6 +2,7 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
@@ -27,8 +28,12 @@ struct Subcommand {
 int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8,
                 std::string_view meant = "");
 
-// Adds the subcommands to the program's command line.
-std::vector<Subcommand> add_subcommands(CLI::App& app);
+// The names of the subcommands that the command line parses (batch, sweep, solve, variants,
+// check), in the order of the help.
+std::span<const std::string_view> subcommand_names();
+
+// Adds to the program's command line the subcommands whose names are words of `argv`.
+std::vector<Subcommand> add_subcommands(CLI::App& app, int argc, const char* const* argv);
 
 // Reads a command line that has arguments into `options` and does what it asks for: the help,
 // the version, a subcommand's run, the usage message of a line that cannot be understood.
