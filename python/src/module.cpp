@@ -28,8 +28,6 @@
 #include "common/answer_fields.h"
 #include "gustlife/flights.h"
 #include "gustlife/gustlife.h"
-#include "output/encoding/code_page.h"
-#include "output/language/language.h"
 
 namespace py = pybind11;
 
@@ -147,7 +145,7 @@ std::string text_of_answer(const py::handle& v, std::string_view symbol) {
     const auto c = static_cast<char32_t>(PyUnicode_ReadChar(v.ptr(), k));
     if (c == '\n' || c == '\r') throw py::value_error(message::text_line_break(symbol));
     if (c == 0x1A) throw py::value_error(message::text_end_of_input(symbol));
-    if (cp866::from_code_point(c) < 0) throw py::value_error(message::text_no_cp866(symbol, c));
+    if (!has_cp866(c)) throw py::value_error(message::text_no_cp866(symbol, c));
   }
   return py::cast<std::string>(v);
 }
@@ -220,22 +218,16 @@ const char* kept(std::string text) {
 }
 
 std::string subject(int question) {
-  return std::string(lang::tr(answer_subject(question), answer_symbol(question)));
+  return std::string(question_subject(question));
 }
 
 // The language of the texts: "ru", "en", or "" for the one the environment names (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG, read as text). A language given by name is the reports' too, as
 // --lang makes it; returns the language now in use.
 std::string set_language(const std::string& code) {
-  if (code.empty()) {
-    lang::set_current(lang::from_environment());
-  } else {
-    const std::optional<lang::Language> l = lang::parse(code);
-    if (!l) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
-    lang::set_current(*l);
-    lang::set_report_language(*l);
-  }
-  return std::string(lang::code(lang::current()));
+  if (!gustlife::set_language(code))
+    throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+  return std::string(gustlife::language());
 }
 
 // A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode
@@ -1070,10 +1062,10 @@ void bind(py::module_& m) {
   });
   m.def("_subject", &subject, py::arg("question"));
   m.def("_set_language", &set_language, py::arg("code"));
-  m.def("_language", [] { return std::string(lang::code(lang::current())); });
+  m.def("_language", [] { return std::string(gustlife::language()); });
   m.def(
-      "_add_catalog_folder", [](const std::string& folder) { lang::add_catalog_folder(folder); },
-      py::arg("folder"));
+      "_add_catalog_folder",
+      [](const std::string& folder) { gustlife::add_catalog_folder(folder); }, py::arg("folder"));
 }
 
 }  // namespace gustlife::python
