@@ -12,9 +12,9 @@
 
 #include "batch/solve.h"
 #include "batch/table.h"
-#include "common/answer_fields.h"
 #include "driver/domain_check.h"
 #include "driver/failure_texts.h"
+#include "gustlife/questions.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -386,16 +386,17 @@ std::string solution_csv(const std::string& file, double flights, const Solution
 std::string solution_json(const std::string& file, double flights, const Solution& x) {
   std::string out = "{\"file\":" + nlohmann::json(file).dump(
                                        -1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const auto number = [&out](const char* key, double v) {
+  const auto number = [&out](std::string_view key, double v) {
     out.append(",\"").append(key).append("\":");
     put_shortest(out, v);
   };
   number("life", flights);
-  number("SN1", x.found.SN1);
+  constexpr std::string_view kStress = symbol_of(&Answers::SN1);
+  number(kStress, x.found.SN1);
   number("TRES", x.found.TRES);
   number("SDIR", x.found.SDIR);
   out += ",\"next\":{";
-  out += "\"SN1\":";
+  out.append("\"").append(kStress).append("\":");
   put_shortest(out, x.above.SN1);
   out += ",\"TRES\":";
   put_shortest(out, x.above.TRES);

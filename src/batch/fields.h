@@ -1,5 +1,5 @@
 // The results of a flight as named columns: the symbol, the unit and where the value lives, in the
-// order of the tables (the answers' columns, before them: common/answer_fields.h).
+// order of the tables (the answers' columns, before them: gustlife/questions.h).
 #pragma once
 
 #include <string_view>
