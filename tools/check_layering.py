@@ -50,6 +50,8 @@ SUPPORT_FACES = {
     # CP866 and UTF-8: the code pages of the texts a room reads and writes.
     "output/encoding/code_page.h": "the code pages",
     "output/encoding/cp866.h": "the code pages",
+    # The one escaper of the texts every page writes (the figures' page, the server, the course).
+    "output/encoding/html.h": "the code pages",
     # gustlife_classic: the classic run, which the program gustlife starts with no subcommand.
     "driver/run_driver.h": "gustlife_classic",
 }
