@@ -3,7 +3,7 @@
 C++20 with every warning an error, and includes no file of the source tree's src/ folder;
 gustlife/answers.h (the types) includes no other header of the project, gustlife/questions.h (the
 answers' table) only the types, gustlife/gustlife.h (the functions) only those two and its two
-generated companions.
+generated companions, gustlife/flights.h (many flights) only those and gustlife/gustlife.h.
 
     public_header_check.py CXX SOURCE_DIR GENERATED_INCLUDE_DIR
 """
@@ -18,10 +18,10 @@ def main():
     flags = ["-I", os.path.join(source_dir, "include"), "-I", generated,
              "-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Werror", "-x", "c++"]
     failed = False
-    for header, face in (("gustlife.h", ["answers.h", "export.h", "gustlife.h", "questions.h",
-                                         "version.h"]),
+    functions = ["answers.h", "export.h", "gustlife.h", "questions.h", "version.h"]
+    for header, face in (("gustlife.h", functions), ("answers.h", ["answers.h"]),
                          ("questions.h", ["answers.h", "questions.h"]),
-                         ("answers.h", ["answers.h"])):
+                         ("flights.h", sorted(functions + ["flights.h"]))):
         failed = check(cxx, flags, src, header, face) or failed
     return 1 if failed else 0
 
