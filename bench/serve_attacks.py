@@ -8,6 +8,7 @@ server's memory (VmRSS) before, at its peak and after.
 
 Attacks: headers slow batch cut oversize queue http11 sighup (all when none is named). The
 figures of docs/server.md are this program's, for the build before the new HTTP layer and after.
+The server, its raw HTTP and the honest client are tests/serve/serving.py's, as the attack tests'.
 """
 import collections
 import json
@@ -20,14 +21,11 @@ import threading
 import time
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "serve"))
-from serving import (SECURITY, Honest, Server, post_request, read_response,  # noqa: E402
-                     rss_kib, status_of)
+from serving import (SECURITY, Honest, Server, example, form_body, post_request,  # noqa: E402
+                     read_response, rss_kib, status_of)
 
-EXAMPLE = {"NAME": "Ivanov", "DATE": "22.12.2026", "TPS": "Tu-154", "SKR": 200, "CYA": 5,
-           "GO0": 100, "GOK": 70, "HC": 10, "VC": 800, "TNAB": 0.5, "TKR": 3, "TCN": 0.5,
-           "NNAD": 4, "NYEXP": 2.5, "KEF": 3, "PRM": 2, "SN1": 80}
-FORM = ("NAME=Ivanov&DATE=22.12.2026&TPS=Tu-154&SKR=200&CYA=5&GO0=100&GOK=70&HC=10&VC=800&"
-        "TNAB=0.5&TKR=3&TCN=0.5&NNAD=4&NYEXP=2.5&KEF=3&PRM=2&SN1=80").encode()
+EXAMPLE = example()
+FORM = form_body(EXAMPLE)
 API = post_request("/api/v1/calculate", json.dumps(EXAMPLE).encode())
 
 
