@@ -96,16 +96,19 @@ def rss_kib(pid):
 class Server:
     def __init__(self, build, *args, program="gustlife-serve"):
         self.build = build
-        self.program = program
         self.args = list(args)
         self.log = ""
         self.code = None
         self.preexec = None  # run in the child before the server starts (signal dispositions)
+        # The server's program in `build`, or the server as gustlife starts it: ["gustlife",
+        # "--lang", "en", "serve"].
+        self.command = [program]
 
     def __enter__(self):
         self.err = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
-            [os.path.join(self.build, self.program), "--listen", "127.0.0.1:0", *self.args],
+            [os.path.join(self.build, self.command[0]), *self.command[1:], "--listen", "127.0.0.1:0",
+             *self.args],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err,
             preexec_fn=self.preexec)
         deadline = time.monotonic() + 20
