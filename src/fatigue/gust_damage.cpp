@@ -48,14 +48,18 @@ double weight_ratio(const CalcState& s, int j) {
   return X(s.G[j]) / (1000 * X(s.GO0));
 }
 
-// The cell of class i in regime j with the regime's weight ratio DG.
-void damage_cell(CalcState& s, int i, int j, double DG, const CalcOptions& how) {
+// The equivalent stress of the cell of class i in regime j, with the regime's weight ratio DG.
+double equivalent_stress(const CalcState& s, int i, int j, double DG) {
   const double NYT = s.MNY[i][j];
   const double S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
   const double S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
   // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
   // it on the curve, far below the knee.
-  const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
+  return S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
+}
+
+// The rest of the cell from its equivalent stress SE: SEE, NFF, MSE, MNF and D.
+void damage_from_stress(CalcState& s, int i, int j, double SE, const CalcOptions& how) {
   s.SEE = SE;
   cycles_to_failure(s, how);
   s.MSE[i][j] = SE;
@@ -67,7 +71,7 @@ void damage_cell(CalcState& s, int i, int j, double DG, const CalcOptions& how) 
 
 void gust_damage_cells(CalcState& s, int j, const CalcOptions& how) {
   const double DG = weight_ratio(s, j);
-  for (int i = 1; i <= s.KI; ++i) damage_cell(s, i, j, DG, how);
+  for (int i = 1; i <= s.KI; ++i) damage_from_stress(s, i, j, equivalent_stress(s, i, j, DG), how);
 }
 
 void gust_damage(CalcState& s, const CalcOptions& how) {
@@ -80,10 +84,16 @@ void gust_damage(CalcState& s, const CalcOptions& how) {
   // through memory, then runs beside the cells' expl and logl instead of after them.
   double DG[kRegimesMax + 1];
   for (int j = 1; j <= s.KJ; ++j) DG[j] = weight_ratio(s, j);
+  // The equivalent stresses first, each kept in MSE (what the cell stores there): a square root
+  // and its products are a long chain before a cell's first libm call, and here they do not wait
+  // for the cells before them.
+  for (int i = 1; i <= s.KI; ++i) {
+    for (int j = 1; j <= s.KJ; ++j) s.MSE[i][j] = equivalent_stress(s, i, j, DG[j]);
+  }
   s.DC = 0;
   for (int i = 1; i <= s.KI; ++i) {
     for (int j = 1; j <= s.KJ; ++j) {
-      damage_cell(s, i, j, DG[j], how);
+      damage_from_stress(s, i, j, s.MSE[i][j], how);
       s.DC = X(s.DC) + X(s.D[i][j]);
     }
   }
