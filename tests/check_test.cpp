@@ -110,6 +110,28 @@ std::string editor_changes_of(const std::string& report, int k) {
   }
 }
 
+// The one reader of CP1251, for the reports handed in (into CP866) and the rosters (into UTF-8):
+// the letters in their order and out of it, a sign CP866 has and one it lacks, the byte that is
+// no character.
+TEST(Check, Cp1251IntoEitherCodePage) {
+  const struct {
+    const char* cp1251;
+    const char* utf8;
+    const char* cp866;
+  } cases[] = {
+      {"Ivanov 1.5", "Ivanov 1.5", "Ivanov 1.5"},
+      {"\xC0\xDF\xE0\xFF", "АЯая", "\x80\x9F\xA0\xEF"},
+      {"\xA8\xB8", "Ёё", "\xF0\xF1"},
+      {"\xB9\xB0", "№°", "\xFC\xF8"},
+      {"\x80\x96", "Ђ–", "??"},
+      {"\x98", "\uFFFD", "?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp866::utf8_of_cp1251(c.cp1251), c.utf8) << c.utf8;
+    EXPECT_EQ(cp866::from_cp1251(c.cp1251), c.cp866) << c.utf8;
+  }
+}
+
 TEST(Check, ReportsAgainstTheirVariantsAnswers) {
   const gustlife::Answers a = answers_of("band_split_10km");
   const std::string report = report_of(a);
@@ -798,10 +820,34 @@ TEST(Check, AnswerPairsAndUsage) {
       t.path(), "", with_args({"check", "--answers", "v/variant-02.txt", "r.out", "-u"}));
   EXPECT_EQ(right.exit_code, 0) << right.console;
   EXPECT_EQ(right.console, "r.out: совпадает\nитого: отчетов 1; совпадает 1\n");
-  for (const std::vector<std::string>& l : {std::vector<std::string>{"check"},
-                                            {"check", "--answers", "v/variant-01.txt"},
-                                            {"check", "--answers", "a", "b", "--variants", "v"}}) {
-    EXPECT_EQ(run_program(t.path(), "", with_args(l)).exit_code, 64) << l.size();
+  // Each mistake is a usage error that names it; no report is checked under a name it lacks.
+  const struct {
+    std::vector<std::string> args;
+    const char* why;
+  } mistakes[] = {
+      {{"check"}, "не назван ни один отчет"},
+      {{"check", "--answers", "v/variant-01.txt"}, "у параметра --answers нет значения"},
+      {{"check", "--answers", "a", "b", "--variants", "v"}, "--answers и --variants вместе"},
+      // a report after a pair, or before it, is no second pair without its report
+      {{"check", "--answers", "v/variant-02.txt", "r.out", "r2.out"},
+       "отчет без ответов при --answers: r2.out"},
+      {{"check", "r2.out", "--answers", "v/variant-02.txt", "r.out"},
+       "отчет без ответов при --answers: r2.out"},
+      // an option taken for the report of a pair that lacks it
+      {{"check", "--answers", "v/variant-02.txt", "-u"},
+       "при --answers нужны два имени файлов, а не параметр -u"},
+      {{"check", "--answers", "v/variant-02.txt", "r.out", "--answers", "v/variant-01.txt",
+        "--verbose"},
+       "при --answers нужны два имени файлов, а не параметр --verbose"},
+      {{"check", "--answers", "", "r.out"}, "пустое имя файла при --answers"},
+      {{"check", "--answers", "v/variant-02.txt", ""}, "пустое имя файла при --answers"},
+      {{"check", "r.out", ""}, "пустое имя файла отчета"},
+  };
+  for (const auto& m : mistakes) {
+    const auto run = run_program(t.path(), "", with_args(m.args));
+    EXPECT_EQ(run.exit_code, 64) << m.why;
+    EXPECT_NE(cp866::to_utf8(run.errors).find(m.why), std::string::npos) << run.errors;
+    EXPECT_EQ(run.console, "") << m.why;
   }
   const auto missing = run_program(t.path(), "", with_args({"check", "nothing.out", "-u"}));
   EXPECT_EQ(missing.exit_code, 1);
