@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "batch/output.h"
-#include "common/answer_fields.h"
 #include "course/report_layout.h"
 #include "course/roster.h"
 #include "course/variants.h"
+#include "gustlife/questions.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -625,7 +625,8 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
   const std::string e_type = expected.size() > kTypeLine ? expected[kTypeLine] : "";
   const std::string f_type = found.size() > kTypeLine ? found[kTypeLine] : "";
   if (e_type != f_type)
-    note(3, "TPS", utf8(e_type.substr(std::min<std::size_t>(34, e_type.size()))),
+    note(question_of(&Answers::TPS), symbol_of(&Answers::TPS),
+         utf8(e_type.substr(std::min<std::size_t>(34, e_type.size()))),
          utf8(f_type.substr(std::min<std::size_t>(34, f_type.size()))));
   bool readable = f_in.size() == e_in.size();
   // the material comes before SN1 in the order of the questions

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "common/answer_fields.h"
+#include "gustlife/questions.h"
 #include "output/language/language.h"
 #include "output/system/console.h"
 #include "request/request.h"
