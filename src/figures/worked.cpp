@@ -8,7 +8,6 @@
 #include <vector>
 
 #include "api/record.h"
-#include "common/answer_fields.h"
 #include "common/extended_precision.h"
 #include "fatigue/gust_damage.h"
 #include "fatigue/level_search.h"
@@ -16,6 +15,7 @@
 #include "figures/forms.h"
 #include "flight/atmosphere.h"
 #include "flight/gust_response.h"
+#include "gustlife/questions.h"
 #include "output/language/language.h"
 #include "output/report/report_writer.h"
 
