@@ -9,6 +9,7 @@
 set(GUSTLIFE_LIB_SOURCES
   src/api/answer_file.cpp
   src/api/gustlife.cpp
+  src/api/worked.cpp
   src/driver/answer_texts.cpp
   src/driver/calculation.cpp
   src/driver/domain_check.cpp

@@ -31,6 +31,18 @@ void fit_undefined(CalcState& s) {
 
 }  // namespace
 
+FitSums fit_sums(const CalcState& s) {
+  FitSums f;
+  for (int k = 1; k <= s.KIJ; ++k) {
+    const double MFL = logl(X(s.MFN[k]));
+    f.A1 = X(f.A1) + X(MFL) * X(s.VNY[k]);
+    f.A2 = X(f.A2) + X(MFL);
+    f.A3 = X(f.A3) + X(s.VNY[k]);
+    f.A4 = X(f.A4) + X(s.VNY[k]) * X(s.VNY[k]);
+  }
+  return f;
+}
+
 void exceedance_fit(CalcState& s) {
   s.FITUNDEF = false;
 
@@ -84,14 +96,8 @@ void exceedance_fit(CalcState& s) {
     return;
   }
 
-  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
-  for (int k = 1; k <= s.KIJ; ++k) {
-    const double MFL = logl(X(s.MFN[k]));
-    A1 = X(A1) + X(MFL) * X(s.VNY[k]);
-    A2 = X(A2) + X(MFL);
-    A3 = X(A3) + X(s.VNY[k]);
-    A4 = X(A4) + X(s.VNY[k]) * X(s.VNY[k]);
-  }
+  const FitSums sums = fit_sums(s);
+  const double A1 = sums.A1, A2 = sums.A2, A3 = sums.A3, A4 = sums.A4;
 
   const int n = s.KIJ;
   const ext den = X(A3) * X(A3) / n - X(A4);

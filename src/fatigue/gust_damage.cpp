@@ -41,16 +41,25 @@ void gust_cycle_counts(CalcState& s, int j) {
   }
 }
 
+double weight_ratio(const CalcState& s, int j) {
+  return X(s.G[j]) / (1000 * X(s.GO0));
+}
+
+CellStress cell_stress(const CalcState& s, double NYT, double DG) {
+  CellStress c;
+  c.S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
+  c.S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
+  // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
+  // it on the curve, far below the knee.
+  c.SE = c.S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(c.S2) - X(c.S3)) * X(c.S2));
+  return c;
+}
+
 void gust_damage_cells(CalcState& s, int j, const CalcOptions& how) {
   // The weight ratio DG is a stored double, evaluated once for the regime.
-  const double DG = X(s.G[j]) / (1000 * X(s.GO0));
+  const double DG = weight_ratio(s, j);
   for (int i = 1; i <= s.KI; ++i) {
-    const double NYT = s.MNY[i][j];
-    const double S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
-    const double S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
-    // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
-    // it on the curve, far below the knee.
-    const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
+    const double SE = cell_stress(s, s.MNY[i][j], DG).SE;
     s.SEE = SE;
     cycles_to_failure(s, how);
     s.MSE[i][j] = SE;
