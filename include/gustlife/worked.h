@@ -57,16 +57,16 @@ struct ModelConstants {
 // The profile's working values (the band-split profile's times are NaN for the profile of 12
 // equal regimes, which has none).
 struct WorkedProfile {
-  bool split = false;  // cut at the band boundaries (HC above the first); else 4 + 4 + 4 regimes
-  int KE = 0;          // regimes per climb or descent step: 4 or 1
-  int KKR = 0;         // cruise regimes: 4 or 3
-  int KNAB = 0;        // band boundaries at or below HC (the split profile)
+  bool split = false;   // cut at the band boundaries (HC above the first); else 4 + 4 + 4 regimes
+  int KE = 0;           // regimes per climb or descent step: 4 or 1
+  int KKR = 0;          // cruise regimes: 4 or 3
+  int KNAB = 0;         // band boundaries at or below HC (the split profile)
   double A = 0, B = 0;  // exponents of the climb and the descent laws: 0.73, 1
   double VNAB = 0, VNABM = 0, VCN = 0;  // take-off, top-of-climb, landing speed, km/h
   double TTP = 0;                       // time of the flight, h
-  double HK = kNotANumber;    // the top band boundary crossed, HF[KNAB], km
-  double TK = kNotANumber;    // moment the climb passes HK, h
-  double DTCN = kNotANumber;  // time the descent takes from HC down to HK, h
+  double HK = kNotANumber;              // the top band boundary crossed, HF[KNAB], km
+  double TK = kNotANumber;              // moment the climb passes HK, h
+  double DTCN = kNotANumber;            // time the descent takes from HC down to HK, h
 };
 
 // One regime's gust response as the stage leaves its record.
@@ -76,31 +76,31 @@ struct WorkedRegime {
   // The density table's interval the density is interpolated in (H_k <= H < H_k+1), or
   // above_table (the top value, 0.0122 from 18 km up).
   bool above_table = false;
-  double H_below = 0, H_above = 0;      // km
-  double RO_below = 0, RO_above = 0;    // kgf*s2/m4
-  double V = 0;                         // true airspeed, m/s
-  double RO0 = 0;                       // sea-level density, kgf*s2/m4
-  double G = 0;                         // weight, kgf
-  double LAM = 0;                       // alleviation parameter
-  double KD = 0;                        // gust alleviation factor
-  double FO = 0;                        // gusts per km of its band
-  double C = 0;                         // gust-speed scale of its band, m/s
-  double CN = 0;                        // increment of the band's gust speed
+  double height_below = 0, height_above = 0;    // km
+  double density_below = 0, density_above = 0;  // kgf*s2/m4
+  double V = 0;                                 // true airspeed, m/s
+  double RO0 = 0;                               // sea-level density, kgf*s2/m4
+  double G = 0;                                 // weight, kgf
+  double LAM = 0;                               // alleviation parameter
+  double KD = 0;                                // gust alleviation factor
+  double FO = 0;                                // gusts per km of its band
+  double C = 0;                                 // gust-speed scale of its band, m/s
+  double CN = 0;                                // increment of the band's gust speed
 };
 
 // One cell (class i of regime j) of the damage matrix and the work fields of its stage.
 struct WorkedCell {
   int i = 0, j = 0;
-  double NYT = 0;       // class centre increment
-  double W = 0;         // gust speed giving it, m/s
-  double DG = 0;        // weight ratio of the regime
-  double S2 = 0;        // maximum stress of the cycle, MPa
-  double S3 = 0;        // minimum stress, MPa
-  double SE = 0;        // equivalent stress (0.01 for a cycle in compression, S2 < 0), MPa
-  double NFF = 0;       // cycles to failure
-  double DN = 0;        // cycles per flight
-  double D = 0;         // damage per flight
-  double D_shown = 0;   // the damage as the report prints it (d * 1e8)
+  double NYT = 0;           // class centre increment
+  double W = 0;             // gust speed giving it, m/s
+  double DG = 0;            // weight ratio of the regime
+  double S2 = 0;            // maximum stress of the cycle, MPa
+  double S3 = 0;            // minimum stress, MPa
+  double SE = 0;            // equivalent stress (0.01 for a cycle in compression, S2 < 0), MPa
+  double NFF = 0;           // cycles to failure
+  double DN = 0;            // cycles per flight
+  double D = 0;             // damage per flight
+  double damage_shown = 0;  // the damage as the report prints it (d * 1e8)
 };
 
 // The sums of the exceedance fit over its kept points (x = Δn, y = ln N).
@@ -110,12 +110,12 @@ struct WorkedFit {
 
 // The pass of the ground-air-ground search that found the level, and the cycle's curve values.
 struct WorkedLevel {
-  int pass = 0;                  // 1..5000; 0 when no level was found
-  double tested = kNotANumber;   // the level that pass tested (at most 0.694 gusts above it)
-  double before = kNotANumber;   // the level of the pass before (more gusts), NaN for pass 1
-  double found = kNotANumber;    // the level one step above the tested one: NYZVZ - 1
-  double SEE = kNotANumber;      // the cycle's equivalent stress, MPa
-  double NFF = kNotANumber;      // its cycles to failure
+  int pass = 0;                 // 1..5000; 0 when no level was found
+  double tested = kNotANumber;  // the level that pass tested (at most 0.694 gusts above it)
+  double before = kNotANumber;  // the level of the pass before (more gusts), NaN for pass 1
+  double found = kNotANumber;   // the level one step above the tested one: NYZVZ - 1
+  double SEE = kNotANumber;     // the cycle's equivalent stress, MPa
+  double NFF = kNotANumber;     // its cycles to failure
 };
 
 // The worked values of a calculated flight, following one regime and one cell.

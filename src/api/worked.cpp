@@ -90,10 +90,10 @@ WorkedRegime regime_of(const CalcState& c, int j) {
   if (!g.above_table) {
     int k = flight::density_interval(c.H[j]);
     if (k == 0) k = t.points - 1;  // below the table: the lowest interval stands for it
-    g.H_below = t.HR[k];
-    g.H_above = t.HR[k + 1];
-    g.RO_below = t.ROH[k];
-    g.RO_above = t.ROH[k + 1];
+    g.height_below = t.HR[k];
+    g.height_above = t.HR[k + 1];
+    g.density_below = t.ROH[k];
+    g.density_above = t.ROH[k + 1];
   }
   g.V = c.V[j];
   g.RO0 = c.RO0;
@@ -122,7 +122,7 @@ WorkedCell cell_of(const CalcState& s, const CalcState& c, int i, int j) {
   w.NFF = s.MNF[i][j];
   w.DN = s.DN[i][j];
   w.D = s.D[i][j];
-  w.D_shown = report::cell_damage_shown(w.D);
+  w.damage_shown = report::cell_damage_shown(w.D);
   return w;
 }
 

@@ -478,9 +478,7 @@ void tau_of_equal_regimes(std::string& out, const Answers& a, const WorkedProfil
     formula += sub("t", said("кр")) + kPlus;
     numbers += num(a.TKR) + kPlus;
   }
-  const std::string phase_symbol = phase == 0   ? said("наб")
-                                   : phase == 1 ? said("кр")
-                                                : said("сн");
+  const std::string phase_symbol = phase == 0 ? said("наб") : phase == 1 ? said("кр") : said("сн");
   const double span = phase == 0 ? a.TNAB : phase == 1 ? a.TKR : a.TCN;
   formula += k + kTimes + frac(sub("t", phase_symbol), ke);
   numbers += mj + kTimes + frac(num(span), ke);
@@ -539,8 +537,7 @@ void descent_gap_step(std::string& out, const Answers& a, const WorkedProfile& p
 }
 
 // A cruise regime of the split profile: the m-th third of the time above h_K.
-void tau_of_cruise(std::string& out, const Answers& a, const WorkedProfile& p, int j,
-                   double TAU) {
+void tau_of_cruise(std::string& out, const Answers& a, const WorkedProfile& p, int j, double TAU) {
   const int m = j - p.KNAB;
   put(out, {said("Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
                  "спуска ниже h<sub>K</sub>, делится на 3 равные части"),
@@ -548,8 +545,7 @@ void tau_of_cruise(std::string& out, const Answers& a, const WorkedProfile& p, i
                 frac(paren(mi("m") + kMinus + mn("0.5")), mn("3")) + kTimes +
                 paren(sub("t", said("наб")) + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
                       sub("t", said("кр"))),
-            num(p.TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) +
-                kTimes +
+            num(p.TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) + kTimes +
                 paren(num(a.TNAB) + kMinus + num(p.TK) + kPlus + num(p.DTCN) + kPlus + num(a.TKR)),
             TAU, said("ч"), "τ"});
   note(out, said("Здесь m = ") + integer(m) + said(" — номер крейсерского режима."));
@@ -557,8 +553,7 @@ void tau_of_cruise(std::string& out, const Answers& a, const WorkedProfile& p, i
 
 // A descent regime of the split profile: the middle of its stretch between two boundaries (the
 // ground for the last), the descent below h_K being linear in time.
-void tau_of_descent(std::string& out, const Answers& a, const WorkedProfile& p, int j,
-                    double TAU) {
+void tau_of_descent(std::string& out, const Answers& a, const WorkedProfile& p, int j, double TAU) {
   const int K = p.KNAB;
   const int i = j - K - 3;  // the descent's step, from the top
   const double hi = band_top(K - i + 1);
@@ -574,8 +569,7 @@ void tau_of_descent(std::string& out, const Answers& a, const WorkedProfile& p, 
                       mn("2") + kTimes + sub("h", "K"))),
        num(a.TNAB) + kPlus + num(a.TKR) + kPlus + num(p.DTCN) + kPlus +
            paren(num(a.TCN) + kMinus + num(p.DTCN)) + kTimes +
-           paren(mn("1") + kMinus +
-                 frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(p.HK))),
+           paren(mn("1") + kMinus + frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(p.HK))),
        TAU, said("ч"), "τ"});
 }
 
@@ -709,23 +703,23 @@ void regime_steps(std::string& out, const gustlife::Result& r, const WorkedRegim
         {said("Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
               "высотам до 18 км; она близка к стандартной атмосфере, но не везде совпадает с "
               "ней), между ") +
-             fixed(c.H_below, 1) + said(" и ") + fixed(c.H_above, 1) + said(" км"),
+             fixed(c.height_below, 1) + said(" и ") + fixed(c.height_above, 1) + said(" км"),
          mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
              frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
                   sub("H", "k+1") + kMinus + sub("H", "k")) +
              kTimes + paren(sub("H", "j") + kMinus + sub("H", "k")),
-         num(c.RO_below) + kMinus +
-             frac(num(c.RO_below) + kMinus + num(c.RO_above),
-                  num(c.H_above) + kMinus + num(c.H_below)) +
-             kTimes + paren(num(g.H) + kMinus + num(c.H_below)),
+         num(c.density_below) + kMinus +
+             frac(num(c.density_below) + kMinus + num(c.density_above),
+                  num(c.height_above) + kMinus + num(c.height_below)) +
+             kTimes + paren(num(g.H) + kMinus + num(c.height_below)),
          g.R, said("кгс·с²/м⁴"), "ρ<sub>j</sub>"});
   }
   put(out, {said("Истинная скорость в м/с"), mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
             frac(num(g.VO), mn("3.6")), c.V, said("м/с"), "V"});
-  put(out, {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
-            sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
-            root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V), g.VI, said("м/с"),
-            "V<sub>i</sub>"});
+  put(out,
+      {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
+       sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
+       root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V), g.VI, said("м/с"), "V<sub>i</sub>"});
   put(out, {said("Вес в кгс"), mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
             mn("1000") + kTimes + num(g.GO), c.G, said("кгс"), "G"});
   put(out,
@@ -745,10 +739,9 @@ void regime_steps(std::string& out, const gustlife::Result& r, const WorkedRegim
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
             c.KD, "", said("K<sub>д</sub>")});
-  note(out, said("Режим в высотной зоне ") + band_text(c.band) +
-                said(": порывов на км φ = ") + fixed(c.FO, 5) +
-                said(", масштаб скорости порыва W<sub>0</sub> = ") + fixed(c.C, 4) +
-                said(" м/с (доля порывов быстрее W равна exp(−W/C))."));
+  note(out, said("Режим в высотной зоне ") + band_text(c.band) + said(": порывов на км φ = ") +
+                fixed(c.FO, 5) + said(", масштаб скорости порыва W<sub>0</sub> = ") +
+                fixed(c.C, 4) + said(" м/с (доля порывов быстрее W равна exp(−W/C))."));
   put(out,
       {said("Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)"),
        sub("c", "n") + mo("=") +
@@ -865,7 +858,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const WorkedRegime&
   put(out, {said("Повреждение клетки за полет (линейное суммирование)"),
             sub("d", "ij") + mo("=") + frac(sub("n", "ij"), mi("N")),
             frac(num(r.DN[I][J]), num(r.NFF[I][J])), r.D[I][J], "", "d[i,j]",
-            fixed(w.D_shown, 1), "1e8"});
+            fixed(w.damage_shown, 1), "1e8"});
 }
 
 void total_steps(std::string& out, const gustlife::Result& r) {
@@ -921,8 +914,7 @@ void fit_steps(std::string& out, const gustlife::Result& r, const WorkedFit& sum
 void gag_steps(std::string& out, const gustlife::Result& r, const WorkedLevel& s) {
   const gustlife::Answers& a = r.answers;
   if (r.gag_undefined) {
-    note(out, said("Уровень цикла ЗВЗ не найден: даже при Δn = ") +
-                  fixed(model().last_level, 4) +
+    note(out, said("Уровень цикла ЗВЗ не найден: даже при Δn = ") + fixed(model().last_level, 4) +
                   said(" порывов за полет больше ") + fixed(model().gusts_max, 3) +
                   said(". "
                        "Цикл ЗВЗ, Dpol и ресурс не определены."));
@@ -961,9 +953,10 @@ void gag_steps(std::string& out, const gustlife::Result& r, const WorkedLevel& s
                   said(": поиск шел дальше."));
   }
   const double found = s.found;
-  put(out, {said("Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного"),
-            sub("Δn", said("звз")) + mo("=") + mi("Δn") + kPlus + mn(fixed(model().level_step, 4)),
-            num(level) + kPlus + mn(fixed(model().level_step, 4)), found, "", said("Δn<sub>звз</sub>")});
+  put(out,
+      {said("Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного"),
+       sub("Δn", said("звз")) + mo("=") + mi("Δn") + kPlus + mn(fixed(model().level_step, 4)),
+       num(level) + kPlus + mn(fixed(model().level_step, 4)), found, "", said("Δn<sub>звз</sub>")});
   put(out,
       {said("Перегрузка цикла ЗВЗ"),
        sub("n", said("звз")) + mo("=") + mn("1") + kPlus + sub("Δn", said("звз")),

@@ -45,8 +45,8 @@ void air_density(CalcState& s) {  // PLOT
   }
   const int k = density_interval(s.HT);
   if (k != 0) {
-    s.RO = X(ROH[k]) -
-           (X(ROH[k]) - X(ROH[k + 1])) / (X(HR[k + 1]) - X(HR[k])) * (X(s.HT) - X(HR[k]));
+    s.RO =
+        X(ROH[k]) - (X(ROH[k]) - X(ROH[k + 1])) / (X(HR[k + 1]) - X(HR[k])) * (X(s.HT) - X(HR[k]));
     return;
   }
   // Only an altitude below the first point (or not a number) is left: it gets the sea-level
