@@ -798,10 +798,34 @@ TEST(Check, AnswerPairsAndUsage) {
       t.path(), "", with_args({"check", "--answers", "v/variant-02.txt", "r.out", "-u"}));
   EXPECT_EQ(right.exit_code, 0) << right.console;
   EXPECT_EQ(right.console, "r.out: совпадает\nитого: отчетов 1; совпадает 1\n");
-  for (const std::vector<std::string>& l : {std::vector<std::string>{"check"},
-                                            {"check", "--answers", "v/variant-01.txt"},
-                                            {"check", "--answers", "a", "b", "--variants", "v"}}) {
-    EXPECT_EQ(run_program(t.path(), "", with_args(l)).exit_code, 64) << l.size();
+  // Each mistake is a usage error that names it; no report is checked under a name it lacks.
+  const struct {
+    std::vector<std::string> args;
+    const char* why;
+  } mistakes[] = {
+      {{"check"}, "не назван ни один отчет"},
+      {{"check", "--answers", "v/variant-01.txt"}, "у параметра --answers нет значения"},
+      {{"check", "--answers", "a", "b", "--variants", "v"}, "--answers и --variants вместе"},
+      // a report after a pair, or before it, is no second pair without its report
+      {{"check", "--answers", "v/variant-02.txt", "r.out", "r2.out"},
+       "отчет без ответов при --answers: r2.out"},
+      {{"check", "r2.out", "--answers", "v/variant-02.txt", "r.out"},
+       "отчет без ответов при --answers: r2.out"},
+      // an option taken for the report of a pair that lacks it
+      {{"check", "--answers", "v/variant-02.txt", "-u"},
+       "при --answers нужны два имени файлов, а не параметр -u"},
+      {{"check", "--answers", "v/variant-02.txt", "r.out", "--answers", "v/variant-01.txt",
+        "--verbose"},
+       "при --answers нужны два имени файлов, а не параметр --verbose"},
+      {{"check", "--answers", "", "r.out"}, "пустое имя файла при --answers"},
+      {{"check", "--answers", "v/variant-02.txt", ""}, "пустое имя файла при --answers"},
+      {{"check", "r.out", ""}, "пустое имя файла отчета"},
+  };
+  for (const auto& m : mistakes) {
+    const auto run = run_program(t.path(), "", with_args(m.args));
+    EXPECT_EQ(run.exit_code, 64) << m.why;
+    EXPECT_NE(cp866::to_utf8(run.errors).find(m.why), std::string::npos) << run.errors;
+    EXPECT_EQ(run.console, "") << m.why;
   }
   const auto missing = run_program(t.path(), "", with_args({"check", "nothing.out", "-u"}));
   EXPECT_EQ(missing.exit_code, 1);

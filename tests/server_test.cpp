@@ -8,6 +8,7 @@
 #include <vector>
 
 #include "output/encoding/code_page.h"
+#include "output/encoding/html.h"
 #include "server/answers.h"
 #include "server/json_answers.h"
 #include "server/pages.h"
@@ -69,6 +70,26 @@ TEST(ServerTexts, EscapesAndEncodings) {
             "attachment; filename=\"___a__.txt\"; filename*=UTF-8''%D0%98%D0%B2%22a%0D%0A.txt");
   EXPECT_EQ(loggable("/a\nb\"\\\xD0"), "/a\\x0Ab\\x22\\x5C\\xD0");
   EXPECT_EQ(loggable(std::string(300, 'a')).size(), 203u);
+}
+
+// Every page's escaping is the one escaper with the page's set of quotes: each set replaces its
+// own characters and keeps the others, so that a page's bytes do not depend on which it calls.
+TEST(ServerTexts, OneEscaperEachPageItsQuotes) {
+  using html::Quotes;
+  const struct {
+    const char* text;
+    Quotes quotes;
+    const char* escaped;
+  } cases[] = {
+      {"O'Brien \"a<b>&c\"", Quotes::kNone, "O'Brien \"a&lt;b&gt;&amp;c\""},
+      {"O'Brien \"a<b>&c\"", Quotes::kDouble, "O'Brien &quot;a&lt;b&gt;&amp;c&quot;"},
+      {"O'Brien \"a<b>&c\"", Quotes::kBoth, "O&#39;Brien &quot;a&lt;b&gt;&amp;c&quot;"},
+      {"&amp;", Quotes::kNone, "&amp;amp;"},        // a reference typed is text, escaped again
+      {"Ив\x88\xD0", Quotes::kBoth, "Ив\x88\xD0"},  // bytes beyond ASCII, even malformed, kept
+      {"", Quotes::kBoth, ""},
+  };
+  for (const auto& c : cases)
+    EXPECT_EQ(html::escaped(c.text, c.quotes), c.escaped) << c.text << static_cast<int>(c.quotes);
 }
 
 TEST(ServerTexts, FormFields) {

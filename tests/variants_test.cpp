@@ -330,7 +330,9 @@ TEST(Variants, ARosterGetsItsVariantsByAKeyedPermutation) {
 // which the check reads, the same in both.
 TEST(Variants, TheSheetAndTheCardsInEitherLanguage) {
   TempDir t;
-  testing_support::write_file(t.path() / "students.csv", "id,name\ns01,Ivanov Petr\n");
+  // A name with every character HTML gives a meaning to: the cards escape & < > only.
+  testing_support::write_file(t.path() / "students.csv",
+                              "id,name\ns01,\"O'Brien \"\"a<b>&c\"\"\"\n");
   const struct {
     const char* lang;
     std::vector<const char*> sheet, cards;
@@ -339,12 +341,12 @@ TEST(Variants, TheSheetAndTheCardsInEitherLanguage) {
        {"<html lang=\"ru\">", "<h1>Варианты задания: ресурс нижней панели крыла</h1>",
         "<td>Площадь крыла</td>", "<td class=\"u\">м²</td>"},
        {"<html lang=\"ru\">", "Как сдать: переименуйте отчет в <code>s01.out</code>",
-        "<td>Признак материала</td>"}},
+        "<td>Признак материала</td>", "<h2>O'Brien \"a&lt;b&gt;&amp;c\" (s01)"}},
       {"en",
        {"<html lang=\"en\">", "<h1>Assignment variants: life of the lower wing panel</h1>",
         "<td>Wing area</td>", "<td class=\"u\">m²</td>"},
        {"<html lang=\"en\">", "How to hand it in: rename the report to <code>s01.out</code>",
-        "<td>Material code</td>"}},
+        "<td>Material code</td>", "<h2>O'Brien \"a&lt;b&gt;&amp;c\" (s01)"}},
   };
   std::map<std::string, std::string> answers, manifests;
   for (const auto& c : cases) {

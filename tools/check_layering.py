@@ -1,10 +1,19 @@
 #!/usr/bin/env python3
-"""The folders of src/ (and the Python module's C++ part, python/src/) in layers: each file (a
-header, a source or an included .inc part) includes headers of its own folder and of the folders
-below it only, in the order of the table under "How the code is laid out" in docs/architecture.md (top row the
-top layer, the public header include/gustlife/ at the bottom). Fails, naming each file and line,
-when a file includes a header of a folder above its own, when a folder of src/ is missing from the
-table, when the table names a folder that is not there, or when an include names no file.
+"""The folders of src/ (and the Python module's C++ part, python/src/) in layers, and the rooms
+above the library's faces. Two rules, read from the table under "How the code is laid out" in
+docs/architecture.md (top row the top layer, the public header include/gustlife/ at the bottom):
+
+ 1. each file (a header, a source or an included .inc part) includes headers of its own folder
+    and of the folders below it only;
+ 2. the rooms, the folders listed above the table's row "**the faces**", include of the folders
+    below that row only the public headers (include/gustlife/) and the support faces named in
+    SUPPORT_FACES below, never another header of the calculation; what a room still includes
+    beyond them is listed, each with its reason, in ALLOWED.
+
+Fails, naming each file and line, when a file includes a header of a folder above its own, when a
+room includes a header below the faces that is neither a support face nor allowed, when an entry
+of ALLOWED is no longer needed or a support face names no file, when a folder of src/ is missing
+from the table, when the table names a folder that is not there, or when an include names no file.
 
     tools/check_layering.py [SOURCE_DIR]        (default: the clone this script lies in)
 
@@ -18,26 +27,122 @@ import sys
 LAYOUT = os.path.join("docs", "architecture.md")
 SECTION = "## How the code is laid out"
 ROW = re.compile(r"^\|\s*`((?:src|include|python/src)/[^`]*)`\s*\|")
+FACES_ROW = re.compile(r"^\|\s*\*\*the faces\*\*\s*\|")
 INCLUDE = re.compile(r'^\s*#\s*include\s+"([^"]+)"')
 SOURCES = (".h", ".cpp", ".inc")
+PUBLIC = "include/gustlife/"
 # Made by the build into its include folder, beside the public header.
 GENERATED = {"gustlife/version.h", "gustlife/export.h"}
 
+# The support faces: headers below the faces that are no part of the calculation, each the face of
+# a part that the rooms share (named as the include names it, with the part it belongs to).
+SUPPORT_FACES = {
+    # gustlife_files: the output-file policy of the report, batch, figures and course tools.
+    "output/system/out_file.h": "gustlife_files",
+    "output/system/reasons.h": "gustlife_files",
+    # gustlife_console: standard output, and the run-time error report with which a program ends.
+    "output/system/console.h": "gustlife_console",
+    "output/errors/run_error.h": "gustlife_console",
+    # The system's open that a signal does not break and the running program's folder.
+    "output/system/posix.h": "the system helpers",
+    # The language of the texts (--lang, the environment) and the catalogs' translations.
+    "output/language/language.h": "the language choice",
+    # CP866 and UTF-8: the code pages of the texts a room reads and writes.
+    "output/encoding/code_page.h": "the code pages",
+    "output/encoding/cp866.h": "the code pages",
+    # The one escaper of the texts every page writes (the figures' page, the server, the course).
+    "output/encoding/html.h": "the code pages",
+    # gustlife_classic: the classic run, which the program gustlife starts with no subcommand.
+    "driver/run_driver.h": "gustlife_classic",
+}
+
+# What the rooms still include below the faces beyond the support faces: (why, what would remove
+# it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
+# list only shrinks.
+ALLOWED = [
+    ("the Python module's tables, sweep, solve and recalculation are the batch internals",
+     "the public face for many flights",
+     [("python/src/module.cpp", "api/recalculation.h"),
+      ("python/src/module.cpp", "batch/fields.h"),
+      ("python/src/module.cpp", "batch/flights.h"),
+      ("python/src/module.cpp", "batch/ordered_pool.h"),
+      ("python/src/module.cpp", "batch/solve.h"),
+      ("python/src/module.cpp", "batch/sweep.h"),
+      ("python/src/module.cpp", "batch/table.h"),
+      ("src/server/app.cpp", "batch/table.h"),
+      ("src/course/variants.cpp", "batch/flights.h"),
+      ("src/program/subcommands.inc", "batch/flights.h")]),
+    ("the subcommands batch, sweep and solve, their runs and their output",
+     "the batch subcommands' runs named as a support face of their own",
+     [("src/program/subcommands.inc", "batch/commands.h"),
+      ("src/course/variants.cpp", "batch/output.h"),
+      ("src/course/check.cpp", "batch/output.h")]),
+    ("the answers table with the record's members",
+     "the table's public part in the face's vocabulary",
+     [("python/src/module.cpp", "common/answer_fields.h"),
+      ("src/server/drawing.cpp", "common/answer_fields.h"),
+      ("src/server/answers.cpp", "common/answer_fields.h"),
+      ("src/course/check.cpp", "common/answer_fields.h"),
+      ("src/figures/page.cpp", "common/answer_fields.h"),
+      ("src/figures/worked.cpp", "common/answer_fields.h"),
+      ("src/request/request.cpp", "common/answer_fields.h"),
+      ("src/program/main.cpp", "common/calc_state.h")]),
+    ("the web form's answers are read by the dialogue's reader and its failure words",
+     "the incremental answer parser of the face",
+     [("src/server/answers.cpp", "driver/failure_texts.h"),
+      ("src/server/answers.cpp", "output/answers/answer_reader.h"),
+      ("src/program/subcommands.inc", "output/answers/answer_reader.h")]),
+    ("the lines on standard error with which a run ends, shared with the classic run",
+     "those words as a support face of gustlife_classic",
+     [("src/program/suggestions.inc", "driver/failure_texts.h"),
+      ("src/program/subcommands.inc", "driver/failure_texts.h")]),
+    ("the course tools read and write the classic report's lines and number forms",
+     "the report's lines as items in the face",
+     [("src/course/report_layout.cpp", "output/report/report_lines.h"),
+      ("src/course/check.cpp", "output/report/report_lines.h"),
+      ("src/course/check.cpp", "output/forms/text_forms.h"),
+      ("src/course/variants.cpp", "output/forms/text_line.h"),
+      ("src/figures/forms.h", "output/forms/text_forms.h")]),
+    ("the figures and the worked page calculate the flight in a record of their own",
+     "the worked values of a flight from the library",
+     [("src/figures/page.cpp", "api/record.h"),
+      ("src/figures/page.cpp", "driver/domain_check.h"),
+      ("src/figures/page.cpp", "fatigue/level_search.h"),
+      ("src/figures/page.cpp", "fatigue/material.h"),
+      ("src/figures/page.cpp", "flight/atmosphere.h"),
+      ("src/figures/page.cpp", "output/report/report_writer.h"),
+      ("src/figures/charts.cpp", "fatigue/level_search.h"),
+      ("src/figures/charts.cpp", "fatigue/material.h"),
+      ("src/figures/charts.cpp", "flight/atmosphere.h"),
+      ("src/figures/worked.cpp", "api/record.h"),
+      ("src/figures/worked.cpp", "common/extended_precision.h"),
+      ("src/figures/worked.cpp", "fatigue/gust_damage.h"),
+      ("src/figures/worked.cpp", "fatigue/level_search.h"),
+      ("src/figures/worked.cpp", "fatigue/material.h"),
+      ("src/figures/worked.cpp", "flight/atmosphere.h"),
+      ("src/figures/worked.cpp", "flight/gust_response.h"),
+      ("src/figures/worked.cpp", "output/report/report_writer.h")]),
+]
+
 
 def layers(readme):
-    """The folders of the layout table, top layer first, each as 'src/x/y/'."""
+    """The folders of the layout table, top layer first, each as 'src/x/y/', and how many of them
+    are rooms (above the row of the faces; 0 when the table has no such row)."""
     with open(readme, encoding="utf-8") as f:
         text = f.read()
     start = text.find(SECTION)
     if start < 0:
-        return None
+        return None, 0
     end = text.find("\n## ", start + len(SECTION))
     folders = []
+    rooms = 0
     for line in text[start:end if end >= 0 else len(text)].splitlines():
         m = ROW.match(line)
         if m:
             folders.append(m.group(1).rstrip("/") + "/")
-    return folders
+        elif FACES_ROW.match(line):
+            rooms = len(folders)
+    return folders, rooms
 
 
 def source_files(root):
@@ -63,12 +168,24 @@ def target_of(root, including, name):
     return None
 
 
+def includes(root, path):
+    """[(line number, name)] of the quoted includes of a file."""
+    with open(os.path.join(root, path), encoding="utf-8") as f:
+        return [(number, m.group(1)) for number, m in
+                ((n, INCLUDE.match(line)) for n, line in enumerate(f, 1)) if m]
+
+
 def check(root):
     problems = []
-    order = layers(os.path.join(root, LAYOUT))
+    order, room_count = layers(os.path.join(root, LAYOUT))
     if not order:
         return [f"{LAYOUT}: no table of folders under \"{SECTION}\""]
+    if not room_count:
+        problems.append(f"{LAYOUT}: the layout table has no row \"**the faces**\"")
     rank = {folder: len(order) - k for k, folder in enumerate(order)}  # higher is above
+    rooms = set(order[:room_count])
+    allowed = {pair for _, _, pairs in ALLOWED for pair in pairs}
+    used = set()
     files = list(source_files(root))
     present = {folder_of(f) for f in files}
     for folder in sorted(present - set(rank)):
@@ -76,23 +193,31 @@ def check(root):
     for folder in order:
         if folder not in present:
             problems.append(f"{LAYOUT}: the layout table names {folder}, which holds no source")
+    for name in sorted(SUPPORT_FACES):
+        if not os.path.isfile(os.path.join(root, "src", name)):
+            problems.append(f"tools/check_layering.py: the support face \"{name}\" is no file")
     for path in files:
         own = folder_of(path)
-        with open(os.path.join(root, path), encoding="utf-8") as f:
-            for number, line in enumerate(f, 1):
-                m = INCLUDE.match(line)
-                if not m:
-                    continue
-                name = m.group(1)
-                target = target_of(root, path, name)
-                if target is None:
-                    problems.append(f"{path}:{number}: includes \"{name}\", which is no file of "
-                                    "src/ or include/")
-                    continue
-                theirs = folder_of(target)
-                if own in rank and theirs in rank and rank[theirs] > rank[own]:
-                    problems.append(f"{path}:{number}: includes \"{name}\": {theirs} is above "
-                                    f"{own} in the layout table")
+        for number, name in includes(root, path):
+            target = target_of(root, path, name)
+            if target is None:
+                problems.append(f"{path}:{number}: includes \"{name}\", which is no file of "
+                                "src/ or include/")
+                continue
+            theirs = folder_of(target)
+            if own in rank and theirs in rank and rank[theirs] > rank[own]:
+                problems.append(f"{path}:{number}: includes \"{name}\": {theirs} is above "
+                                f"{own} in the layout table")
+            elif own in rooms and theirs not in rooms and theirs != PUBLIC:
+                if (path, name) in allowed:
+                    used.add((path, name))
+                elif name not in SUPPORT_FACES:
+                    problems.append(f"{path}:{number}: includes \"{name}\": {own} is a room above "
+                                    "the faces, which includes only the public headers and the "
+                                    "support faces")
+    for path, name in sorted(allowed - used):
+        problems.append(f"tools/check_layering.py: ALLOWED holds ({path}, {name}), which no file "
+                        "needs any more: remove it")
     return problems
 
 

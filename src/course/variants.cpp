@@ -27,6 +27,7 @@
 #include "course/roster.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
+#include "output/encoding/html.h"
 #include "output/errors/run_error.h"
 #include "output/forms/text_line.h"
 #include "output/language/language.h"
@@ -278,19 +279,9 @@ bool worst_above_knee(const gustlife::Result& r) {
   return false;
 }
 
+// Texts between tags (and ids of letters, digits, _ and -): & < > only.
 std::string escaped(std::string_view text) {
-  std::string out;
-  for (char ch : text) {
-    if (ch == '&')
-      out += "&amp;";
-    else if (ch == '<')
-      out += "&lt;";
-    else if (ch == '>')
-      out += "&gt;";
-    else
-      out += ch;
-  }
-  return out;
+  return html::escaped(text, html::Quotes::kNone);
 }
 
 const char* const kQuestions[17][2] = {

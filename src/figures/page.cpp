@@ -11,6 +11,7 @@
 #include "figures/worked.h"
 #include "gustlife/worked.h"
 #include "output/encoding/code_page.h"
+#include "output/encoding/html.h"
 #include "output/language/language.h"
 #include "output/report/report_writer.h"
 
@@ -88,26 +89,7 @@ p.warning { margin: 0.2em 0; color: #8a4b00; }
 )";
 
 std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return html::escaped(text, html::Quotes::kDouble);
 }
 
 // A numeric cell; "н/о" cells are marked so that they stand out.

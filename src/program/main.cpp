@@ -62,12 +62,12 @@ int run_program(int argc, char** argv) {
   // The report changes its language only by --lang.
   const bool at_terminal = stdin_terminal && stdout_terminal;
   if (argc > 1 || at_terminal) {
-    const std::optional<lang::Language> given = cli::language_given(argc, argv);
+    const std::optional<lang::Language> given = program::language_given(argc, argv);
     if (given) lang::set_report_language(*given);
     lang::set_current(given ? *given : at_terminal ? lang::from_environment() : lang::Language{});
   }
 
-  cli::Options options;
+  program::Options options;
   // The classic start, with no arguments, has nothing to parse: it does not build the command
   // line's parser at all, which would cost it a few per cent of its run.
   // The web front end is a program of its own (it serves many flights and draws them), started in
@@ -75,11 +75,11 @@ int run_program(int argc, char** argv) {
   if (argc > 1 && std::string_view(argv[1]) == "serve")
     return program::exec_beside("gustlife-serve", argc, argv);
   if (argc > 1) {
-    const int code = cli::run_command_line(argc, argv, options);
+    const int code = program::run_command_line(argc, argv, options);
     if (code >= 0) return code;
   }
 
-  const cli::Encodings enc = cli::encodings_of(options, stdin_terminal, stdout_terminal);
+  const program::Encodings enc = program::encodings_of(options, stdin_terminal, stdout_terminal);
   io::AnswerReader in(0, enc.typed);
   io::ConsoleOut con(1, enc.console);
   io::Diagnostics diagnostics(2, enc.lines);
@@ -95,7 +95,8 @@ int run_program(int argc, char** argv) {
   settings.tell_report = stdin_terminal && stdout_terminal && ::isatty(2) == 1;
   // A CP866 report shows as garbage on a terminal of another code page; one that says it works in
   // CP866 (its locale, or --encoding cp866) reads it as it is.
-  settings.tell_code_page = !enc.files && options.encoding != "cp866" && !cli::locale_names_cp866();
+  settings.tell_code_page =
+      !enc.files && options.encoding != "cp866" && !program::locale_names_cp866();
   settings.diagnostics = &diagnostics;
   // The dialogue's record, in which the run also calculates, in static storage initialised at
   // compile time: the run touches only the pages that it writes, where a record made at run time

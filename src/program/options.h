@@ -16,7 +16,7 @@ class ParseError;
 class Validator;
 }  // namespace CLI
 
-namespace gustlife::cli {
+namespace gustlife::program {
 
 // Exit code of a command line that cannot be understood (as sysexits' EX_USAGE).
 constexpr int kUsageErrorCode = 64;
@@ -80,4 +80,4 @@ std::string_view help_text();
 // `meant` (what it most likely meant, each ended by LF) after the reason.
 std::string usage_message(const CLI::ParseError& e, std::string_view meant = "");
 
-}  // namespace gustlife::cli
+}  // namespace gustlife::program

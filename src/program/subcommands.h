@@ -2,13 +2,14 @@
 #pragma once
 
 #include <functional>
+#include <span>
 #include <string>
 #include <string_view>
 #include <vector>
 
 #include "program/options.h"
 
-namespace gustlife::cli {
+namespace gustlife::program {
 
 struct Subcommand {
   CLI::App* app;             // its part of the command line
@@ -27,12 +28,16 @@ struct Subcommand {
 int usage_error(std::string_view name, const std::string& why, std::string_view usage, bool utf8,
                 std::string_view meant = "");
 
-// Adds the subcommands to the program's command line.
-std::vector<Subcommand> add_subcommands(CLI::App& app);
+// The names of the subcommands that the command line parses (batch, sweep, solve, variants,
+// check), in the order of the help.
+std::span<const std::string_view> subcommand_names();
+
+// Adds to the program's command line the subcommands whose names are words of `argv`.
+std::vector<Subcommand> add_subcommands(CLI::App& app, int argc, const char* const* argv);
 
 // Reads a command line that has arguments into `options` and does what it asks for: the help,
 // the version, a subcommand's run, the usage message of a line that cannot be understood.
 // Returns that exit code, or -1 when the classic run is to go on with `options`.
 int run_command_line(int argc, char** argv, Options& options);
 
-}  // namespace gustlife::cli
+}  // namespace gustlife::program

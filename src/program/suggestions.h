@@ -8,7 +8,7 @@ namespace CLI {  // NOLINT(readability-identifier-naming): the library's own nam
 class App;
 }  // namespace CLI
 
-namespace gustlife::cli {
+namespace gustlife::program {
 
 // True when one edit turns `a` into `b`: a byte added or dropped, a byte changed, or two
 // neighbouring bytes swapped. "--figure" -> "--figures", "--cvs" -> "--csv"; not "--fig".
@@ -23,4 +23,4 @@ bool one_edit(std::string_view a, std::string_view b);
 //   Файл ответов задается параметром -i: gustlife -i iv.txt
 std::string suggestions(const CLI::App& part, bool classic);
 
-}  // namespace gustlife::cli
+}  // namespace gustlife::program

@@ -15,6 +15,7 @@
 
 #include "figures/forms.h"
 #include "figures/worked.h"
+#include "output/encoding/html.h"
 #include "server/answers.h"
 #include "server/pages.h"
 #include "server/texts.h"
@@ -73,21 +74,9 @@ p.wrong { color: #b03030; background: #fbeaea; }
 form.answer input[name=step] { font-size: 1em; width: 12em; }
 )";
 
+// Attribute values in double quotes: the page's own set, the double quote with & < >.
 std::string escaped(std::string_view text) {
-  std::string out;
-  for (char c : text) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else if (c == '"')
-      out += "&quot;";
-    else
-      out += c;
-  }
-  return out;
+  return html::escaped(text, html::Quotes::kDouble);
 }
 
 std::string hex(const unsigned char* p, std::size_t n) {

@@ -2,6 +2,7 @@
 #include "server/texts.h"
 
 #include "output/encoding/code_page.h"
+#include "output/encoding/html.h"
 
 namespace gustlife::server {
 namespace {
@@ -62,30 +63,7 @@ std::string shown_utf8(std::string_view bytes) {
 }
 
 std::string html(std::string_view text) {
-  std::string out;
-  out.reserve(text.size());
-  for (char c : text) {
-    switch (c) {
-      case '&':
-        out += "&amp;";
-        break;
-      case '<':
-        out += "&lt;";
-        break;
-      case '>':
-        out += "&gt;";
-        break;
-      case '"':
-        out += "&quot;";
-        break;
-      case '\'':
-        out += "&#39;";
-        break;
-      default:
-        out += c;
-    }
-  }
-  return out;
+  return gustlife::html::escaped(text, gustlife::html::Quotes::kBoth);
 }
 
 std::string percent(std::string_view bytes) {

@@ -156,6 +156,10 @@ class PracticeTest(unittest.TestCase):
         status, body = post(self.server.port, dict(fields, step="1", action="check"))
         self.assertEqual(status, 200)
         self.assertIn("Неверно", body)
+        # what was typed comes back in its field, escaped for a value in double quotes
+        status, body = post(self.server.port, dict(fields, step="O'Brien \"a<b>&c\"",
+                                                   action="check"))
+        self.assertIn('value="O\'Brien &quot;a&lt;b&gt;&amp;c&quot;"', body)
         # the tolerance: one unit of the result's last shown digit (0.0480472: 1e-7)
         sub = re.search(r'<math class="sub".*?</math>', page).group(0)
         exact = value_of(sub)
