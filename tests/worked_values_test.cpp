@@ -69,6 +69,10 @@ void check_regime(const Result& r, const WorkedRegime& g) {
   EXPECT_EQ(g.band, turbulence_band(x.H));
 }
 
+double regime_damage(const Result& r, int j) {
+  return r.regimes[static_cast<std::size_t>(j - 1)].MDC;
+}
+
 void check_cell(const Result& r, const Worked& w) {
   const Answers& a = r.answers;
   const WorkedCell& c = w.cell;
@@ -81,6 +85,9 @@ void check_cell(const Result& r, const Worked& w) {
   expect_near(c.S3, (1 - c.NYT) * a.SN1 * c.DG, "S3");
   expect_near(c.SE, c.S2 < 0 ? 0.01 : std::sqrt((c.S2 - c.S3) * c.S2), "SE");
   expect_near(c.damage_shown, c.D * 1e8, "damage shown");
+  EXPECT_EQ(c.damage_shown, report_cell_damage(c.D));
+  expect_near(report_regime_damage(regime_damage(r, c.j)), regime_damage(r, c.j) * 1e7,
+              "regime shown");
   // The gust speed that gives the class centre, from the regime's response.
   const Regime& x = r.regimes[J];
   expect_near(

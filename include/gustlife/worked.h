@@ -144,6 +144,12 @@ struct Worked {
 //   worked_values(r).cell.SE == r.SE[cell.i - 1][cell.j - 1]   (the same double)
 [[nodiscard]] GUSTLIFE_EXPORT Worked worked_values(const Result& result, int follow = 0);
 
+// The damages as the report's tables print them: 1e8 times a cell's damage per flight (the
+// result's D), 1e7 times a regime's (its MDC), each product rounded to double as it is printed.
+//   report_cell_damage(2.38389e-7) -> 23.8389,  report_regime_damage(1.5e-6) -> 15
+[[nodiscard]] GUSTLIFE_EXPORT double report_cell_damage(double D) noexcept;
+[[nodiscard]] GUSTLIFE_EXPORT double report_regime_damage(double MDC) noexcept;
+
 // The turbulence band (1..5) a regime at altitude `H` (km) takes: the first whose upper boundary
 // H is at or below, the top one above them all.
 //   turbulence_band(3) -> 1,  turbulence_band(3.01) -> 2,  turbulence_band(15) -> 5

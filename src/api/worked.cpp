@@ -158,6 +158,14 @@ ModelConstants model_constants() {
   return k;
 }
 
+double report_cell_damage(double D) noexcept {
+  return report::cell_damage_shown(D);
+}
+
+double report_regime_damage(double MDC) noexcept {
+  return report::regime_damage_shown(MDC);
+}
+
 int turbulence_band(double H) noexcept {
   return flight::turbulence_band(H);
 }

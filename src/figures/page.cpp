@@ -13,7 +13,6 @@
 #include "output/encoding/code_page.h"
 #include "output/encoding/html.h"
 #include "output/language/language.h"
-#include "output/report/report_writer.h"
 
 namespace gustlife::figures {
 namespace {
@@ -269,7 +268,7 @@ void regimes(std::string& out, const Result& r) {
            cell(fixed(g.VO, 0)) + cell(fixed(g.GO, 2)) + cell(fixed(g.L, 0)) +
            cell(fixed(g.TAU, 2)) + cell(sci(g.R, 11)) + cell(fixed(g.VI, 1)) +
            cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
-           cell(fixed(report::regime_damage_shown(g.MDC), 1)) + "</tr>\n";
+           cell(fixed(report_regime_damage(g.MDC), 1)) + "</tr>\n";
   }
   out += said(
       "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
@@ -364,7 +363,7 @@ void window(std::string& out, const Result& r) {
     out += std::string("<tr") + (i == sum_class ? " class=\"worst\"" : "") + "><td class=\"n\">" +
            integer(i) + "</td>" + cell(fixed(r.MNY[row], 2)) + cell(fixed(r.MW[row], 1));
     for (std::size_t j = 0; j < r.D[row].size(); ++j) {
-      const std::string shown = fixed(report::cell_damage_shown(r.D[row][j]), 1);
+      const std::string shown = fixed(report_cell_damage(r.D[row][j]), 1);
       out += i == r.IP && static_cast<int>(j + 1) == cell_regime
                  ? "<td class=\"n cell-mark\" id=\"worst-cell\">" + escaped(shown) + "</td>"
                  : cell(shown);
@@ -372,8 +371,7 @@ void window(std::string& out, const Result& r) {
     out += "</tr>\n";
   }
   out += said("</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>");
-  for (const gustlife::Regime& g : r.regimes)
-    out += cell(fixed(report::regime_damage_shown(g.MDC), 1));
+  for (const gustlife::Regime& g : r.regimes) out += cell(fixed(report_regime_damage(g.MDC), 1));
   out += "</tr></tfoot></table></div>\n";
 }
 
