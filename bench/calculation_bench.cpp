@@ -68,7 +68,7 @@ void BM_FreshRecord(benchmark::State& state) {
   }
 }
 
-// A row of a sweep in a record that calculates on (gustlife::Recalculation): each iteration
+// A row of a sweep in a record that calculates on (gustlife::StagedRecord): each iteration
 // changes one answer to the other of two values, so that the row forms again only the groups
 // of stages that read it; `symbol` names the answer (SN1: the damage and the life; HC: all).
 void BM_SweepRow(benchmark::State& state, const char* symbol, double gustlife::Answers::*field,
@@ -81,7 +81,7 @@ void BM_SweepRow(benchmark::State& state, const char* symbol, double gustlife::A
   }
   gustlife::Answers a = r.answers;
   const double values[2] = {a.*field, other};
-  gustlife::Recalculation record;
+  gustlife::StagedRecord record;
   int k = 0;
   for (auto _ : state) {
     a.*field = values[k ^= 1];

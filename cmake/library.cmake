@@ -8,7 +8,13 @@
 # C++17. Everything but the face is hidden from a shared library's symbol table.
 set(GUSTLIFE_LIB_SOURCES
   src/api/answer_file.cpp
+  src/api/flights.cpp
   src/api/gustlife.cpp
+  src/api/json_text.cpp
+  src/api/ordered_pool.cpp
+  src/api/solve.cpp
+  src/api/sweep.cpp
+  src/api/table.cpp
   src/api/worked.cpp
   src/driver/answer_texts.cpp
   src/driver/calculation.cpp
@@ -33,6 +39,7 @@ set(gustlife_generated_include ${PROJECT_BINARY_DIR}/include)
 configure_file(include/gustlife/version.h.in ${gustlife_generated_include}/gustlife/version.h
                @ONLY)
 include(GenerateExportHeader)
+find_package(Threads REQUIRED)  # ordered_for's threads
 function(gustlife_library target type)
   add_library(${target} ${type} ${GUSTLIFE_LIB_SOURCES})
   set_target_properties(${target} PROPERTIES OUTPUT_NAME gustlife EXPORT_NAME gustlife
@@ -46,7 +53,7 @@ function(gustlife_library target type)
   target_compile_features(${target} PUBLIC cxx_std_17)
   target_compile_definitions(${target} PRIVATE GUSTLIFE_VERSION="${PROJECT_VERSION}"
     GUSTLIFE_LOCALEDIR="${CMAKE_INSTALL_FULL_LOCALEDIR}")
-  target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:gustlife_fp>)
+  target_link_libraries(${target} PUBLIC $<BUILD_INTERFACE:gustlife_fp> PRIVATE Threads::Threads)
   gustlife_warnings(${target})
 endfunction()
 # The archive that this tree's programs and tests link, whatever BUILD_SHARED_LIBS says: they

@@ -34,19 +34,17 @@ gustlife_warnings(gustlife_classic)
 endif()
 
 if(GUSTLIFE_PROGRAM)
-# Many flights at once (gustlife batch, sweep, solve): the tables, the thread pool, the search;
-# JSON with nlohmann-json (header-only). Not installed: the program's own part.
+# Many flights at once (gustlife batch, sweep, solve): the runs of the commands, their output
+# files, the progress line; the tables, sweep, solve and the pool are the library's
+# (gustlife/flights.h). JSON with nlohmann-json (header-only). Not installed: the program's own
+# part.
 find_package(nlohmann_json 3 REQUIRED)
 find_package(Threads REQUIRED)
 add_library(gustlife_batch STATIC
   src/batch/commands.cpp
   src/batch/flights.cpp
-  src/batch/ordered_pool.cpp
   src/batch/progress.cpp
-  src/batch/output.cpp
-  src/batch/solve.cpp
-  src/batch/sweep.cpp
-  src/batch/table.cpp)
+  src/batch/output.cpp)
 target_include_directories(gustlife_batch PUBLIC ${PROJECT_SOURCE_DIR}/src)
 target_link_libraries(gustlife_batch PUBLIC gustlife_files PRIVATE nlohmann_json::nlohmann_json
                       Threads::Threads)

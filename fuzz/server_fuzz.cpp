@@ -25,7 +25,7 @@
 #include <string_view>
 #include <thread>
 
-#include "batch/table.h"
+#include "gustlife/flights.h"
 #include "output/encoding/code_page.h"
 #include "server/answers.h"
 #include "server/app.h"
@@ -81,7 +81,7 @@ void api(std::string_view body, bool many) {
   }
   for (const Typed& t : j.flights) {
     const Checked c = check(t);
-    gustlife::batch::Flight f;
+    gustlife::Flight f;
     if (c.read) {
       f.result = c.result;
     } else {
@@ -89,7 +89,7 @@ void api(std::string_view body, bool many) {
       f.cause = c.cause;
     }
     std::string out;
-    gustlife::batch::append_json_flight(out, f, "", gustlife::batch::JsonTables::kNone);
+    gustlife::append_json_flight(out, f, "", gustlife::JsonTables::kNone);
     require(nlohmann::json::accept(out));
   }
 }

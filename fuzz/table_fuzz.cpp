@@ -10,7 +10,7 @@
 #include <string_view>
 #include <vector>
 
-#include "batch/table.h"
+#include "gustlife/flights.h"
 
 using namespace gustlife;  // NOLINT(google-build-using-namespace)
 
@@ -86,7 +86,7 @@ std::vector<std::string> fields_of(std::string_view row) {
 
 extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size) {
   Bytes in{std::string_view(reinterpret_cast<const char*>(data), size)};
-  batch::Flight f;
+  gustlife::Flight f;
   f.label = in.text();
   f.result.answers.NAME = in.text();
   f.result.answers.DATE = in.text();
@@ -108,9 +108,9 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
   f.result.SDIR = in.real();
 
   std::string row;
-  batch::append_csv_row(row, f);
+  gustlife::append_csv_row(row, f);
   check(valid_utf8(row));
-  const std::vector<std::string> header = fields_of(batch::csv_header());
+  const std::vector<std::string> header = fields_of(gustlife::csv_header());
   const std::vector<std::string> cells = fields_of(row);
   check(cells.size() == header.size());
   for (const std::string& cell : cells) {
@@ -126,7 +126,7 @@ extern "C" int LLVMFuzzerTestOneInput(const std::uint8_t* data, std::size_t size
     }
   }
   std::string json;
-  batch::append_json_flight(json, f, f.label);
+  gustlife::append_json_flight(json, f, f.label);
   check(valid_utf8(json));
   check(nlohmann::json::accept(json));
   return 0;

@@ -10,6 +10,7 @@
 #include <type_traits>
 #include <typeinfo>
 
+#include "gustlife/flights.h"
 #include "gustlife/gustlife.h"
 #include "output/errors/error_codes.h"
 #include "support.h"
@@ -249,6 +250,17 @@ TEST(Abi, TheLayoutsOfTheInlineNamespaceAreTheOnesItNames) {
   EXPECT_EQ(sizeof(Result), 768u);
   EXPECT_EQ(sizeof(ErrorCode), sizeof(int));
   EXPECT_EQ(sizeof(AnswerProblem), sizeof(int));
+  // gustlife/flights.h
+  EXPECT_EQ(sizeof(Flight), 872u);
+  EXPECT_EQ(sizeof(FlightInput), 312u);
+  EXPECT_EQ(sizeof(ResultColumn), 40u);
+  EXPECT_EQ(sizeof(SweepRange), 32u);
+  EXPECT_EQ(sizeof(SweepPoint), 240u);
+  EXPECT_EQ(sizeof(Stress), 24u);
+  EXPECT_EQ(sizeof(StressSolution), 96u);
+  EXPECT_EQ(sizeof(Recalculation), sizeof(void*));
+  EXPECT_EQ(sizeof(JsonTables), sizeof(int));
+  EXPECT_EQ(sizeof(StressSolution::Outcome), sizeof(int));
 }
 
 }  // namespace

@@ -7,17 +7,15 @@
 #include <cmath>
 #include <filesystem>
 #include <mutex>
+#include <nlohmann/json.hpp>
 #include <random>
 #include <stdexcept>
 #include <thread>
 
+#include "api/json_text.h"
 #include "batch/commands.h"
 #include "batch/flights.h"
-#include "batch/ordered_pool.h"
 #include "batch/progress.h"
-#include "batch/solve.h"
-#include "batch/sweep.h"
-#include "batch/table.h"
 #include "batch_support.h"
 #include "output/encoding/code_page.h"
 
@@ -43,8 +41,8 @@ TEST(SweepRange, ReadsNamesNumbersAndSteps) {
   };
   for (const GoodRange& c : cases) {
     SCOPED_TRACE(c.text);
-    batch::Range r;
-    EXPECT_EQ(batch::parse_range(c.text, r), "");
+    SweepRange r;
+    EXPECT_EQ(parse_range(c.text, r), "");
     EXPECT_EQ(r.question, c.question);
     EXPECT_EQ(r.from, c.from);
     EXPECT_EQ(r.to, c.to);
@@ -74,40 +72,39 @@ TEST(SweepRange, RefusesWhatItCannotRead) {
   };
   for (const auto& [text, why] : cases) {
     SCOPED_TRACE(text);
-    batch::Range r{9, 1, 2, 3};
-    EXPECT_NE(batch::parse_range(text, r).find(why), std::string::npos)
-        << batch::parse_range(text, r);
+    SweepRange r{9, 1, 2, 3};
+    EXPECT_NE(parse_range(text, r).find(why), std::string::npos) << parse_range(text, r);
     EXPECT_EQ(r.question, 9);  // left as it was
   }
 }
 
 // Both ends are exact, whatever rounding the steps between them have.
 TEST(SweepRange, ValuesIncludeBothEndsExactly) {
-  const batch::Range r{8, 0.1, 0.7, 3};
-  EXPECT_EQ(batch::value_at(r, 0), 0.1);
-  EXPECT_EQ(batch::value_at(r, 1), 0.3);
-  EXPECT_EQ(batch::value_at(r, 2), 0.5);
-  EXPECT_EQ(batch::value_at(r, 3), 0.7);
-  const batch::Range down{17, 1e-300, -1e300, 7};
-  EXPECT_EQ(batch::value_at(down, 0), 1e-300);
-  EXPECT_EQ(batch::value_at(down, 7), -1e300);
+  const SweepRange r{8, 0.1, 0.7, 3};
+  EXPECT_EQ(value_at(r, 0), 0.1);
+  EXPECT_EQ(value_at(r, 1), 0.3);
+  EXPECT_EQ(value_at(r, 2), 0.5);
+  EXPECT_EQ(value_at(r, 3), 0.7);
+  const SweepRange down{17, 1e-300, -1e300, 7};
+  EXPECT_EQ(value_at(down, 0), 1e-300);
+  EXPECT_EQ(value_at(down, 7), -1e300);
 }
 
 TEST(SweepGrid, FirstRangeOutermostAndLabelledByValues) {
   gustlife::Answers base;
   base.SN1 = 5;
   base.PRM = 2;
-  const std::vector<batch::Range> ranges = {{17, 60, 80, 2}, {16, 1, 3, 2}};
-  ASSERT_EQ(batch::grid_size(ranges), 9);
-  const batch::Point p = batch::grid_point(base, "f.txt", ranges, 5);
+  const std::vector<SweepRange> ranges = {{17, 60, 80, 2}, {16, 1, 3, 2}};
+  ASSERT_EQ(grid_size(ranges), 9);
+  const SweepPoint p = grid_point(base, "f.txt", ranges, 5);
   EXPECT_EQ(p.label, "f.txt SN1=70 PRM=3");
   EXPECT_EQ(p.answers.SN1, 70);
   EXPECT_EQ(p.answers.PRM, 3);
-  EXPECT_EQ(batch::grid_point(base, "f.txt", ranges, 0).label, "f.txt SN1=60 PRM=1");
-  EXPECT_EQ(batch::grid_point(base, "f.txt", ranges, 8).label, "f.txt SN1=80 PRM=3");
-  EXPECT_EQ(batch::grid_point(base, "f.txt", {{8, 0.1, 0.3, 2}}, 1).label, "f.txt HC=0.2");
-  EXPECT_EQ(batch::grid_point(base, "f.txt", {}, 0).label, "f.txt");
-  EXPECT_EQ(batch::grid_size({{17, 1, 2, 1000000}, {8, 1, 2, 1}}), batch::kSweepRowsMax + 1);
+  EXPECT_EQ(grid_point(base, "f.txt", ranges, 0).label, "f.txt SN1=60 PRM=1");
+  EXPECT_EQ(grid_point(base, "f.txt", ranges, 8).label, "f.txt SN1=80 PRM=3");
+  EXPECT_EQ(grid_point(base, "f.txt", {{8, 0.1, 0.3, 2}}, 1).label, "f.txt HC=0.2");
+  EXPECT_EQ(grid_point(base, "f.txt", {}, 0).label, "f.txt");
+  EXPECT_EQ(grid_size({{17, 1, 2, 1000000}, {8, 1, 2, 1}}), kSweepRowsMax + 1);
 }
 
 TEST(FlightNames, BaseNamesWithoutExtensionAndRepeatsNumbered) {
@@ -120,13 +117,13 @@ TEST(FlightNames, BaseNamesWithoutExtensionAndRepeatsNumbered) {
 // ---------------------------------------------------------------------------------------------
 
 TEST(CsvRow, QuotesWhereNeededAndLeavesUndefinedEmpty) {
-  batch::Flight f;
+  Flight f;
   f.label = "dir, \"a\".txt";
   f.code = 106;
   f.cause = "ответ \"1,5\"";
   std::string row;
-  batch::append_csv_row(row, f);
-  const std::string header = batch::csv_header();
+  append_csv_row(row, f);
+  const std::string header = csv_header();
   EXPECT_EQ(std::count(row.begin(), row.end(), ','),
             std::count(header.begin(), header.end(), ',') + 2);
   EXPECT_EQ(row.substr(0, 20), "\"dir, \"\"a\"\".txt\",,,,");
@@ -135,10 +132,38 @@ TEST(CsvRow, QuotesWhereNeededAndLeavesUndefinedEmpty) {
 
   std::string shortest;
   for (double v : {80.0, 0.1, -0.0, 1e-300, 4.889917324839097e-06, 1.0 / 0.0, std::nan("")}) {
-    batch::put_shortest(shortest, v);
+    put_shortest(shortest, v);
     shortest += ' ';
   }
   EXPECT_EQ(shortest, "80 0.1 -0 1e-300 4.889917324839097e-06 inf  ");
+}
+
+// The tables' JSON strings are nlohmann-json's dump of the same bytes with invalid UTF-8 replaced,
+// byte for byte: on hand-picked strings (escapes, every kind of malformed or cut character) and on
+// random bytes weighted towards the bytes that lead and continue characters.
+TEST(JsonString, AsNlohmannDumpsItWithReplacement) {
+  const auto nlohmann_dump = [](const std::string& s) {
+    return nlohmann::json(s).dump(-1, ' ', false, nlohmann::json::error_handler_t::replace);
+  };
+  const auto own = [](const std::string& s) {
+    std::string out;
+    json::put_string(out, s);
+    return out;
+  };
+  for (const std::string& s : std::vector<std::string>{
+           "", "plain", "q\"b\\s/", "\b\f\n\r\t\x01\x1f\x7f", std::string("nul\0x", 5), "Иванов",
+           "\xE2\x82\xAC\xF0\x9F\x98\x80", "\xC0\x80", "\xE0\x80\x80", "\xED\xA0\x80",
+           "\xF4\x90\x80\x80", "\xF5", "\x80\xBF", "\xE2\x82", "\xE2\x82x", "\xF0\x9F\x98", "a\xFF",
+           "\xC3", "\xE2\xE2\x82\xAC"})
+    EXPECT_EQ(own(s), nlohmann_dump(s)) << testing::PrintToString(s);
+  std::mt19937 rng(28);
+  const unsigned char bytes[] = {'a',  '"',  '\\', 0x01, 0x7F, 0x80, 0x8F, 0x90, 0x9F, 0xA0, 0xBF,
+                                 0xC0, 0xC2, 0xDF, 0xE0, 0xE2, 0xED, 0xEF, 0xF0, 0xF4, 0xF5, 0xFF};
+  for (int k = 0; k < 20000; ++k) {
+    std::string s(rng() % 8, ' ');
+    for (char& c : s) c = static_cast<char>(bytes[rng() % std::size(bytes)]);
+    ASSERT_EQ(own(s), nlohmann_dump(s)) << testing::PrintToString(s);
+  }
 }
 
 // ---------------------------------------------------------------------------------------------
@@ -173,7 +198,7 @@ TEST(OrderedPool, TakesInOrderWithinTheWindow) {
       --taking;
       return true;
     };
-    EXPECT_TRUE(batch::ordered_for(kItems, threads, kAhead, work, take));
+    EXPECT_TRUE(ordered_for(kItems, threads, kAhead, work, take));
     ASSERT_EQ(taken.size(), kItems);
     for (std::size_t i = 0; i < kItems; ++i) EXPECT_EQ(taken[i], i);
     EXPECT_FALSE(outside);
@@ -186,7 +211,7 @@ TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
     std::atomic<std::size_t> worked{0};
     std::vector<std::size_t> taken;
     const auto work = [&](std::size_t, int) { ++worked; };
-    EXPECT_FALSE(batch::ordered_for(1000, threads, 20, work, [&](std::size_t i) {
+    EXPECT_FALSE(ordered_for(1000, threads, 20, work, [&](std::size_t i) {
       taken.push_back(i);
       return i < 99;
     }));
@@ -197,11 +222,11 @@ TEST(OrderedPool, StopsWhenTakeSaysSoAndPassesExceptionsOn) {
       if (i == 37) throw std::runtime_error("item 37");
     };
     std::size_t last = 0;
-    EXPECT_THROW(batch::ordered_for(1000, threads, 20, failing,
-                                    [&](std::size_t i) {
-                                      last = i;
-                                      return true;
-                                    }),
+    EXPECT_THROW(ordered_for(1000, threads, 20, failing,
+                             [&](std::size_t i) {
+                               last = i;
+                               return true;
+                             }),
                  std::runtime_error);
     EXPECT_LT(last, 37u);
   }
@@ -305,8 +330,8 @@ TEST(SolveOutput, EngineeringFormHasSixSignificantDigits) {
 TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
   for (double flights : {1.0, 999.5, 17285.111865211376, 1e6, 1e15}) {
     SCOPED_TRACE(flights);
-    const batch::Solution s = batch::solve_stress(answers_of("band_split_10km"), flights);
-    ASSERT_EQ(s.outcome, batch::Solution::Outcome::kFound);
+    const StressSolution s = solve_stress(answers_of("band_split_10km"), flights);
+    ASSERT_EQ(s.outcome, StressSolution::Outcome::kFound);
     EXPECT_EQ(s.above.SN1, std::nextafter(s.found.SN1, 1e300));
     EXPECT_GE(s.found.TRES, flights);
     EXPECT_LT(s.above.TRES, flights);
@@ -314,26 +339,25 @@ TEST(SolveStress, BracketsAndBisectsToAdjacentDoubles) {
     EXPECT_LT(s.calculations, 100);
   }
   // The file's own life gives back (about) the file's own stress.
-  const batch::Solution own =
-      batch::solve_stress(answers_of("band_split_10km"), 17285.111865211376);
+  const StressSolution own = solve_stress(answers_of("band_split_10km"), 17285.111865211376);
   EXPECT_NEAR(own.found.SN1, 80, 1e-12);
 }
 
 TEST(SolveStress, OutcomesWithoutAStress) {
-  using Outcome = batch::Solution::Outcome;
+  using Outcome = StressSolution::Outcome;
   gustlife::Answers refused = answers_of("band_split_10km");
   refused.NNAD = 0;
   gustlife::Answers zero_stress = answers_of("band_split_10km");
   zero_stress.SN1 = 0;
-  const std::pair<batch::Solution, Outcome> cases[] = {
-      {batch::solve_stress(answers_of("light_aircraft_no_gag_level"), 100), Outcome::kNoLevel},
-      {batch::solve_stress(answers_of("band_split_10km"), 0), Outcome::kNotPositive},
-      {batch::solve_stress(answers_of("band_split_10km"), std::nan("")), Outcome::kNotPositive},
-      {batch::solve_stress(answers_of("band_split_10km"), 1.0 / 0.0), Outcome::kNotPositive},
-      {batch::solve_stress(answers_of("band_split_10km"), 1.7e308), Outcome::kTooLong},
-      {batch::solve_stress(answers_of("band_split_10km"), 1e-310), Outcome::kTooShort},
-      {batch::solve_stress(refused, 100), Outcome::kRefused},
-      {batch::solve_stress(zero_stress, 100), Outcome::kFound},
+  const std::pair<StressSolution, Outcome> cases[] = {
+      {solve_stress(answers_of("light_aircraft_no_gag_level"), 100), Outcome::kNoLevel},
+      {solve_stress(answers_of("band_split_10km"), 0), Outcome::kNotPositive},
+      {solve_stress(answers_of("band_split_10km"), std::nan("")), Outcome::kNotPositive},
+      {solve_stress(answers_of("band_split_10km"), 1.0 / 0.0), Outcome::kNotPositive},
+      {solve_stress(answers_of("band_split_10km"), 1.7e308), Outcome::kTooLong},
+      {solve_stress(answers_of("band_split_10km"), 1e-310), Outcome::kTooShort},
+      {solve_stress(refused, 100), Outcome::kRefused},
+      {solve_stress(zero_stress, 100), Outcome::kFound},
   };
   for (const auto& [solution, outcome] : cases) EXPECT_EQ(solution.outcome, outcome);
   EXPECT_EQ(cases[6].first.refusals.at(0).question, 13);
@@ -371,15 +395,14 @@ TEST(SweepJson, EstimateIsTheSizeOfTheDocument) {
   };
   for (const auto& grid : grids) {
     SCOPED_TRACE(grid[0]);
-    std::vector<batch::Range> ranges;
+    std::vector<SweepRange> ranges;
     for (const char* text : grid) {
-      batch::Range r;
-      ASSERT_EQ(batch::parse_range(text, r), "");
+      SweepRange r;
+      ASSERT_EQ(parse_range(text, r), "");
       ranges.push_back(r);
     }
     // With every choice of --json-tables, whose rows differ in size by a factor of 100.
-    for (const batch::JsonTables tables :
-         {batch::JsonTables::kAll, batch::JsonTables::kSummary, batch::JsonTables::kNone}) {
+    for (const JsonTables tables : {JsonTables::kAll, JsonTables::kSummary, JsonTables::kNone}) {
       SCOPED_TRACE(static_cast<int>(tables));
       TempDir dir;
       std::string lines;
@@ -411,7 +434,7 @@ TEST(SweepJson, DocumentBeyondTheLimitOnlyWithForce) {
   s.common.csv = (dir.path() / "t.csv").string();
   s.common.diagnostics = &diagnostics;
   s.file = example_path("band_split_10km");
-  ASSERT_EQ(batch::parse_range("SN1=60:120:10", s.ranges.emplace_back()), "");
+  ASSERT_EQ(parse_range("SN1=60:120:10", s.ranges.emplace_back()), "");
   s.json_size_max = 500000;
   EXPECT_EQ(batch::run_sweep(s), batch::kJsonTooLargeCode);
   // The sizes hold the rows' labels, the answer file's path: the whole line, with the sizes of

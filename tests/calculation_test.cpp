@@ -22,6 +22,7 @@
 #include "driver/dialogue.h"
 #include "driver/domain_check.h"
 #include "fatigue/level_search.h"
+#include "gustlife/flights.h"
 #include "output/answers/answer_reader.h"
 #include "output/report/report_writer.h"
 #include "output/system/console.h"
@@ -209,7 +210,7 @@ TEST(Recalculation, EveryFlightAsFromANewRecord) {
   int flights = 0, reused = 0;
   std::vector<int> changed(std::size(kKnobs));
   for (int walk = 0; walk < 40; ++walk) {
-    gustlife::Recalculation record;
+    gustlife::StagedRecord record;
     gustlife::Answers a = example_flight();
     long full_before = 0;
     for (int step = 0; step < 40; ++step) {
@@ -230,7 +231,7 @@ TEST(Recalculation, EveryFlightAsFromANewRecord) {
       const std::vector<gustlife::Refusal> refusals = record.calculate(a);
       // A new record calculates from the start, as calculate() does; the library's Result of
       // the same answers (through a path of its own) gives the same report.
-      gustlife::Recalculation fresh;
+      gustlife::StagedRecord fresh;
       const std::vector<gustlife::Refusal> expected = fresh.calculate(a);
       ASSERT_EQ(refusals.size(), expected.size());
       if (!refusals.empty()) continue;
@@ -241,6 +242,23 @@ TEST(Recalculation, EveryFlightAsFromANewRecord) {
       EXPECT_EQ(texts(record.record()), texts(fresh.record()));
       EXPECT_EQ(gustlife::report_text(record.record(), gustlife::Encoding::kCp866),
                 gustlife::classic_report(gustlife::calculate(a)));
+    }
+    // The face's Recalculation over the same walk: every Result and report as calculate() gives
+    // them, with and without the tables.
+    gustlife::Recalculation face;
+    a = example_flight();
+    for (int step = 0; step < 40; ++step) {
+      const Knob& knob = kKnobs[static_cast<std::size_t>(rng() % std::size(kKnobs))];
+      knob.set(a, uniform(knob.lo, knob.hi));
+      const gustlife::Result expected = gustlife::calculate(a);
+      const gustlife::Result got = face.calculate(a, step % 2 == 0);
+      ASSERT_EQ(got.computed(), expected.computed());
+      EXPECT_EQ(got.refusals.size(), expected.refusals.size());
+      for (const ResultColumn& c : kResultColumns)
+        EXPECT_EQ(std::bit_cast<std::uint64_t>(got.*c.field),
+                  std::bit_cast<std::uint64_t>(expected.*c.field));
+      EXPECT_EQ(got.regimes.size(), step % 2 == 0 ? expected.regimes.size() : 0);
+      EXPECT_EQ(face.classic_report(), gustlife::classic_report(expected));
     }
   }
   EXPECT_GT(flights, 500);
@@ -257,7 +275,7 @@ TEST(Recalculation, StressMaterialAndLifeAnswersReuseTheFlight) {
   const auto set_nyexp = [](gustlife::Answers& a, double v) { a.NYEXP = v; };
   const auto set_prm = [](gustlife::Answers& a, double v) { a.PRM = static_cast<int>(v); };
   for (auto set : {+set_sn1, +set_kef, +set_nnad, +set_nyexp, +set_prm}) {
-    gustlife::Recalculation record;
+    gustlife::StagedRecord record;
     gustlife::Answers a = example_flight();
     for (int k = 1; k <= 5; ++k) {
       set(a, k);

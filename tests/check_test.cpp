@@ -110,6 +110,28 @@ std::string editor_changes_of(const std::string& report, int k) {
   }
 }
 
+// The one reader of CP1251, for the reports handed in (into CP866) and the rosters (into UTF-8):
+// the letters in their order and out of it, a sign CP866 has and one it lacks, the byte that is
+// no character.
+TEST(Check, Cp1251IntoEitherCodePage) {
+  const struct {
+    const char* cp1251;
+    const char* utf8;
+    const char* cp866;
+  } cases[] = {
+      {"Ivanov 1.5", "Ivanov 1.5", "Ivanov 1.5"},
+      {"\xC0\xDF\xE0\xFF", "АЯая", "\x80\x9F\xA0\xEF"},
+      {"\xA8\xB8", "Ёё", "\xF0\xF1"},
+      {"\xB9\xB0", "№°", "\xFC\xF8"},
+      {"\x80\x96", "Ђ–", "??"},
+      {"\x98", "\uFFFD", "?"},
+  };
+  for (const auto& c : cases) {
+    EXPECT_EQ(cp866::utf8_of_cp1251(c.cp1251), c.utf8) << c.utf8;
+    EXPECT_EQ(cp866::from_cp1251(c.cp1251), c.cp866) << c.utf8;
+  }
+}
+
 TEST(Check, ReportsAgainstTheirVariantsAnswers) {
   const gustlife::Answers a = answers_of("band_split_10km");
   const std::string report = report_of(a);

@@ -109,8 +109,8 @@ def run(check, files, overrides=None):
 # Faults planted in a copy of the project's sources: (what, file, line appended, a text of the
 # report). python/src/ lies below src/server/; src/flight/ is below the faces.
 PLANTED = [
-    ("an upward include in a .inc part", "src/flight/planted.inc", '#include "batch/table.h"',
-     'src/flight/planted.inc:1: includes "batch/table.h": src/batch/ is above src/flight/'),
+    ("an upward include in a .inc part", "src/flight/planted.inc", '#include "batch/output.h"',
+     'src/flight/planted.inc:1: includes "batch/output.h": src/batch/ is above src/flight/'),
     ("an upward include in python/src", "python/src/module.cpp", '#include "server/app.h"',
      ': includes "server/app.h": src/server/ is above python/src/'),
     ("a room including an internal header", "src/server/app.cpp", '#include "fatigue/material.h"',

@@ -17,7 +17,7 @@ from the table, when the table names a folder that is not there, or when an incl
 
     tools/check_layering.py [SOURCE_DIR]        (default: the clone this script lies in)
 
-Only the quoted includes count ("batch/table.h"); a path is taken from src/, or from include/ for
+Only the quoted includes count ("batch/output.h"); a path is taken from src/, or from include/ for
 the public headers (gustlife/..., the generated version.h and export.h among them).
 """
 import os
@@ -60,17 +60,9 @@ SUPPORT_FACES = {
 # it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
 # list only shrinks.
 ALLOWED = [
-    ("the Python module's tables, sweep, solve and recalculation are the batch internals",
-     "the public face for many flights",
-     [("python/src/module.cpp", "api/recalculation.h"),
-      ("python/src/module.cpp", "batch/fields.h"),
-      ("python/src/module.cpp", "batch/flights.h"),
-      ("python/src/module.cpp", "batch/ordered_pool.h"),
-      ("python/src/module.cpp", "batch/solve.h"),
-      ("python/src/module.cpp", "batch/sweep.h"),
-      ("python/src/module.cpp", "batch/table.h"),
-      ("src/server/app.cpp", "batch/table.h"),
-      ("src/course/variants.cpp", "batch/flights.h"),
+    ("the runs of many flights on all cores with their output files and reports (run_flights)",
+     "those runs named as a support face of gustlife_batch",
+     [("src/course/variants.cpp", "batch/flights.h"),
       ("src/program/subcommands.inc", "batch/flights.h")]),
     ("the subcommands batch, sweep and solve, their runs and their output",
      "the batch subcommands' runs named as a support face of their own",

@@ -29,7 +29,8 @@ for linkage in static shared; do
   cmake --build "$build" -j "$jobs" >"$work/$linkage.build.log" ||
     { tail -40 "$work/$linkage.build.log"; exit 1; }
   cmake --install "$build" --prefix "$prefix" >"$work/$linkage.install.log"
-  for f in include/gustlife/gustlife.h include/gustlife/answers.h include/gustlife/version.h \
+  for f in include/gustlife/gustlife.h include/gustlife/answers.h include/gustlife/flights.h \
+           include/gustlife/version.h \
            include/gustlife/export.h \
            lib/cmake/gustlife/gustlifeConfig.cmake; do
     [ -f "$prefix/$f" ] || { echo "$linkage: not installed: $f"; exit 1; }

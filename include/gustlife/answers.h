@@ -5,7 +5,8 @@
 // The header needs C++17 and includes nothing but the standard library.
 //
 // ABI. The types are plain values whose members are read by name (r.TRES), so their layout is
-// part of the binary interface: a member added to Result changes it. The policy:
+// part of the binary interface: a member added to Result changes it. The policy (for these types
+// and those of gustlife/flights.h):
 //  - the inline namespace (v1) names the layout of every type here. A release that changes one
 //    (a member added, removed, reordered or retyped, an enumerator's value changed) renames it
 //    (v2), so that a program compiled against the old header fails to link with the new library

@@ -1,10 +1,11 @@
 // The native part of the Python module gustlife: the answers and a calculated flight as Python
 // objects, and many flights computed on all cores into the columns of the batch table.
 //
-// Everything here goes through the library face (gustlife::calculate, the classic texts) and the
-// batch part (the rows' status, the table's columns and JSON, the pool, the sweep's values and
-// labels, the stress search), so that a row from Python and a row of `gustlife batch` are the
-// same doubles. The interpreter lock is released while flights are computed.
+// Everything here goes through the library's faces: gustlife/gustlife.h (gustlife::calculate, the
+// classic texts) and gustlife/flights.h (the rows' status, the table's columns and JSON, the
+// pool, the sweep's values and labels, the stress search), so that a row from Python and a row of
+// `gustlife batch` are the same doubles. The interpreter lock is released while flights are
+// computed.
 #include <pybind11/numpy.h>
 #include <pybind11/pybind11.h>
 #include <pybind11/stl.h>
@@ -24,14 +25,8 @@
 #include <utility>
 #include <vector>
 
-#include "api/recalculation.h"
-#include "batch/fields.h"
-#include "batch/flights.h"
-#include "batch/ordered_pool.h"
-#include "batch/solve.h"
-#include "batch/sweep.h"
-#include "batch/table.h"
 #include "common/answer_fields.h"
+#include "gustlife/flights.h"
 #include "gustlife/gustlife.h"
 #include "output/encoding/code_page.h"
 #include "output/language/language.h"
@@ -542,10 +537,10 @@ Result calculate_released(const Answers& a) {
 }
 
 std::string json_of(const Result& r) {
-  batch::Flight f;
+  Flight f;
   f.result = r;
   std::string out;
-  batch::append_json_flight(out, f, "");
+  append_json_flight(out, f, "");
   return out;
 }
 
@@ -668,7 +663,7 @@ void bind_result(py::module_& m) {
     if (std::isnan(r.TRES))
       s += "nan";
     else
-      batch::put_shortest(s, r.TRES);
+      put_shortest(s, r.TRES);
     return s + " flights>";
   });
   c.def(py::pickle([](const Result& r) { return answers_tuple(r.answers); },
@@ -682,7 +677,7 @@ constexpr std::size_t kTextColumns = 5;  // file, NAME, DATE, TPS, status
 
 std::vector<std::string> header_names() {
   std::vector<std::string> names;
-  std::string h = batch::csv_header();
+  std::string h = csv_header();
   if (!h.empty() && h.back() == '\n') h.pop_back();
   std::size_t start = 0;
   for (;;) {
@@ -721,7 +716,7 @@ Layout layout() {
   }
   add("status", true);
   add("KJ", false);
-  for (const batch::RealResult& q : batch::kRealResults) add(with_unit(q.symbol, q.unit), false);
+  for (const ResultColumn& q : kResultColumns) add(with_unit(q.symbol, q.unit), false);
   add("gag_undefined", false);
   add("fit_undefined", false);
   return l;
@@ -765,10 +760,10 @@ struct Sinks {
   std::vector<double*> number;
 };
 
-void fill_row(const batch::Flight& f, std::size_t i, Sinks& s, RowTexts& texts) {
+void fill_row(const Flight& f, std::size_t i, Sinks& s, RowTexts& texts) {
   const Result& r = f.result;
   const bool read = f.code == 0;
-  const bool done = batch::computed(f);
+  const bool done = computed(f);
   std::size_t t = 0, n = 0;
   texts[t++] = f.label;
   for (const TextAnswer& x : kTextAnswers) texts[t++] = read ? r.answers.*x.field : "";
@@ -776,10 +771,9 @@ void fill_row(const batch::Flight& f, std::size_t i, Sinks& s, RowTexts& texts) 
     if (follows_material(q)) s.number[n++][i] = read ? r.answers.PRM : kNaN;
     s.number[n++][i] = read ? r.answers.*q.field : kNaN;
   }
-  texts[t++] = batch::status_text(f);
+  texts[t++] = status_text(f);
   s.number[n++][i] = done ? r.KJ : kNaN;
-  for (const batch::RealResult& q : batch::kRealResults)
-    s.number[n++][i] = done ? r.*q.field : kNaN;
+  for (const ResultColumn& q : kResultColumns) s.number[n++][i] = done ? r.*q.field : kNaN;
   s.number[n++][i] = done ? (r.gag_undefined ? 1 : 0) : kNaN;
   s.number[n++][i] = done ? (r.fit_undefined ? 1 : 0) : kNaN;
 }
@@ -789,7 +783,7 @@ void fill_row(const batch::Flight& f, std::size_t i, Sinks& s, RowTexts& texts) 
 // batch and sweep do, each thread calculates in a record of its own that forms again only what
 // the answers changed since its last flight reach (to the same bits as a new calculation), and
 // no flight's tables are formed: the columns read none. Ctrl-C stops the rows not yet begun.
-py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& input, int jobs) {
+py::dict table(std::size_t n, const std::function<FlightInput(std::size_t)>& input, int jobs) {
   const Layout l = layout();
   std::array<TextColumn, kTextColumns> texts;
   std::vector<py::array_t<double>> numbers;
@@ -799,7 +793,7 @@ py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& in
     numbers.emplace_back(static_cast<py::ssize_t>(n));
     sinks.number.push_back(numbers.back().mutable_data());
   }
-  const int threads = batch::threads_for(jobs);
+  const int threads = threads_for(jobs);
   std::vector<std::unique_ptr<Recalculation>> records(static_cast<std::size_t>(threads));
   // The rows' texts wait in a ring for their turn, as the program's rows do.
   const std::size_t ahead = 4 * static_cast<std::size_t>(threads) + 16;
@@ -809,30 +803,16 @@ py::dict table(std::size_t n, const std::function<batch::Input(std::size_t)>& in
     py::gil_scoped_release unlocked;
     const auto work = [&](std::size_t i, int w) {
       if (!interrupts.go_on(w)) return;
-      batch::Input in = input(i);
-      batch::Flight f;
-      f.label = std::move(in.label);
-      f.code = in.code;
-      f.cause = std::move(in.cause);
-      if (f.code == 0) {
-        std::unique_ptr<Recalculation>& record = records[static_cast<std::size_t>(w)];
-        if (!record) record = std::make_unique<Recalculation>();
-        std::vector<Refusal> refusals = record->calculate(in.answers);
-        if (refusals.empty()) {
-          f.result = result_of(in.answers, record->record(), false);
-        } else {
-          f.result.answers = std::move(in.answers);
-          f.result.refusals = std::move(refusals);
-        }
-      }
-      fill_row(f, i, sinks, ring[i % ahead]);
+      std::unique_ptr<Recalculation>& record = records[static_cast<std::size_t>(w)];
+      if (!record) record = std::make_unique<Recalculation>();
+      fill_row(calculated(input(i), *record, false), i, sinks, ring[i % ahead]);
     };
     const auto take = [&](std::size_t i) {
       if (interrupts.stopped()) return false;
       for (std::size_t k = 0; k < kTextColumns; ++k) texts[k].append(std::move(ring[i % ahead][k]));
       return true;
     };
-    batch::ordered_for(n, threads, ahead, work, take);
+    ordered_for(n, threads, ahead, work, take);
   }
   interrupts.raise();
   py::dict columns;
@@ -860,9 +840,7 @@ py::dict table_of_files(const py::list& paths, bool utf8, const py::object& jobs
   }
   return table(
       files.size(),
-      [&](std::size_t i) {
-        return batch::input_of(files[i], gustlife::read_answer_file(files[i], utf8));
-      },
+      [&](std::size_t i) { return input_of(files[i], gustlife::read_answer_file(files[i], utf8)); },
       jobs_of(jobs));
 }
 
@@ -912,7 +890,7 @@ py::dict table_of_answers(
   for (const std::string& symbol : varied) {
     int q = 0;
     for (int k = 4; k <= 17; ++k) {
-      if (batch::symbol_of(k) == symbol) q = k;
+      if (symbol_of(k) == symbol) q = k;
     }
     if (q == 0) throw py::value_error(message::no_numeric_answer(symbol));
     questions.push_back(q);
@@ -929,7 +907,7 @@ py::dict table_of_answers(
   return table(
       n,
       [&](std::size_t i) {
-        batch::Input in;
+        FlightInput in;
         Answers& a = in.answers;
         a.NAME = pick(names, i);
         a.DATE = pick(dates, i);
@@ -940,12 +918,12 @@ py::dict table_of_answers(
           in.label = prefix;
           for (int q : questions) {
             if (!in.label.empty()) in.label += ' ';
-            in.label.append(batch::symbol_of(q)).append("=");
+            in.label.append(symbol_of(q)).append("=");
             if (q == kMaterialQuestion)
               in.label += std::to_string(a.PRM);
             else
               for (const RealAnswer& r : kRealAnswers) {
-                if (r.question == q) batch::put_shortest(in.label, a.*r.field);
+                if (r.question == q) put_shortest(in.label, a.*r.field);
               }
           }
         } else {
@@ -958,8 +936,8 @@ py::dict table_of_answers(
 
 // ---- The stress for a required life ----
 
-const char* outcome_name(batch::Solution::Outcome o) {
-  using Outcome = batch::Solution::Outcome;
+const char* outcome_name(StressSolution::Outcome o) {
+  using Outcome = StressSolution::Outcome;
   switch (o) {
     case Outcome::kFound:
       return "found";
@@ -982,16 +960,16 @@ py::dict solve_lives(const Answers& a,
                      const py::array_t<double, py::array::c_style | py::array::forcecast>& lives,
                      const py::object& jobs) {
   const auto n = static_cast<std::size_t>(lives.size());
-  std::vector<batch::Solution> found(n);
+  std::vector<StressSolution> found(n);
   const double* life = lives.data();
-  const int threads = batch::threads_for(jobs_of(jobs));
+  const int threads = threads_for(jobs_of(jobs));
   Interrupts interrupts;
   {
     py::gil_scoped_release unlocked;
-    batch::ordered_for(
+    ordered_for(
         n, threads, n,
         [&](std::size_t i, int w) {
-          if (interrupts.go_on(w)) found[i] = batch::solve_stress(a, life[i]);
+          if (interrupts.go_on(w)) found[i] = solve_stress(a, life[i]);
         },
         [&](std::size_t) { return !interrupts.stopped(); });
   }
@@ -1002,28 +980,28 @@ py::dict solve_lives(const Answers& a,
     for (std::size_t i = 0; i < n; ++i) out[i] = get(i);
     return c;
   };
-  using Outcome = batch::Solution::Outcome;
-  auto when_found = [&](double batch::Stress::*f, bool above) {
+  using Outcome = StressSolution::Outcome;
+  auto when_found = [&](double Stress::*f, bool above) {
     return column([&, f, above](std::size_t i) {
-      const batch::Solution& s = found[i];
+      const StressSolution& s = found[i];
       return s.outcome == Outcome::kFound ? (above ? s.above : s.found).*f : kNaN;
     });
   };
   py::dict d;
   d["life"] = column([&](std::size_t i) { return life[i]; });
   py::list outcomes, refusals;
-  for (const batch::Solution& s : found) {
+  for (const StressSolution& s : found) {
     outcomes.append(outcome_name(s.outcome));
     py::list r;
     for (const Refusal& x : s.refusals) r.append(py::make_tuple(x.question, x.message));
     refusals.append(r);
   }
   d["outcome"] = outcomes;
-  d["SN1"] = when_found(&batch::Stress::SN1, false);
-  d["TRES"] = when_found(&batch::Stress::TRES, false);
-  d["SDIR"] = when_found(&batch::Stress::SDIR, false);
-  d["SN1_next"] = when_found(&batch::Stress::SN1, true);
-  d["TRES_next"] = when_found(&batch::Stress::TRES, true);
+  d["SN1"] = when_found(&Stress::SN1, false);
+  d["TRES"] = when_found(&Stress::TRES, false);
+  d["SDIR"] = when_found(&Stress::SDIR, false);
+  d["SN1_next"] = when_found(&Stress::SN1, true);
+  d["TRES_next"] = when_found(&Stress::TRES, true);
   d["reach"] = column([&](std::size_t i) {
     const Outcome o = found[i].outcome;
     return o == Outcome::kTooLong || o == Outcome::kTooShort ? found[i].reach : kNaN;
@@ -1065,18 +1043,17 @@ void bind(py::module_& m) {
       "_steps",
       [](const py::handle& start, const py::handle& stop, const py::handle& count) {
         const double from = real_of(start, "start"), to = real_of(stop, "stop");
-        const long steps =
-            static_cast<long>(whole_of(count, message::kSteps, 1, batch::kSweepRowsMax));
+        const long steps = static_cast<long>(whole_of(count, message::kSteps, 1, kSweepRowsMax));
         if (!std::isfinite(from) || !std::isfinite(to)) throw py::value_error(message::kEnds);
-        const batch::Range r{17, from, to, steps};
+        const SweepRange r{17, from, to, steps};
         py::array_t<double> v(steps + 1);
         double* out = v.mutable_data();
-        for (long k = 0; k <= steps; ++k) out[k] = batch::value_at(r, k);
+        for (long k = 0; k <= steps; ++k) out[k] = value_at(r, k);
         return v;
       },
       py::arg("start"), py::arg("stop"), py::arg("steps"));
   m.def("_columns", [] { return layout().names; });
-  m.def("_sweep_rows_max", [] { return batch::kSweepRowsMax; });
+  m.def("_sweep_rows_max", [] { return kSweepRowsMax; });
   // The error codes and their words, from the library's one list.
   m.def("_error_codes", [] {
     std::vector<std::pair<int, std::string>> codes;

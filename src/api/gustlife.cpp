@@ -152,7 +152,7 @@ std::string_view version() noexcept {
 }
 
 // The one filler of a Result, from a calculated record: calculate() and the record that
-// calculates on (Recalculation) give their Results through it. A friend of Result.
+// calculates on (StagedRecord) give their Results through it. A friend of Result.
 struct RecordResults {
   static Result of(const Answers& a, const CalcState& s, bool tables) {
     Result r;
@@ -267,10 +267,10 @@ std::string report_text(const CalcState& record, Encoding encoding) {
   return encoded(sink.text(), encoding);
 }
 
-Recalculation::Recalculation() : record_(std::make_unique<CalcState>()) {}
-Recalculation::~Recalculation() = default;
+StagedRecord::StagedRecord() : record_(std::make_unique<CalcState>()) {}
+StagedRecord::~StagedRecord() = default;
 
-std::vector<Refusal> Recalculation::calculate(const Answers& a) {
+std::vector<Refusal> StagedRecord::calculate(const Answers& a) {
   CalcState& s = *record_;
   const driver::AnswerBits before = driver::answer_bits(s);
   store_answers(a, s);

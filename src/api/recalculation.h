@@ -1,6 +1,6 @@
-// The library's calculation for the program's many flights (batch, sweep, solve): a record that
-// calculates one flight after another and forms again only what the changed answers reach, the
-// Result of a calculated record with or without its tables, and its classic report.
+// The record behind gustlife::Recalculation and the stress search: a record that calculates one
+// flight after another and forms again only what the changed answers reach, the Result of a
+// calculated record with or without its tables, and its classic report.
 #pragma once
 
 #include <memory>
@@ -24,14 +24,14 @@ std::string report_text(const CalcState& record, Encoding encoding);
 // changed since the last flight reach (driver::first_changed), to the same bits as a new
 // calculation: the rows of a sweep over the stress share the profile, the gust counts, the
 // exceedance law and the cycle's level. One per thread.
-//   Recalculation r;
+//   StagedRecord r;
 //   r.calculate(a);  a.SN1 = 90;  r.calculate(a);   // the second forms the damage and the life
-class Recalculation {
+class StagedRecord {
  public:
-  Recalculation();
-  ~Recalculation();
-  Recalculation(const Recalculation&) = delete;
-  Recalculation& operator=(const Recalculation&) = delete;
+  StagedRecord();
+  ~StagedRecord();
+  StagedRecord(const StagedRecord&) = delete;
+  StagedRecord& operator=(const StagedRecord&) = delete;
 
   // As calculate() does: the broken rules, or none and record() then holds the calculated flight
   // until the next call.

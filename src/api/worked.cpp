@@ -172,7 +172,7 @@ int turbulence_band(double H) noexcept {
 
 Worked worked_values(const Result& r, int follow) {
   Worked w;
-  Recalculation calculation;
+  StagedRecord calculation;
   const bool refused = !calculation.calculate(r.answers).empty();
   const CalcState& s = calculation.record();
   for (const driver::Implausible& line : driver::implausible_answers(s))

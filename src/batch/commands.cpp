@@ -7,11 +7,8 @@
 #include <algorithm>
 #include <cmath>
 #include <iterator>
-#include <nlohmann/json.hpp>
 #include <vector>
 
-#include "batch/solve.h"
-#include "batch/table.h"
 #include "common/answer_fields.h"
 #include "driver/domain_check.h"
 #include "driver/failure_texts.h"
@@ -182,7 +179,7 @@ int run_batch(const BatchSettings& s) {
   const auto input = [&](std::size_t i) {
     gustlife::AnswerReading r = gustlife::read_answer_file(s.files[i], c.utf8);
     const bool looks_utf8 = r.looks_utf8;
-    Input in = input_of(s.files[i], std::move(r));
+    FlightInput in = input_of(s.files[i], std::move(r));
     if (looks_utf8) in.warning = utf8_warning(s.files[i]);
     return in;
   };
@@ -209,7 +206,7 @@ constexpr long kEstimateRows = 64;  // rows computed and written for a sweep's s
 constexpr double kGoldenRatio = 1.6180339887498949;
 
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
-                                 const std::vector<Range>& ranges, JsonTables tables) {
+                                 const std::vector<SweepRange>& ranges, JsonTables tables) {
   const long rows = grid_size(ranges);
   const long samples = std::min(rows, kEstimateRows);
   std::uint64_t sampled = 0;
@@ -222,7 +219,7 @@ std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::strin
         : k == 0              ? 0
         : k == 1              ? rows - 1
                  : static_cast<long>(std::fmod(k * kGoldenRatio, 1.0) * static_cast<double>(rows));
-    Point p = grid_point(base, file, ranges, i);
+    SweepPoint p = grid_point(base, file, ranges, i);
     Flight f;
     f.label = std::move(p.label);
     f.result = gustlife::calculate(p.answers);
@@ -290,8 +287,8 @@ int run_sweep(const SweepSettings& s) {
   if (const int code = open_tables(c, csv, json, {s.file})) return code;
   const auto rows = static_cast<std::size_t>(grid_size(s.ranges));
   const auto input = [&](std::size_t i) {
-    Point p = grid_point(r.answers, s.file, s.ranges, static_cast<long>(i));
-    Input in;
+    SweepPoint p = grid_point(r.answers, s.file, s.ranges, static_cast<long>(i));
+    FlightInput in;
     in.label = std::move(p.label);
     in.answers = std::move(p.answers);
     return in;
@@ -335,7 +332,8 @@ constexpr double kLongestLife = 1e12;   // flights: far beyond any airframe
 constexpr double kStrengthMax[kMaterialLast + 1] = {0, 440, 460, 530, 1600, 1180};
 
 // The warning lines about a solution that no element could have, CP866.
-std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, double flights) {
+std::vector<std::string> absurd(const StressSolution& x, const gustlife::Answers& a,
+                                double flights) {
   std::vector<std::string> lines;
   const auto warn = [&lines](const text::Line& l) {
     lines.push_back(
@@ -361,47 +359,6 @@ std::vector<std::string> absurd(const Solution& x, const gustlife::Answers& a, d
   return lines;
 }
 
-// The solution with every digit, as a CSV table of one row and as a JSON object.
-std::string solution_csv(const std::string& file, double flights, const Solution& x) {
-  std::string out =
-      "file,life [flights],SN1 [MPa],TRES [flights],SDIR [MPa],next_SN1 [MPa],next_TRES "
-      "[flights]\n";
-  std::string name = file;
-  if (name.find_first_of(",\"\r\n") != std::string::npos) {
-    std::string quoted = "\"";
-    for (char c : name) {
-      if (c == '"') quoted += '"';
-      quoted += c;
-    }
-    name = quoted + "\"";
-  }
-  out += name;
-  for (double v : {flights, x.found.SN1, x.found.TRES, x.found.SDIR, x.above.SN1, x.above.TRES}) {
-    out += ',';
-    put_shortest(out, v);
-  }
-  return out + "\n";
-}
-
-std::string solution_json(const std::string& file, double flights, const Solution& x) {
-  std::string out = "{\"file\":" + nlohmann::json(file).dump(
-                                       -1, ' ', false, nlohmann::json::error_handler_t::replace);
-  const auto number = [&out](const char* key, double v) {
-    out.append(",\"").append(key).append("\":");
-    put_shortest(out, v);
-  };
-  number("life", flights);
-  number("SN1", x.found.SN1);
-  number("TRES", x.found.TRES);
-  number("SDIR", x.found.SDIR);
-  out += ",\"next\":{";
-  out += "\"SN1\":";
-  put_shortest(out, x.above.SN1);
-  out += ",\"TRES\":";
-  put_shortest(out, x.above.TRES);
-  return out + "}}\n";
-}
-
 // Writes `bytes` to the file `path`: 0, or the exit code of the failure (said).
 int write_solution(const std::string& path, const std::string& bytes, io::Diagnostics* d) {
   Output file;
@@ -419,10 +376,10 @@ int write_solution(const std::string& path, const std::string& bytes, io::Diagno
 }  // namespace
 
 int run_solve(const SolveSettings& s) {
-  using Outcome = Solution::Outcome;
+  using Outcome = StressSolution::Outcome;
   gustlife::AnswerReading r;
   if (!read_one(s.file, s.utf8, s.diagnostics, r)) return r.code;
-  const Solution x = solve_stress(r.answers, s.flights);
+  const StressSolution x = solve_stress(r.answers, s.flights);
   const std::string flights = shortest(s.flights);
   text::Line l;
   l.text("gustlife: ");

@@ -15,7 +15,6 @@
 #include <vector>
 
 #include "batch/flights.h"
-#include "batch/sweep.h"
 #include "output/system/console.h"
 
 namespace gustlife::batch {
@@ -55,8 +54,8 @@ constexpr int kJsonTooLargeCode = 64;
 struct SweepSettings {
   Common common;
   std::string file;
-  std::vector<Range> ranges;  // one or two
-  bool force = false;         // write the JSON document whatever its size
+  std::vector<SweepRange> ranges;  // one or two
+  bool force = false;              // write the JSON document whatever its size
   std::uint64_t json_size_max = kJsonSizeMax;
 };
 
@@ -72,7 +71,7 @@ int run_sweep(const SweepSettings& settings);
 // Rows differ only in the digits of their numbers and labels, so the estimate is within a few
 // percent of the document.
 std::uint64_t json_size_estimate(const gustlife::Answers& base, const std::string& file,
-                                 const std::vector<Range>& ranges,
+                                 const std::vector<SweepRange>& ranges,
                                  JsonTables tables = JsonTables::kAll);
 
 // A size in bytes as a reader takes it in: two significant digits and a decimal unit,

@@ -10,8 +10,6 @@
 #include <thread>
 #include <utility>
 
-#include "api/recalculation.h"
-#include "batch/ordered_pool.h"
 #include "batch/output.h"
 #include "batch/progress.h"
 #include "output/encoding/code_page.h"
@@ -48,113 +46,138 @@ std::string stored_report(const std::string& path, std::string_view bytes, std::
   return path;
 }
 
+// The workers' side: each flight read, calculated in the worker's own record, its report written
+// and its rows formed into its slot of the ring.
+class Workers {
+ public:
+  Workers(const std::function<FlightInput(std::size_t)>& input,
+          const std::vector<std::string>& names, const Tables& tables, int threads)
+      : input_(input),
+        names_(names),
+        tables_(tables),
+        records_(static_cast<std::size_t>(threads)) {}
+
+  void work(std::size_t i, int w, Slot& s) {
+    Recalculation& calc = record_of(w);
+    // A flight's tables are formed only for the JSON document, which alone shows them.
+    Flight f =
+        calculated(input_(i), calc, tables_.json && tables_.json_tables != JsonTables::kNone);
+    s.warning = std::move(f.warning);
+    s.computed = computed(f);
+    const std::string report = s.computed ? report_written(i, calc, s) : std::string();
+    if (tables_.csv) append_csv_row(s.csv, f);
+    if (tables_.json) append_json_flight(s.json, f, report, tables_.json_tables);
+    if (s.computed && tables_.keep_answers) s.answers = std::move(f.result.answers);
+  }
+
+ private:
+  // The record of worker w, made when it starts its first flight.
+  Recalculation& record_of(int w) {
+    std::unique_ptr<Recalculation>& r = records_[static_cast<std::size_t>(w)];
+    if (!r) r = std::make_unique<Recalculation>();
+    return *r;
+  }
+
+  // The report of the flight just calculated, when reports are asked for: the file's path, or ""
+  // with the line saying why in the slot.
+  std::string report_written(std::size_t i, const Recalculation& calc, Slot& s) const {
+    if (tables_.reports_dir.empty()) return {};
+    const auto encoding =
+        tables_.reports_utf8 ? gustlife::Encoding::kUtf8 : gustlife::Encoding::kCp866;
+    return stored_report(tables_.reports_dir + "/" + names_[i] + ".kavrel.out",
+                         calc.classic_report(encoding), &s.report_failure);
+  }
+
+  const std::function<FlightInput(std::size_t)>& input_;
+  const std::vector<std::string>& names_;
+  const Tables& tables_;
+  std::vector<std::unique_ptr<Recalculation>> records_;
+};
+
+// The calling side: the tables begun, each slot taken in order (its lines on standard error, the
+// progress line, its rows), the tables ended whole or not at all.
+class Writer {
+ public:
+  Writer(std::size_t n, const std::vector<std::string>& names, const Tables& tables)
+      : names_(names), tables_(tables) {
+    if (tables.progress) progress_.emplace(n, 2, tables.diagnostics && tables.diagnostics->utf8());
+  }
+
+  // The CSV header and the start of the JSON document; false when a write failed.
+  bool begin() {
+    bool ok = true;
+    if (tables_.csv) ok = tables_.csv->put(csv_header());
+    if (tables_.json && ok) ok = tables_.json->put(json_begin());
+    return ok;
+  }
+
+  // Flight i's slot: false when a write of a table failed.
+  bool take(std::size_t i, const Slot& s) {
+    if (!s.computed) ++tally_.not_computed;
+    if (!s.warning.empty()) say(s.warning);
+    if (!s.report_failure.empty()) {
+      ++tally_.reports_failed;
+      say(s.report_failure);
+    }
+    if (progress_) progress_->update(i + 1);
+    if (s.computed && tables_.keep_answers) tally_.computed.push_back({names_[i], s.answers});
+    bool written = true;
+    if (tables_.csv) written = tables_.csv->put(s.csv);
+    if (tables_.json && written) {
+      if (i > 0) written = tables_.json->put(",\n");
+      written = written && tables_.json->put(s.json);
+    }
+    return written;
+  }
+
+  // The end of the JSON document and the tables put in place; `ok` false (or a write failing
+  // here) leaves none of them.
+  Tally end(bool ok) {
+    if (progress_) progress_->clear();
+    if (tables_.json && ok) ok = tables_.json->put(json_end());
+    // A table is whole or not there: one that failed takes the other with it unless that one is
+    // already in place.
+    if (tables_.csv && ok) ok = tables_.csv->finish();
+    if (tables_.json && ok) ok = tables_.json->finish();
+    if (!ok) {
+      if (tables_.csv) tables_.csv->abandon();
+      if (tables_.json) tables_.json->abandon();
+    }
+    tally_.stopped = !ok;
+    return std::move(tally_);
+  }
+
+ private:
+  // A line on standard error goes on a line of its own, the progress line drawn again after it.
+  void say(const std::string& line) {
+    if (!tables_.diagnostics) return;
+    if (progress_) progress_->clear();
+    tables_.diagnostics->line(line);
+  }
+
+  const std::vector<std::string>& names_;
+  const Tables& tables_;
+  std::optional<Progress> progress_;
+  Tally tally_;
+};
+
 }  // namespace
 
-int threads_for(int jobs) {
-  if (jobs > 0) return jobs;
-  const unsigned cores = std::thread::hardware_concurrency();
-  return cores == 0 ? 1 : static_cast<int>(cores);
-}
-
-Input input_of(std::string label, gustlife::AnswerReading r) {
-  Input in;
-  in.label = std::move(label);
-  if (r.read) {
-    in.answers = std::move(r.answers);
-  } else {
-    in.code = r.code;
-    in.cause = std::move(r.cause);
-  }
-  return in;
-}
-
-Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
+Tally run_flights(std::size_t n, const std::function<FlightInput(std::size_t)>& input,
                   const std::vector<std::string>& names, const Tables& tables, int jobs) {
   const int threads = threads_for(jobs);
   // Enough slots that no worker waits for a slow row, few enough that the JSON of a batch of
   // thousands of flights is never all in memory.
   const std::size_t ahead = 4 * static_cast<std::size_t>(threads) + 16;
   std::vector<Slot> ring(ahead);
-  // The record of each worker, made when it starts its first flight.
-  std::vector<std::unique_ptr<gustlife::Recalculation>> records(static_cast<std::size_t>(threads));
-  const auto encoding =
-      tables.reports_utf8 ? gustlife::Encoding::kUtf8 : gustlife::Encoding::kCp866;
-  const bool with_tables = tables.json && tables.json_tables != JsonTables::kNone;
-
-  auto work = [&](std::size_t i, int w) {
-    Slot& s = ring[i % ahead];
-    Input in = input(i);
-    Flight f;
-    f.label = std::move(in.label);
-    f.code = in.code;
-    f.cause = std::move(in.cause);
-    s.warning = std::move(in.warning);
-    std::string report;
-    if (f.code == 0) {
-      auto& record = records[static_cast<std::size_t>(w)];
-      if (!record) record = std::make_unique<gustlife::Recalculation>();
-      std::vector<gustlife::Refusal> refusals = record->calculate(in.answers);
-      if (refusals.empty()) {
-        f.result = gustlife::result_of(in.answers, record->record(), with_tables);
-        if (!tables.reports_dir.empty())
-          report =
-              stored_report(tables.reports_dir + "/" + names[i] + ".kavrel.out",
-                            gustlife::report_text(record->record(), encoding), &s.report_failure);
-      } else {
-        f.result.answers = std::move(in.answers);
-        f.result.refusals = std::move(refusals);
-      }
-    }
-    s.computed = computed(f);
-    if (tables.csv) append_csv_row(s.csv, f);
-    if (tables.json) append_json_flight(s.json, f, report, tables.json_tables);
-    if (s.computed && tables.keep_answers) s.answers = f.result.answers;
-  };
-
-  Tally outcome;
-  std::optional<Progress> progress;
-  if (tables.progress) progress.emplace(n, 2, tables.diagnostics && tables.diagnostics->utf8());
-  // A line on standard error goes on a line of its own, the progress line drawn again after it.
-  const auto say = [&](const std::string& line) {
-    if (!tables.diagnostics) return;
-    if (progress) progress->clear();
-    tables.diagnostics->line(line);
-  };
-  bool ok = true;
-  if (tables.csv) ok = tables.csv->put(csv_header());
-  if (tables.json && ok) ok = tables.json->put(json_begin());
-  auto take = [&](std::size_t i) {
-    Slot s = std::move(ring[i % ahead]);
-    ring[i % ahead] = Slot();
-    if (!s.computed) ++outcome.not_computed;
-    if (!s.warning.empty()) say(s.warning);
-    if (!s.report_failure.empty()) {
-      ++outcome.reports_failed;
-      say(s.report_failure);
-    }
-    if (progress) progress->update(i + 1);
-    if (s.computed && tables.keep_answers) outcome.computed.push_back({names[i], s.answers});
-    bool written = true;
-    if (tables.csv) written = tables.csv->put(s.csv);
-    if (tables.json && written) {
-      if (i > 0) written = tables.json->put(",\n");
-      written = written && tables.json->put(s.json);
-    }
-    return written;
-  };
-  if (ok) ok = ordered_for(n, threads, ahead, work, take);
-  if (progress) progress->clear();
-  if (tables.json && ok) ok = tables.json->put(json_end());
-  // A table is whole or not there: one that failed takes the other with it unless that one is
-  // already in place.
-  if (tables.csv && ok) ok = tables.csv->finish();
-  if (tables.json && ok) ok = tables.json->finish();
-  if (!ok) {
-    if (tables.csv) tables.csv->abandon();
-    if (tables.json) tables.json->abandon();
-  }
-  outcome.stopped = !ok;
-  return outcome;
+  Workers workers(input, names, tables, threads);
+  Writer writer(n, names, tables);
+  bool ok = writer.begin();
+  if (ok)
+    ok = ordered_for(
+        n, threads, ahead, [&](std::size_t i, int w) { workers.work(i, w, ring[i % ahead]); },
+        [&](std::size_t i) { return writer.take(i, std::exchange(ring[i % ahead], Slot())); });
+  return writer.end(ok);
 }
 
 std::vector<std::string> flight_names(const std::vector<std::string>& files) {

@@ -8,23 +8,10 @@
 #include <vector>
 
 #include "batch/output.h"
-#include "batch/table.h"
-#include "gustlife/gustlife.h"
+#include "gustlife/flights.h"
 #include "output/system/console.h"
 
 namespace gustlife::batch {
-
-// A flight of the table before it is calculated: its answers, or why they could not be read.
-struct Input {
-  std::string label;    // the answer file; for a sweep the file and the values it varies
-  int code = 0;         // nonzero: the answers could not be read, with this run-time error
-  std::string cause;    // ...and why, UTF-8
-  std::string warning;  // a line for standard error about the file, CP866; "" for none
-  gustlife::Answers answers;
-};
-
-// The flight `label` as an answer file was read: its answers, or the run-time error and why.
-Input input_of(std::string label, gustlife::AnswerReading r);
 
 struct Tables {
   Output* csv = nullptr;                      // the CSV table, header first; none when null
@@ -55,15 +42,12 @@ struct Tally {
 // in a record of its own and forms again only what the answers that changed since its last
 // flight reach (gustlife::Recalculation), so a sweep's rows share what their varied answers do
 // not reach. A flight's tables are formed only for the JSON document.
-Tally run_flights(std::size_t n, const std::function<Input(std::size_t)>& input,
+Tally run_flights(std::size_t n, const std::function<FlightInput(std::size_t)>& input,
                   const std::vector<std::string>& names, const Tables& tables, int jobs);
 
 // The names of the flights of `files` for their reports and figures: each file's base name without
 // its extension; a name that an earlier file took gets "-2", "-3", ... (the first free one).
 //   flight_names({"a/x.txt", "b/x.txt", "x-2", "y"})  -> {"x", "x-2", "x-2-2", "y"}
 std::vector<std::string> flight_names(const std::vector<std::string>& files);
-
-// The number of threads for `jobs`: jobs itself, or one per core for 0.
-int threads_for(int jobs);
 
 }  // namespace gustlife::batch

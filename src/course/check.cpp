@@ -7,7 +7,6 @@
 #include <unistd.h>
 
 #include <algorithm>
-#include <array>
 #include <cerrno>
 #include <cmath>
 #include <filesystem>
@@ -87,31 +86,6 @@ std::optional<lang::Language> language_of(const std::vector<std::string>& lines)
       if (lines[i].find(title) != std::string::npos) return l;
   }
   return std::nullopt;
-}
-
-// CP1251's upper half as Unicode (0x98 has no character).
-constexpr std::array<char16_t, 64> kCp1251Upper = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0x0000, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
-
-std::string cp866_of_cp1251(std::string_view bytes) {
-  std::string out;
-  out.reserve(bytes.size());
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    char32_t c = b;
-    if (b >= 0xC0)
-      c = 0x0410 + (b - 0xC0);  // А..я in order
-    else if (b >= 0x80)
-      c = kCp1251Upper[b - 0x80];
-    const int e = c < 0x80 ? static_cast<int>(c) : cp866::from_code_point(c);
-    out += e < 0 ? '?' : static_cast<char>(e);
-  }
-  return out;
 }
 
 // The material's name in the language of the run: "лонжерон Д16чТ", "spar D16chT".
@@ -693,7 +667,7 @@ std::string report_text(std::string_view bytes) {
     if (replaced == 0) return converted;
   }
   if (!has_title(bytes)) {
-    std::string converted = cp866_of_cp1251(bytes);
+    std::string converted = cp866::from_cp1251(bytes);
     if (has_title(converted)) return converted;
   }
   return std::string(bytes);

@@ -2,22 +2,12 @@
 #include "course/roster.h"
 
 #include <algorithm>
-#include <array>
 #include <set>
 
 #include "output/encoding/code_page.h"
 
 namespace gustlife::course {
 namespace {
-
-// CP1251's upper half as Unicode (0x98 has no character; А..я follow from 0xC0 in order).
-constexpr std::array<char16_t, 64> kCp1251Upper = {
-    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021, 0x20AC, 0x2030, 0x0409,
-    0x2039, 0x040A, 0x040C, 0x040B, 0x040F, 0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022,
-    0x2013, 0x2014, 0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F, 0x00A0,
-    0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7, 0x0401, 0x00A9, 0x0404, 0x00AB,
-    0x00AC, 0x00AD, 0x00AE, 0x0407, 0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6,
-    0x00B7, 0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457};
 
 std::string trimmed(std::string_view s) {
   const std::size_t a = s.find_first_not_of(" \t\r");
@@ -65,12 +55,7 @@ std::uint64_t mixed(std::uint64_t z) {  // splitmix64's finaliser
 std::string utf8_of_any(std::string_view bytes) {
   if (bytes.substr(0, 3) == "\xEF\xBB\xBF") bytes.remove_prefix(3);
   if (cp866::valid_utf8(bytes)) return std::string(bytes);
-  std::string out;
-  for (const char ch : bytes) {
-    const auto b = static_cast<unsigned char>(ch);
-    cp866::put_utf8(b >= 0xC0 ? 0x0410 + (b - 0xC0) : b >= 0x80 ? kCp1251Upper[b - 0x80] : b, out);
-  }
-  return out;
+  return cp866::utf8_of_cp1251(bytes);
 }
 
 std::vector<std::string> csv_fields(std::string_view line) {

@@ -628,8 +628,8 @@ int write_key_table(const VariantsSettings& s, const std::filesystem::path& dir,
   batch::Tables t;
   t.csv = &csv;
   const auto input = [&](std::size_t i) {
-    return batch::input_of(variants[i].file,
-                           gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8));
+    return gustlife::input_of(
+        variants[i].file, gustlife::read_answer_file((dir / variants[i].file).string(), s.utf8));
   };
   batch::run_flights(variants.size(), input, {}, t, 0);
   if (csv.failed_errno() != 0) {

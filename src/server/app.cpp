@@ -10,7 +10,7 @@
 #include <optional>
 #include <string>
 
-#include "batch/table.h"
+#include "gustlife/flights.h"
 #include "output/language/language.h"
 #include "server/json_answers.h"
 #include "server/log.h"
@@ -166,11 +166,11 @@ void download(const Request& req, Response& res, Drawings& drawings) {
     type = "text/plain; charset=cp866";
     name = flight_file_name(r.answers, ".txt");
   } else if (file == "flight.csv") {
-    batch::Flight f;
+    gustlife::Flight f;
     f.label = flight_file_name(r.answers, ".txt");
     f.result = r;
-    bytes = batch::csv_header();
-    batch::append_csv_row(bytes, f);
+    bytes = gustlife::csv_header();
+    gustlife::append_csv_row(bytes, f);
     type = "text/csv; charset=utf-8";
     name = flight_file_name(r.answers, ".csv");
   } else {
@@ -204,21 +204,21 @@ void download(const Request& req, Response& res, Drawings& drawings) {
 
 // The tables each flight's object holds, by ?tables= (all, summary or none, as batch's
 // --json-tables; none without it); false (and the response set) for another value.
-bool tables_of(const Request& req, Response& res, batch::JsonTables* tables) {
-  *tables = batch::JsonTables::kNone;
+bool tables_of(const Request& req, Response& res, JsonTables* tables) {
+  *tables = JsonTables::kNone;
   std::vector<std::pair<std::string, std::string>> fields;
   std::string value;
   bool given = false;
   if (form_fields(req.query(), &fields))
     for (const auto& [key, v] : fields)
       if (key == "tables" && !given) given = true, value = v;
-  if (!given || batch::parse_json_tables(value, *tables)) return true;
+  if (!given || parse_json_tables(value, *tables)) return true;
   fail(req, res, 400, "", "параметр tables: all, summary или none");
   return false;
 }
 
-batch::Flight flight_of(const Checked& c, std::string label) {
-  batch::Flight f;
+Flight flight_of(const Checked& c, std::string label) {
+  gustlife::Flight f;
   f.label = std::move(label);
   if (!c.read) {
     f.code = c.code;
@@ -238,13 +238,13 @@ bool api_body(const Request& req, Response& res) {
 }
 
 void api_calculate(const Request& req, Response& res) {
-  batch::JsonTables tables{};
+  JsonTables tables{};
   if (!api_body(req, res) || !tables_of(req, res, &tables)) return;
   const JsonAnswers j = read_json_answers(req.body, false);
   if (!j.error.empty()) return fail(req, res, j.malformed ? 400 : 422, "", j.error);
   const Checked c = check(j.flights.front());
   std::string out;
-  batch::append_json_flight(out, flight_of(c, ""), "", tables);
+  append_json_flight(out, flight_of(c, ""), "", tables);
   res.status = c.ok ? 200 : 422;
   res.set(out + "\n", kJson);
 }
@@ -252,20 +252,19 @@ void api_calculate(const Request& req, Response& res) {
 // The document is made while it is sent, a flight at a time: a thousand flights with their
 // tables are some 60 MB, which a connection never holds at once.
 void api_batch(const Request& req, Response& res) {
-  batch::JsonTables tables{};
+  JsonTables tables{};
   if (!api_body(req, res) || !tables_of(req, res, &tables)) return;
   auto j = std::make_shared<JsonAnswers>(read_json_answers(req.body, true, kBatchFlightsMax));
   if (!j->error.empty()) return fail(req, res, j->malformed ? 400 : 422, "", j->error);
   res.type = kJson;
   res.stream = [j, tables, n = std::size_t{0}](std::string& out) mutable {
-    if (n == 0) out += batch::json_begin();
+    if (n == 0) out += json_begin();
     if (n == j->flights.size()) {
-      out += batch::json_end();
+      out += json_end();
       return false;
     }
     if (n) out += ",\n";
-    batch::append_json_flight(out, flight_of(check(j->flights[n]), std::to_string(n + 1)), "",
-                              tables);
+    append_json_flight(out, flight_of(check(j->flights[n]), std::to_string(n + 1)), "", tables);
     ++n;
     return true;
   };

@@ -8,6 +8,7 @@
 // path of that answers file; exits 0 when the library's report of those answers (as written here,
 // or as parse_answers reads them from the file) is that report's bytes, the classic run's of the
 // same file, and every name of this program is its own.
+#include <gustlife/flights.h>
 #include <gustlife/gustlife.h>
 #include <unistd.h>
 
@@ -106,6 +107,24 @@ int main(int argc, char** argv) {
   want << f.rdbuf();
   if (!r.computed() || gustlife::classic_report(r) != want.str()) {
     std::fprintf(stderr, "the library's report differs from %s\n", argv[1]);
+    return 1;
+  }
+  // The face of many flights: a row from the calculation that reuses its stages, on two threads.
+  std::string rows[2];
+  gustlife::Recalculation calcs[2];
+  gustlife::ordered_for(
+      2, 2, 2,
+      [&](std::size_t i, int w) {
+        gustlife::Flight f;
+        f.label = "a.txt";
+        f.result = calcs[static_cast<std::size_t>(w)].calculate(a, false);
+        gustlife::append_csv_row(rows[i], f);
+      },
+      [](std::size_t) { return true; });
+  gustlife::Recalculation again;
+  if (rows[0] != rows[1] || rows[0].find(",ok,") == std::string::npos ||
+      !again.calculate(a, false).computed() || again.classic_report() != want.str()) {
+    std::fprintf(stderr, "the face of many flights differs from the library's calculation\n");
     return 1;
   }
   return driver::run();

@@ -26,6 +26,23 @@ constexpr char16_t kUpper[128] = {
     0x00B0, 0x2219, 0x00B7, 0x221A, 0x2116, 0x00A4, 0x25A0, 0x00A0,  //
 };
 
+// CP1251's characters of bytes 0x80..0xBF (0x98 has none: U+FFFD); 0xC0..0xFF are А..я in order.
+constexpr char16_t kCp1251Upper[64] = {
+    0x0402, 0x0403, 0x201A, 0x0453, 0x201E, 0x2026, 0x2020, 0x2021,  //
+    0x20AC, 0x2030, 0x0409, 0x2039, 0x040A, 0x040C, 0x040B, 0x040F,  //
+    0x0452, 0x2018, 0x2019, 0x201C, 0x201D, 0x2022, 0x2013, 0x2014,  //
+    0xFFFD, 0x2122, 0x0459, 0x203A, 0x045A, 0x045C, 0x045B, 0x045F,  //
+    0x00A0, 0x040E, 0x045E, 0x0408, 0x00A4, 0x0490, 0x00A6, 0x00A7,  //
+    0x0401, 0x00A9, 0x0404, 0x00AB, 0x00AC, 0x00AD, 0x00AE, 0x0407,  //
+    0x00B0, 0x00B1, 0x0406, 0x0456, 0x0491, 0x00B5, 0x00B6, 0x00B7,  //
+    0x0451, 0x2116, 0x0454, 0x00BB, 0x0458, 0x0405, 0x0455, 0x0457,  //
+};
+
+char32_t of_cp1251(unsigned char b) {
+  if (b >= 0xC0) return 0x0410 + (b - 0xC0);
+  return b >= 0x80 ? kCp1251Upper[b - 0x80] : b;
+}
+
 }  // namespace
 
 void put_utf8(char32_t c, std::string& out) {
@@ -177,6 +194,24 @@ bool texts_look_like_utf8(std::initializer_list<std::string_view> texts) {
     some = some || beyond_ascii(t);
   }
   return some;
+}
+
+std::string utf8_of_cp1251(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size() * 2);
+  for (const char b : bytes) put_utf8(of_cp1251(static_cast<unsigned char>(b)), out);
+  return out;
+}
+
+std::string from_cp1251(std::string_view bytes) {
+  std::string out;
+  out.reserve(bytes.size());
+  for (const char b : bytes) {
+    const char32_t c = of_cp1251(static_cast<unsigned char>(b));
+    const int e = c < 0x80 ? static_cast<int>(c) : from_code_point(c);
+    out += e < 0 ? '?' : static_cast<char>(e);
+  }
+  return out;
 }
 
 }  // namespace gustlife::cp866

@@ -43,6 +43,14 @@ void put_utf8(char32_t c, std::string& out);
 // The whole of a UTF-8 text as CP866; `replaced` (if given) counts the "?" substitutions.
 std::string from_utf8(std::string_view utf8, std::size_t* replaced = nullptr);
 
+// A CP1251 text (what a Windows editor calls ANSI) in UTF-8; byte 0x98, which has no character
+// there, becomes U+FFFD.  "\xC8\xE2\xA8\xB9" -> "ИвЁ№"
+std::string utf8_of_cp1251(std::string_view bytes);
+
+// A CP1251 text in CP866: a character that CP866 lacks (and byte 0x98) becomes "?".
+//   "\xC8\xE2\xA8\xB9" -> "Ив" "Ё" "№" in CP866 (88 A2 F0 FC); "\x80" (Ђ) -> "?"
+std::string from_cp1251(std::string_view bytes);
+
 // The length (1 to 4) of the well-formed UTF-8 character at the start of `bytes`, or 0 when none
 // starts there (a byte that leads no character, a missing or wrong continuation byte, an overlong
 // form, a surrogate, a code beyond U+10FFFF, or `bytes` empty).

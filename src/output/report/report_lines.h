@@ -260,11 +260,39 @@ inline constexpr Item kReport[] = {
     line(13), blanks(kAuthorshipWidth - kAuthorshipTexts[1].size()), text(kAuthorshipTexts[1]),
     line(13), blanks(kAuthorshipWidth - kAuthorshipTexts[2].size()), text(kAuthorshipTexts[2]),
 };
+
+// The summary's ten lines (summary.h), written as the report's lines are; section 0: the summary
+// is no part of the report.
+inline constexpr Item kSummary[] = {
+    line(0), blanks(10), text("НАГРУЗКИ ПРИ ПОЛЕТЕ В НЕСПОКОЙНОМ ВОЗДУХЕ"_866),
+    line(0), blanks(1),
+      text("Суммарное повреждение элемента с учетом наработки на профилях полета"_866),
+    line(0), blanks(10), text("dc= "), sci("DC", 12, value<&S::DC>),
+      blanks(6), text("Tres="), fixed("TRES", 6, 0, value<&S::TRES>),
+      blanks(4), text("Sdir="), fixed("SDIR", 5, 2, value<&S::SDIR>),
+      blanks(4), text("Sekv="), fixed("SEKV", 5, 2, value<&S::SEKV>),
+    line(0), blanks(1),
+      text("Повреждение от спектра маневренных нагрузок на профилях полета"_866),
+    line(0), blanks(1), text("max и min напряжения  и перегрузка цикла ЗВЗ"_866),
+    line(0), text("          Dpol           dzvz        Szvzmax   Szvzmin   nyzvz"),
+    line(0), blanks(6), sci("DPOL", 12, value<&S::DPOL>),
+      blanks(4), sci("DZVZ", 12, value<&S::DZVZ>),
+      blanks(4), fixed("SMAXZVZ", 4, 2, value<&S::SMAXZVZ>),
+      blanks(4), fixed("SMINZVZ", 4, 2, value<&S::SMINZVZ>),
+      blanks(4), fixed("NYZVZ", 4, 3, value<&S::NYZVZ>),
+    line(0),
+      text("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866),
+    line(0), blanks(6), text("c="), fixed("C1", 6, 3, value<&S::C1>),
+      blanks(7), text("Fo="), fixed("FO1", 6, 2, value<&S::FO1>),
+      blanks(21), text("Nnad="), fixed("NNAD", 4, 1, value<&S::NNAD>),
+    line(0), blanks(1),
+};
 // clang-format on
 
 }  // namespace lines
 
 using lines::kReport;
+using lines::kSummary;
 
 // True for the items that start a line (or a group of empty lines).
 constexpr bool starts_line(const Item& i) {

@@ -66,31 +66,36 @@ const std::string& build(std::string& l, const CalcState& s, const Item* first, 
   return l;
 }
 
+// The line, or the lines, that the items from `it` describe, up to the next item that starts a
+// line (or `end`); returns that item.
+const Item* write_line(const CalcState& s, io::LineSink& out, const Item* it, const Item* end,
+                       std::string& l) {
+  const Item& start = *it;
+  const Item* first = it + 1;
+  const Item* last = first;
+  while (last != end && !starts_line(*last)) ++last;
+  switch (start.form) {
+    case Form::kGap:
+      for (int k = 0; k < start.width; ++k) out.line("  ");
+      break;
+    case Form::kRegimeLine:
+      for (int j = 1; j <= s.KJ; ++j) out.line(build(l, s, first, last, 0, j));
+      break;
+    case Form::kWindowLine:
+      for (int i = s.IPN; i <= s.IPK; ++i) out.line(build(l, s, first, last, i, 0));
+      break;
+    default:
+      out.line(build(l, s, first, last, 0, 0));
+      break;
+  }
+  return last;
+}
+
 // The lines of one section, from `it` to the first line of the next; returns where it ends.
 const Item* write_section(const CalcState& s, io::LineSink& out, const Item* it, std::string& l) {
   const Item* const end = std::end(kReport);
   const int section = it->section;
-  while (it != end && it->section == section) {
-    const Item& start = *it;
-    const Item* first = it + 1;
-    const Item* last = first;
-    while (last != end && !starts_line(*last)) ++last;
-    switch (start.form) {
-      case Form::kGap:
-        for (int k = 0; k < start.width; ++k) out.line("  ");
-        break;
-      case Form::kRegimeLine:
-        for (int j = 1; j <= s.KJ; ++j) out.line(build(l, s, first, last, 0, j));
-        break;
-      case Form::kWindowLine:
-        for (int i = s.IPN; i <= s.IPK; ++i) out.line(build(l, s, first, last, i, 0));
-        break;
-      default:
-        out.line(build(l, s, first, last, 0, 0));
-        break;
-    }
-    it = last;
-  }
+  while (it != end && it->section == section) it = write_line(s, out, it, end, l);
   return it;
 }
 
@@ -102,6 +107,11 @@ double cell_damage_shown(double D) {
 
 double regime_damage_shown(double MDC) {
   return static_cast<double>(X(MDC) * 1e7L);
+}
+
+void write_lines(const CalcState& s, io::LineSink& out, const Item* first, const Item* last) {
+  std::string l;
+  while (first != last) first = write_line(s, out, first, last, l);
 }
 
 void write(const CalcState& s, io::LineSink& out) {  // OUT2

@@ -1,20 +1,16 @@
 // The table of many flights as CSV and JSON.
-#include "batch/table.h"
-
 #include <charconv>
 #include <cmath>
-#include <nlohmann/json.hpp>
 #include <string_view>
 
-#include "batch/fields.h"
+#include "api/json_text.h"
 #include "common/answer_fields.h"
+#include "gustlife/flights.h"
 #include "output/encoding/code_page.h"
 #include "output/forms/text_forms.h"
 
-namespace gustlife::batch {
+namespace gustlife {
 namespace {
-
-using Json = nlohmann::ordered_json;
 
 constexpr std::string_view kReplacement = "\xEF\xBF\xBD";  // U+FFFD
 
@@ -84,26 +80,9 @@ std::string header_of(std::string_view symbol, std::string_view unit) {
   return h;
 }
 
-// The JSON is written as it goes, value by value. Strings go through nlohmann's serializer (its
-// escapes, and U+FFFD for invalid UTF-8 in a file name) unless they are printable ASCII without a
-// quote or a backslash, which it writes as they are; numbers are written with std::to_chars.
-void put_string(std::string& out, std::string_view s) {
-  bool plain = true;
-  for (char c : s) {
-    const auto u = static_cast<unsigned char>(c);
-    if (u < 0x20 || u >= 0x7f || c == '"' || c == '\\') {
-      plain = false;
-      break;
-    }
-  }
-  if (plain) {
-    out += '"';
-    out.append(s);
-    out += '"';
-    return;
-  }
-  out += Json(std::string(s)).dump(-1, ' ', false, Json::error_handler_t::replace);
-}
+// The JSON is written as it goes, value by value: strings by json::put_string, numbers with
+// std::to_chars.
+using json::put_string;
 
 void put_real(std::string& out, double v) {
   if (std::isnan(v))
@@ -165,7 +144,7 @@ void put_results(std::string& out, const gustlife::Result& r) {
   out += '{';
   put_key(out, "KJ", true);
   put_integer(out, r.KJ);
-  for (const RealResult& q : kRealResults) {
+  for (const ResultColumn& q : kResultColumns) {
     put_key(out, q.symbol);
     put_real(out, r.*q.field);
   }
@@ -224,6 +203,8 @@ void put_tables(std::string& out, const gustlife::Result& r, JsonTables tables) 
 
 }  // namespace
 
+inline namespace v1 {
+
 void put_shortest(std::string& out, double v) {
   if (std::isnan(v)) return;
   char buf[32];
@@ -249,7 +230,7 @@ std::string csv_header() {
     h.append(",").append(header_of(q.symbol, q.unit));
   }
   h += ",status,KJ";
-  for (const RealResult& q : kRealResults) h.append(",").append(header_of(q.symbol, q.unit));
+  for (const ResultColumn& q : kResultColumns) h.append(",").append(header_of(q.symbol, q.unit));
   return h + ",gag_undefined,fit_undefined\n";
 }
 
@@ -274,7 +255,7 @@ void append_csv_row(std::string& out, const Flight& f) {
   const bool done = computed(f);
   out += ',';
   if (done) text::put_integer(out, r.KJ, 0);
-  for (const RealResult& q : kRealResults) {
+  for (const ResultColumn& q : kResultColumns) {
     out += ',';
     if (done) put_shortest(out, r.*q.field);
   }
@@ -307,7 +288,7 @@ std::string json_begin() {
     put_string(out, q.unit);
     first = false;
   }
-  for (const RealResult& q : kRealResults) {
+  for (const ResultColumn& q : kResultColumns) {
     put_key(out, q.symbol);
     put_string(out, q.unit);
   }
@@ -364,4 +345,5 @@ void append_json_flight(std::string& out, const Flight& f, const std::string& re
   out += '}';
 }
 
-}  // namespace gustlife::batch
+}  // namespace v1
+}  // namespace gustlife

@@ -1,17 +1,14 @@
 // Sweep ranges: reading them, their values, the grid.
-#include "batch/sweep.h"
-
 #include <cctype>
 #include <charconv>
 #include <cmath>
 
-#include "batch/fields.h"
-#include "batch/table.h"
 #include "common/answer_fields.h"
 #include "common/extended_precision.h"
+#include "gustlife/flights.h"
 #include "output/language/language.h"
 
-namespace gustlife::batch {
+namespace gustlife {
 namespace {
 
 bool same_word(std::string_view a, std::string_view b) {
@@ -46,7 +43,9 @@ bool read_real(std::string_view t, double& v) {
 
 }  // namespace
 
-std::string parse_range(std::string_view text, Range& range) {
+inline namespace v1 {
+
+std::string parse_range(std::string_view text, SweepRange& range) {
   const std::size_t eq = text.find('=');
   if (eq == std::string_view::npos)
     return lang::said("нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6");
@@ -64,7 +63,7 @@ std::string parse_range(std::string_view text, Range& range) {
   const std::size_t c2 = c1 == std::string_view::npos ? c1 : values.find(':', c1 + 1);
   if (c2 == std::string_view::npos || values.find(':', c2 + 1) != std::string_view::npos)
     return lang::said("нужно ИМЯ=ОТ:ДО:ШАГОВ, например SN1=60:120:6");
-  Range r;
+  SweepRange r;
   r.question = question;
   if (!read_real(values.substr(0, c1), r.from) ||
       !read_real(values.substr(c1 + 1, c2 - c1 - 1), r.to))
@@ -85,7 +84,7 @@ std::string parse_range(std::string_view text, Range& range) {
   return "";
 }
 
-double value_at(const Range& r, long k) {
+double value_at(const SweepRange& r, long k) {
   return (X(r.from) * (r.steps - k) + X(r.to) * k) / r.steps;
 }
 
@@ -97,7 +96,7 @@ std::string_view symbol_of(int question) {
   return "";
 }
 
-void set_answer(gustlife::Answers& a, int question, double value) {
+void set_answer(Answers& a, int question, double value) {
   if (question == kMaterialQuestion) {
     a.PRM = static_cast<int>(value);
     return;
@@ -107,24 +106,24 @@ void set_answer(gustlife::Answers& a, int question, double value) {
   }
 }
 
-long grid_size(const std::vector<Range>& ranges) {
+long grid_size(const std::vector<SweepRange>& ranges) {
   long rows = 1;
-  for (const Range& r : ranges) {
+  for (const SweepRange& r : ranges) {
     if (rows > kSweepRowsMax / (r.steps + 1)) return kSweepRowsMax + 1;
     rows *= r.steps + 1;
   }
   return rows;
 }
 
-Point grid_point(const gustlife::Answers& base, const std::string& file,
-                 const std::vector<Range>& ranges, long i) {
+SweepPoint grid_point(const Answers& base, const std::string& file,
+                      const std::vector<SweepRange>& ranges, long i) {
   // The index in each range, the last range running fastest.
   std::vector<long> k(ranges.size());
   for (std::size_t m = ranges.size(); m-- > 0;) {
     k[m] = i % (ranges[m].steps + 1);
     i /= ranges[m].steps + 1;
   }
-  Point p{base, file};
+  SweepPoint p{base, file};
   for (std::size_t m = 0; m < ranges.size(); ++m) {
     const double v = value_at(ranges[m], k[m]);
     set_answer(p.answers, ranges[m].question, v);
@@ -134,4 +133,5 @@ Point grid_point(const gustlife::Answers& base, const std::string& file,
   return p;
 }
 
-}  // namespace gustlife::batch
+}  // namespace v1
+}  // namespace gustlife

@@ -2,8 +2,6 @@
 // take: the thread that finishes the next item in order takes it and every finished item after
 // it, while the others go on working, so that a pool as large as the machine never waits for a
 // taker that the scheduler has not run yet.
-#include "batch/ordered_pool.h"
-
 #include <algorithm>
 #include <condition_variable>
 #include <exception>
@@ -12,7 +10,9 @@
 #include <thread>
 #include <vector>
 
-namespace gustlife::batch {
+#include "gustlife/flights.h"
+
+namespace gustlife {
 namespace {
 
 class Pool {
@@ -105,6 +105,8 @@ bool in_turn(std::size_t n, const std::function<void(std::size_t, int)>& work,
 
 }  // namespace
 
+inline namespace v1 {
+
 bool ordered_for(std::size_t n, int threads, std::size_t ahead,
                  const std::function<void(std::size_t, int)>& work,
                  const std::function<bool(std::size_t)>& take) {
@@ -125,4 +127,5 @@ bool ordered_for(std::size_t n, int threads, std::size_t ahead,
   return pool.completed();
 }
 
-}  // namespace gustlife::batch
+}  // namespace v1
+}  // namespace gustlife

@@ -1,25 +1,25 @@
 // The search of the stress for a required life: a bracket by doubling or halving, then bisection
 // on the bit patterns of the positive doubles, which are ordered as the doubles are.
-#include "batch/solve.h"
-
 #include <bit>
 #include <cmath>
 #include <cstdint>
 #include <limits>
 
+#include "api/json_text.h"
 #include "api/recalculation.h"
 #include "common/calc_state.h"
+#include "gustlife/flights.h"
 
-namespace gustlife::batch {
+namespace gustlife {
 namespace {
 
 // The flights of the search differ only in the stress: each forms again only the stages that read
 // it (the damage of the cells and the life), in one record.
 class Life {
  public:
-  Life(const gustlife::Answers& a, double flights) : a_(a), flights_(flights) {}
+  Life(const Answers& a, double flights) : a_(a), flights_(flights) {}
   // Calculates the flight at stress s: the broken rules, or none and record() holds the flight.
-  std::vector<gustlife::Refusal> flight(double s) {
+  std::vector<Refusal> flight(double s) {
     a_.SN1 = s;
     ++calculations;
     return recalculation_.calculate(a_);
@@ -35,9 +35,9 @@ class Life {
   int calculations = 0;
 
  private:
-  gustlife::Answers a_;
+  Answers a_;
   double flights_;
-  gustlife::Recalculation recalculation_;
+  gustlife::StagedRecord recalculation_;
 };
 
 double from_bits(std::uint64_t b) {
@@ -49,15 +49,17 @@ std::uint64_t bits_of(double v) {
 
 }  // namespace
 
-Solution solve_stress(const gustlife::Answers& answers, double flights) {
-  using Outcome = Solution::Outcome;
+inline namespace v1 {
+
+StressSolution solve_stress(const Answers& answers, double flights) {
+  using Outcome = StressSolution::Outcome;
   constexpr double kMax = std::numeric_limits<double>::max();
   constexpr double kMin = std::numeric_limits<double>::denorm_min();
-  Solution out;
+  StressSolution out;
   if (!(flights > 0) || !std::isfinite(flights)) return out;
   Life life(answers, flights);
   const double start = answers.SN1 > 0 && answers.SN1 <= kMax ? answers.SN1 : 1;
-  std::vector<gustlife::Refusal> refused = life.flight(start);
+  std::vector<Refusal> refused = life.flight(start);
   if (!refused.empty()) {
     out.outcome = Outcome::kRefused;
     out.refusals = std::move(refused);
@@ -128,4 +130,45 @@ Solution solve_stress(const gustlife::Answers& answers, double flights) {
   return out;
 }
 
-}  // namespace gustlife::batch
+std::string solution_csv(const std::string& file, double flights, const StressSolution& x) {
+  std::string out =
+      "file,life [flights],SN1 [MPa],TRES [flights],SDIR [MPa],next_SN1 [MPa],next_TRES "
+      "[flights]\n";
+  std::string name = file;
+  if (name.find_first_of(",\"\r\n") != std::string::npos) {
+    std::string quoted = "\"";
+    for (char c : name) {
+      if (c == '"') quoted += '"';
+      quoted += c;
+    }
+    name = quoted + "\"";
+  }
+  out += name;
+  for (double v : {flights, x.found.SN1, x.found.TRES, x.found.SDIR, x.above.SN1, x.above.TRES}) {
+    out += ',';
+    put_shortest(out, v);
+  }
+  return out + "\n";
+}
+
+std::string solution_json(const std::string& file, double flights, const StressSolution& x) {
+  std::string out = "{\"file\":";
+  json::put_string(out, file);
+  const auto number = [&out](const char* key, double v) {
+    out.append(",\"").append(key).append("\":");
+    put_shortest(out, v);
+  };
+  number("life", flights);
+  number("SN1", x.found.SN1);
+  number("TRES", x.found.TRES);
+  number("SDIR", x.found.SDIR);
+  out += ",\"next\":{";
+  out += "\"SN1\":";
+  put_shortest(out, x.above.SN1);
+  out += ",\"TRES\":";
+  put_shortest(out, x.above.TRES);
+  return out + "}}\n";
+}
+
+}  // namespace v1
+}  // namespace gustlife
