@@ -53,14 +53,19 @@ endif()
 if(GUSTLIFE_SERVE)
   list(APPEND gustlife_pages gustlife-serve)
 endif()
+# Each program's page in English in man1 and in Russian in ru/man1.
 foreach(page ${gustlife_pages})
-  gustlife_gzip(${PROJECT_SOURCE_DIR}/docs/man/en/${page}.1 man/en/${page}.1.gz)
-  install(FILES ${gustlife_gz_dir}/man/en/${page}.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/man1
-          COMPONENT programs)
+  foreach(language en ru)
+    set(section ${CMAKE_INSTALL_MANDIR}/man1)
+    if(language STREQUAL "ru")
+      set(section ${CMAKE_INSTALL_MANDIR}/ru/man1)
+    endif()
+    gustlife_gzip(${PROJECT_SOURCE_DIR}/docs/man/${language}/${page}.1
+                  man/${language}/${page}.1.gz)
+    install(FILES ${gustlife_gz_dir}/man/${language}/${page}.1.gz DESTINATION ${section}
+            COMPONENT programs)
+  endforeach()
 endforeach()
-gustlife_gzip(${PROJECT_SOURCE_DIR}/docs/man/gustlife.1 man/ru/gustlife.1.gz)
-install(FILES ${gustlife_gz_dir}/man/ru/gustlife.1.gz DESTINATION ${CMAKE_INSTALL_MANDIR}/ru/man1
-        COMPONENT programs)
 gustlife_gzip(${PROJECT_SOURCE_DIR}/packaging/changelog changelog.Debian.gz)
 add_custom_target(gustlife_packaging_files ALL DEPENDS ${gustlife_gz_files})
 

@@ -4,6 +4,7 @@
 
 #include <cmath>
 #include <cstdio>
+#include <filesystem>
 #include <optional>
 #include <set>
 #include <thread>
@@ -188,6 +189,28 @@ TEST(Library, RefusesAnswersOutsideTheDomainWithoutThrowing) {
   EXPECT_EQ(r.refusals[1].question, 16);
   EXPECT_EQ(r.refusals[2].question, 17);
   EXPECT_EQ(gustlife::classic_report(r), "");
+}
+
+// The language of the texts: a name that is none leaves it as it was; English turns the subjects
+// of the questions and the refusals English. Which characters a text answer may keep.
+TEST(Library, TextsInTheLanguageChosen) {
+  gustlife::add_catalog_folder(
+      (std::filesystem::path(GUSTLIFE_EXE).parent_path() / "locale").string());
+  EXPECT_EQ(gustlife::question_subject(4), "площадь крыла");
+  EXPECT_FALSE(gustlife::set_language("de"));
+  EXPECT_EQ(gustlife::language(), "ru");
+  ASSERT_TRUE(gustlife::set_language("en"));
+  EXPECT_EQ(gustlife::language(), "en");
+  EXPECT_EQ(gustlife::question_subject(4), "wing area");
+  EXPECT_EQ(gustlife::question_subject(18), "");
+  gustlife::Answers a = band_split();
+  a.SKR = -1;
+  EXPECT_EQ(gustlife::calculate(a).refusals.at(0).message.find("Ответ"), std::string::npos);
+  ASSERT_TRUE(gustlife::set_language("ru"));
+  EXPECT_EQ(gustlife::calculate(a).refusals.at(0).message.find("Ответ"), 0u);
+  for (const auto& [c, has] : {std::pair{U'Ж', true}, std::pair{U'a', true},
+                               std::pair{U'\u20AC', false}, std::pair{U'\u2603', false}})
+    EXPECT_EQ(gustlife::has_cp866(c), has) << static_cast<unsigned>(c);
 }
 
 TEST(Library, CalculationsOnManyThreadsAgree) {

@@ -2,6 +2,7 @@
 """The message catalogs po/*.po against the texts the code looks up.
 
 Every text the code translates (the literal in lang::tr866("..."_866), lang::tr("..."), said("..."),
+the form of lang::filled("...", {...}) and lang::put_in("...", {...}), lang::deferred("..."),
 a constant passed to them by name, the usage lines kXxxUsage, the texts of the report's description
 (report_lines.h), and the answers table's subjects and prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
 catalog must be such a text: a catalog with a text missing, one left over, an empty or fuzzy
@@ -16,8 +17,8 @@ import sys
 
 STRING = r'"(?:[^"\\]|\\.)*"'
 STRINGS = r'(?:%s\s*)+' % STRING
-CALL = re.compile(r'\b(?:tr866|tr|said)\(\s*(%s)(_866)?\s*[,)]' % STRINGS)
-CALL_NAME = re.compile(r'\b(?:tr866|tr|said)\(\s*(?:\w+::)*(k\w+)(?:\[[^\]]*\])?\s*\)')
+CALL = re.compile(r'\b(?:tr866|tr|said|filled|put_in|deferred)\(\s*(%s)(_866)?\s*[,)]' % STRINGS)
+CALL_NAME = re.compile(r'\b(?:tr866|tr|said|filled|put_in)\(\s*(?:\w+::)*(k\w+)(?:\[[^\]]*\])?\s*\)')
 # A constant chosen in the call: lang::tr866(a ? kOne : kOther).
 CALL_CHOICE = re.compile(r'\b(?:tr866|tr|said)\([^;?]*\?\s*(k\w+)\s*:\s*(k\w+)\s*\)')
 DEFINITION = r'\b%s\s*(?:\[\d*\])?\s*=\s*'

@@ -91,6 +91,33 @@ inline namespace v1 {
 [[nodiscard]] GUSTLIFE_EXPORT AnswerReading read_answer_file(const std::string& path,
                                                              bool utf8 = false);
 
+// The language of the texts the library writes (the refusals, the causes of answers that could
+// not be read, error_message(), the table's status, the sweep's words): "ru" (the start) or "en".
+// A language given by name is the classic report's too, as the program's --lang makes it; "" takes
+// the one the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, read as text) for the texts
+// and leaves the report's. Set it before the threads that write texts start.
+//   set_language("en")  -> true: the refusals and the report in English from now on
+//   set_language("")    -> true: "en" with LANG=en_US.UTF-8, "ru" with LANG=C
+//   set_language("de")  -> false: nothing changed
+//   language()          -> "en"
+GUSTLIFE_EXPORT bool set_language(std::string_view code);
+[[nodiscard]] GUSTLIFE_EXPORT std::string_view language() noexcept;
+
+// What question 1..17 asks about, in the language of the texts (UTF-8); "" for another number:
+//   question_subject(4)  -> "площадь крыла"; after set_language("en") -> "wing area"
+[[nodiscard]] GUSTLIFE_EXPORT std::string_view question_subject(int question);
+
+// A folder searched for the compiled translations (FOLDER/LANG/LC_MESSAGES/gustlife.mo) after the
+// installed ones, for a library loaded by a program whose folder does not tell where they are.
+// Call it before the first translated text.
+//   add_catalog_folder("/opt/gustlife/share/locale")
+GUSTLIFE_EXPORT void add_catalog_folder(const std::string& folder);
+
+// Whether the character has a CP866 code, the report's code page: a text answer's character that
+// has none is kept (and printed) as "?".
+//   has_cp866(U'Ж') -> true;  has_cp866(U'€') -> false;  has_cp866(U'a') -> true
+[[nodiscard]] GUSTLIFE_EXPORT bool has_cp866(char32_t c) noexcept;
+
 struct Result;
 
 // The calculation of one flight. Throws only std::bad_alloc.

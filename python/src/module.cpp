@@ -28,8 +28,6 @@
 #include "common/answer_fields.h"
 #include "gustlife/flights.h"
 #include "gustlife/gustlife.h"
-#include "output/encoding/code_page.h"
-#include "output/language/language.h"
 
 namespace py = pybind11;
 
@@ -147,7 +145,7 @@ std::string text_of_answer(const py::handle& v, std::string_view symbol) {
     const auto c = static_cast<char32_t>(PyUnicode_ReadChar(v.ptr(), k));
     if (c == '\n' || c == '\r') throw py::value_error(message::text_line_break(symbol));
     if (c == 0x1A) throw py::value_error(message::text_end_of_input(symbol));
-    if (cp866::from_code_point(c) < 0) throw py::value_error(message::text_no_cp866(symbol, c));
+    if (!has_cp866(c)) throw py::value_error(message::text_no_cp866(symbol, c));
   }
   return py::cast<std::string>(v);
 }
@@ -220,22 +218,16 @@ const char* kept(std::string text) {
 }
 
 std::string subject(int question) {
-  return std::string(lang::tr(answer_subject(question), answer_symbol(question)));
+  return std::string(question_subject(question));
 }
 
 // The language of the texts: "ru", "en", or "" for the one the environment names (LANGUAGE,
 // LC_ALL, LC_MESSAGES, LANG, read as text). A language given by name is the reports' too, as
 // --lang makes it; returns the language now in use.
 std::string set_language(const std::string& code) {
-  if (code.empty()) {
-    lang::set_current(lang::from_environment());
-  } else {
-    const std::optional<lang::Language> l = lang::parse(code);
-    if (!l) throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
-    lang::set_current(*l);
-    lang::set_report_language(*l);
-  }
-  return std::string(lang::code(lang::current()));
+  if (!gustlife::set_language(code))
+    throw py::value_error("the language is \"ru\" or \"en\", not \"" + code + "\"");
+  return std::string(gustlife::language());
 }
 
 // A Python str from UTF-8 bytes; bytes that are not UTF-8 (a file name) come back as os.fsdecode
@@ -556,8 +548,10 @@ flight), r.SE (equivalent stress, MPa), r.NFF (cycles to failure), each of shape
 classes' r.MNY and r.MW (50,); r.regimes and r.curve are dicts of columns (pandas.DataFrame(r.regimes)).
 The classic texts: r.classic_report("cp866") and r.classic_summary("utf8"), as bytes.)";
 
-void bind_result(py::module_& m) {
-  py::class_<Result> c(m, "Result", kResultDoc);
+using ResultClass = py::class_<Result>;
+
+// Whether the flight was calculated, its broken rules and its answers.
+void bind_result_state(ResultClass& c) {
   c.def_property_readonly(
       "computed", [](const Result& r) { return r.computed(); },
       "True when the flight was calculated, False when its answers were refused.");
@@ -571,6 +565,10 @@ void bind_result(py::module_& m) {
       "The broken rules as (question, message) pairs, in question order; [] when calculated.");
   c.def_property_readonly(
       "answers", [](const Result& r) { return r.answers; }, "The answers as given.");
+}
+
+// Every result by its symbol, NaN for a refused flight.
+void bind_result_values(ResultClass& c) {
   for (const RealResult& x : kRealResults)
     c.def_property_readonly(
         x.symbol, [f = x.field](const Result& r) { return r.computed() ? r.*f : kNaN; },
@@ -581,6 +579,10 @@ void bind_result(py::module_& m) {
         [f = x.field](const Result& r) { return r.computed() ? static_cast<double>(r.*f) : kNaN; },
         kept(std::string(x.symbol) + ": " + x.meaning +
              " (a whole number as float; NaN when refused)"));
+}
+
+// The flags of the undefined results, and each undefined result with its reason.
+void bind_result_undefined(ResultClass& c) {
   c.def_property_readonly(
       "gag_undefined", [](const Result& r) { return r.gag_undefined; },
       "True when no ground-air-ground level was found: NYZVZ, SMAXZVZ, SMINZVZ, DZVZ, DPOL, TRES, "
@@ -602,6 +604,10 @@ void bind_result(py::module_& m) {
         return d;
       },
       "The undefined results as {symbol: reason}; {} when every result is defined.");
+}
+
+// The tables as NumPy arrays and dicts of columns.
+void bind_result_tables(ResultClass& c) {
   c.def_property_readonly(
       "DN", [](const Result& r) { return matrix_array(r.DN); },
       "Gust cycles per flight, (50, KJ): class by regime.");
@@ -628,6 +634,10 @@ void bind_result(py::module_& m) {
       "curve", &curve_columns,
       "The exceedance curve as {column: array of 50*KJ}: VNY (increment), MDN (cycles per "
       "flight), MFN (cumulative), kept (used by the fit: the first KIJ points).");
+}
+
+// The classic texts and the count of gusts above a level.
+void bind_result_texts(ResultClass& c) {
   c.def(
       "classic_report",
       [](const Result& r, const std::string& encoding) {
@@ -648,6 +658,10 @@ void bind_result(py::module_& m) {
       "gusts_above", [](const Result& r, double level) { return gusts_above(r, level); },
       py::arg("level"),
       "Expected gusts per flight, all regimes, whose load-factor increment exceeds level.");
+}
+
+// The flight as the batch's JSON object, its repr and its pickle (the answers, calculated again).
+void bind_result_conversions(ResultClass& c) {
   c.def(
       "to_dict",
       [](const Result& r) {
@@ -668,6 +682,16 @@ void bind_result(py::module_& m) {
   });
   c.def(py::pickle([](const Result& r) { return answers_tuple(r.answers); },
                    [](const py::tuple& t) { return calculate(answers_from_tuple(t)); }));
+}
+
+void bind_result(py::module_& m) {
+  ResultClass c(m, "Result", kResultDoc);
+  bind_result_state(c);
+  bind_result_values(c);
+  bind_result_undefined(c);
+  bind_result_tables(c);
+  bind_result_texts(c);
+  bind_result_conversions(c);
 }
 
 // ---- Many flights as columns ----
@@ -1070,10 +1094,10 @@ void bind(py::module_& m) {
   });
   m.def("_subject", &subject, py::arg("question"));
   m.def("_set_language", &set_language, py::arg("code"));
-  m.def("_language", [] { return std::string(lang::code(lang::current())); });
+  m.def("_language", [] { return std::string(gustlife::language()); });
   m.def(
-      "_add_catalog_folder", [](const std::string& folder) { lang::add_catalog_folder(folder); },
-      py::arg("folder"));
+      "_add_catalog_folder",
+      [](const std::string& folder) { gustlife::add_catalog_folder(folder); }, py::arg("folder"));
 }
 
 }  // namespace gustlife::python

@@ -3,6 +3,7 @@
 
 #include <cmath>
 #include <memory>
+#include <optional>
 #include <string>
 #include <utility>
 
@@ -149,6 +150,35 @@ inline namespace v1 {
 
 std::string_view version() noexcept {
   return GUSTLIFE_VERSION_STRING;
+}
+
+bool set_language(std::string_view code) {
+  if (code.empty()) {
+    lang::set_current(lang::from_environment());
+    return true;
+  }
+  const std::optional<lang::Language> l = lang::parse(code);
+  if (!l) return false;
+  lang::set_current(*l);
+  lang::set_report_language(*l);
+  return true;
+}
+
+std::string_view language() noexcept {
+  return lang::code(lang::current());
+}
+
+void add_catalog_folder(const std::string& folder) {
+  lang::add_catalog_folder(folder);
+}
+
+std::string_view question_subject(int question) {
+  const std::string_view subject = answer_subject(question);
+  return subject.empty() ? subject : lang::tr(subject, answer_symbol(question));
+}
+
+bool has_cp866(char32_t c) noexcept {
+  return cp866::from_code_point(c) >= 0;
 }
 
 // The one filler of a Result, from a calculated record: calculate() and the record that

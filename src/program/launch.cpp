@@ -151,7 +151,21 @@ int finish(Child& c, bool utf8) {
 
 }  // namespace
 
-int exec_beside(const char* name, int argc, char** argv) {
+int serve_word(int argc, char** argv) {
+  int k = 1;
+  while (k < argc) {
+    const std::string_view a = argv[k];
+    if (a == "--lang" && k + 1 < argc)
+      k += 2;
+    else if (a.rfind("--lang=", 0) == 0)
+      ++k;
+    else
+      break;
+  }
+  return k < argc && std::string_view(argv[k]) == "serve" ? k : 0;
+}
+
+int exec_beside(const char* name, int argc, char** argv, int word) {
   const std::string folder = io::own_folder();
   if (folder.empty()) {
     io::put_text(
@@ -163,7 +177,8 @@ int exec_beside(const char* name, int argc, char** argv) {
   std::vector<char*> args;
   std::string shown = name;
   args.push_back(shown.data());
-  for (int k = 2; k < argc; ++k) args.push_back(argv[k]);
+  for (int k = 1; k < argc; ++k)
+    if (k != word) args.push_back(argv[k]);
   args.push_back(nullptr);
   ::execv(program.c_str(), args.data());
   io::put_text(2,

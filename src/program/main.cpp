@@ -72,8 +72,8 @@ int run_program(int argc, char** argv) {
   // line's parser at all, which would cost it a few per cent of its run.
   // The web front end is a program of its own (it serves many flights and draws them), started in
   // this process's place so that it gets the signals a service manager sends.
-  if (argc > 1 && std::string_view(argv[1]) == "serve")
-    return program::exec_beside("gustlife-serve", argc, argv);
+  if (const int serve = program::serve_word(argc, argv))
+    return program::exec_beside("gustlife-serve", argc, argv, serve);
   if (argc > 1) {
     const int code = program::run_command_line(argc, argv, options);
     if (code >= 0) return code;

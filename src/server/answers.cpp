@@ -8,12 +8,11 @@
 #include "output/answers/answer_reader.h"
 #include "output/encoding/code_page.h"
 #include "output/errors/run_error.h"
+#include "output/language/language.h"
 #include "server/texts.h"
 
 namespace gustlife::server {
 namespace {
-
-constexpr std::string_view kDecimal = "десятичная точка: 1.5";
 
 // A text of the form or of JSON must be one line, as the dialogue reads it.
 bool one_line(std::string_view t) {
@@ -29,13 +28,14 @@ bool blank(std::string_view t) {
 std::string read_one(int k, const std::string& text, int* code, std::string* cause) {
   const Question& q = kQuestionTable[static_cast<std::size_t>(k - 1)];
   if (!cp866::valid_utf8(text))
-    return "ответ не в кодировке UTF-8: страница отправляет ответы в UTF-8, другие кодировки "
-           "(например CP866) не читаются";
-  if (!one_line(text)) return "ответ должен быть одной строкой";
+    return lang::said(
+        "ответ не в кодировке UTF-8: страница отправляет ответы в UTF-8, другие кодировки "
+        "(например CP866) не читаются");
+  if (!one_line(text)) return lang::said("ответ должен быть одной строкой");
   if (q.kind == kText) return {};
   if (blank(text))
-    return q.kind == kInteger ? "нет ответа: нужен код материала 1..5"
-                              : "нет ответа: нужно число, " + std::string(kDecimal);
+    return q.kind == kInteger ? lang::said("нет ответа: нужен код материала 1..5")
+                              : lang::said("нет ответа: нужно число, десятичная точка: 1.5");
   io::AnswerReader in(text, true);
   try {
     if (q.kind == kReal)
@@ -140,9 +140,9 @@ Typed typed_from_fields(const std::vector<std::pair<std::string, std::string>>& 
     if (++seen[i] == 1) t.text[i] = value;
   }
   for (std::size_t i = 0; i < seen.size(); ++i) {
-    if (seen[i] == 0) t.problem[i] = "ответ не передан";
+    if (seen[i] == 0) t.problem[i] = lang::said("ответ не передан");
     if (seen[i] > 1)
-      t.problem[i] = "ответ передан " + std::to_string(seen[i]) + " раза, нужен один";
+      t.problem[i] = lang::filled("ответ передан {} раза, нужен один", {std::to_string(seen[i])});
   }
   return t;
 }
@@ -174,9 +174,11 @@ Checked check(const Typed& typed) {
       c.code = 106;
       for (int k = 1; k <= kQuestions && c.cause.empty(); ++k)
         if (!c.message[static_cast<std::size_t>(k - 1)].empty())
-          c.cause = "ответ на вопрос " + std::to_string(k) + " (" +
-                    std::string(kQuestionTable[static_cast<std::size_t>(k - 1)].subject) +
-                    "): " + c.message[static_cast<std::size_t>(k - 1)];
+          c.cause = lang::filled("ответ на вопрос {} ({}): {}",
+                                 {std::to_string(k),
+                                  lang::tr(kQuestionTable[static_cast<std::size_t>(k - 1)].subject,
+                                           kQuestionTable[static_cast<std::size_t>(k - 1)].symbol),
+                                  c.message[static_cast<std::size_t>(k - 1)]});
     }
     return c;
   }

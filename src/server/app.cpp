@@ -29,10 +29,14 @@ bool is_api(const Request& req) {
 }
 
 std::string json_error(std::string_view text) {
-  return nlohmann::json{{"error", std::string(text)}}.dump() + "\n";
+  return nlohmann::json{{"error", lang::tr_numbered(text)}}.dump() + "\n";
 }
 
-// An error that is not about one answer: JSON for the API, a page for the browser.
+// The language of a request that names none (serve --lang).
+lang::Language g_pages = lang::Language::kRussian;
+
+// An error that is not about one answer: JSON for the API, a page for the browser; the texts in
+// Russian or already in the request's language.
 void fail(const Request& req, Response& res, int status, std::string_view title,
           std::string_view text) {
   res.status = status;
@@ -116,8 +120,9 @@ void post_form(const Request& req, Response& res, Drawings& drawings, bool pract
   if (d.status == Drawing::kFailed) {
     res.status = 422;
     res.set(form_page(typed, &c,
-                      "Расчет выполнен, но страница с рисунками не построена: " + d.why +
-                          ". Отчет можно скачать: /download/kavrel.out"),
+                      lang::filled("Расчет выполнен, но страница с рисунками не построена: {}. "
+                                   "Отчет можно скачать: /download/kavrel.out",
+                                   {d.why})),
             kHtml);
     return;
   }
@@ -213,7 +218,7 @@ bool tables_of(const Request& req, Response& res, JsonTables* tables) {
     for (const auto& [key, v] : fields)
       if (key == "tables" && !given) given = true, value = v;
   if (!given || parse_json_tables(value, *tables)) return true;
-  fail(req, res, 400, "", "параметр tables: all, summary или none");
+  fail(req, res, 400, "", lang::said("параметр tables: all, summary или none"));
   return false;
 }
 
@@ -231,7 +236,8 @@ Flight flight_of(const Checked& c, std::string label) {
 
 bool api_body(const Request& req, Response& res) {
   if (media_type(req) != "application/json") {
-    fail(req, res, 415, "", "тело запроса должно быть JSON: Content-Type: application/json");
+    fail(req, res, 415, "",
+         lang::said("тело запроса должно быть JSON: Content-Type: application/json"));
     return false;
   }
   return true;
@@ -257,7 +263,9 @@ void api_batch(const Request& req, Response& res) {
   auto j = std::make_shared<JsonAnswers>(read_json_answers(req.body, true, kBatchFlightsMax));
   if (!j->error.empty()) return fail(req, res, j->malformed ? 400 : 422, "", j->error);
   res.type = kJson;
-  res.stream = [j, tables, n = std::size_t{0}](std::string& out) mutable {
+  // The flights are checked while they are sent, after the handler has returned: in its language.
+  res.stream = [j, tables, n = std::size_t{0}, l = lang::current()](std::string& out) mutable {
+    const lang::Scope in(l);
     if (n == 0) out += json_begin();
     if (n == j->flights.size()) {
       out += json_end();
@@ -270,12 +278,14 @@ void api_batch(const Request& req, Response& res) {
   };
 }
 
-// The language of a request's page: the field "lang" (ru, en) of its query or form body, the
+// The language of a request's response: the field "lang" (ru, en) of its query or form body, the
 // switch of the form; else the first of those Accept-Language prefers (the highest q, the first
-// of equal ones); else the server's own language (Russian unless serve --lang names another).
+// of equal ones); else the server's (Russian unless serve --lang names another). A JSON body
+// has no such field.
 lang::Language language_of(const Request& req) {
   std::vector<std::pair<std::string, std::string>> fields;
-  for (const std::string_view part : {std::string_view(req.query()), std::string_view(req.body)}) {
+  const std::string_view body = is_api(req) ? std::string_view() : std::string_view(req.body);
+  for (const std::string_view part : {std::string_view(req.query()), body}) {
     fields.clear();
     if (!form_fields(std::string(part), &fields)) continue;
     for (const auto& [key, value] : fields)
@@ -308,7 +318,7 @@ lang::Language language_of(const Request& req) {
       best_q = q;
     }
   }
-  return best.value_or(lang::current());  // the server's own language (serve --lang)
+  return best.value_or(g_pages);
 }
 
 // A route's handler that writes its texts in the request's language.
@@ -321,7 +331,8 @@ Handler in_language(Handler h) {
 
 }  // namespace
 
-void add_routes(Routes& routes, Drawings& drawings, bool practice) {
+void add_routes(Routes& routes, Drawings& drawings, bool practice, lang::Language pages) {
+  g_pages = pages;
   routes.on_error([](const Request& req, Response& res, int status, std::string_view title,
                      std::string_view text) {
     const lang::Scope in(language_of(req));
@@ -337,8 +348,8 @@ void add_routes(Routes& routes, Drawings& drawings, bool practice) {
               in_language([&drawings](const Request& req, Response& res) {
                 download(req, res, drawings);
               })});
-  routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, api_calculate});
-  routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, api_batch});
+  routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, in_language(api_calculate)});
+  routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, in_language(api_batch)});
   if (practice) {
     routes.add({"GET", "/practice", Match::kExact, 0, practice_get});
     routes.add({"POST", "/practice", Match::kExact, kFormBodyMax, practice_post});

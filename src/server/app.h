@@ -16,6 +16,7 @@
 
 #include <cstddef>
 
+#include "output/language/language.h"
 #include "server/drawing.h"
 #include "server/http.h"
 
@@ -25,7 +26,10 @@ inline constexpr std::size_t kFormBodyMax = std::size_t{64} * 1024;
 inline constexpr std::size_t kApiBodyMax = std::size_t{1024} * 1024;
 inline constexpr std::size_t kBatchFlightsMax = 1000;
 
-// The routes' table (one line a route, in add_routes) and the error pages.
-void add_routes(Routes& routes, Drawings& drawings, bool practice = false);
+// The routes' table (one line a route, in add_routes) and the error pages. Every response is
+// written in the language its request asks for: the field "lang" (ru, en) of the query or, for
+// the form, of its body (the page's switch); else the one Accept-Language prefers; else `pages`.
+void add_routes(Routes& routes, Drawings& drawings, bool practice = false,
+                lang::Language pages = lang::Language::kRussian);
 
 }  // namespace gustlife::server

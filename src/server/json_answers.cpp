@@ -4,6 +4,8 @@
 
 #include <nlohmann/json.hpp>
 
+#include "output/language/language.h"
+
 namespace gustlife::server {
 namespace {
 
@@ -33,7 +35,7 @@ class Builder : public nlohmann::json_sax<Json> {
   bool end_array() override { return close(); }
   bool key(string_t& k) override {
     if (stack_.back()->contains(k)) {
-      error = "ключ " + (valid(k) ? k : std::string("?")) + " повторен";
+      error = lang::filled("ключ {} повторен", {valid(k) ? k : std::string("?")});
       return false;
     }
     key_ = std::move(k);
@@ -42,13 +44,13 @@ class Builder : public nlohmann::json_sax<Json> {
   bool parse_error(std::size_t position, const std::string& token,
                    const nlohmann::detail::exception& e) override {
     if (e.id == kNumberOverflow) {  // a number past every double: an answer out of range
-      error = "ответ " + (valid(key_) ? key_ : std::string("?")) + ": число " +
-              (token.size() <= 40 ? token : token.substr(0, 40) + "...") +
-              " вне диапазона вещественных чисел";
+      error = lang::filled("ответ {}: число {} вне диапазона вещественных чисел",
+                           {valid(key_) ? key_ : std::string("?"),
+                            token.size() <= 40 ? token : token.substr(0, 40) + "..."});
       return false;
     }
-    malformed =
-        "тело запроса не JSON в кодировке UTF-8 (ошибка у байта " + std::to_string(position) + ")";
+    malformed = lang::filled("тело запроса не JSON в кодировке UTF-8 (ошибка у байта {})",
+                             {std::to_string(position)});
     return false;
   }
 
@@ -71,7 +73,7 @@ class Builder : public nlohmann::json_sax<Json> {
   }
   bool open(Json v) {
     if (stack_.size() >= kDepthMax) {
-      error = "JSON вложен слишком глубоко";
+      error = lang::said("JSON вложен слишком глубоко");
       return false;
     }
     Json* at = nullptr;
@@ -101,25 +103,26 @@ class Builder : public nlohmann::json_sax<Json> {
 };
 
 std::string kind_of(const Json& v) {
-  if (v.is_binary()) return "число";
-  if (v.is_string()) return "строка";
+  if (v.is_binary()) return lang::said("число");
+  if (v.is_string()) return lang::said("строка");
   if (v.is_null()) return "null";
   if (v.is_boolean()) return "true/false";
-  if (v.is_array()) return "список";
-  return "объект";
+  if (v.is_array()) return lang::said("список");
+  return lang::said("объект");
 }
 
 // One flight's object; "" or what is wrong with it.
 std::string flight_of(const Json& j, Typed* t) {
   if (!j.is_object())
-    return "полет должен быть объектом JSON с ответами по символам (NAME, SKR, ...)";
+    return lang::said("полет должен быть объектом JSON с ответами по символам (NAME, SKR, ...)");
   for (auto it = j.begin(); it != j.end(); ++it) {
     const int k = question_of(it.key());
     if (k == 0) {
       const std::string& key = it.key();
-      return "неизвестный ключ \"" + (key.size() <= 40 ? key : key.substr(0, 40) + "...") +
-             "\"; ключи - символы ответов: NAME, DATE, TPS, SKR, CYA, GO0, GOK, HC, VC, TNAB, "
-             "TKR, TCN, NNAD, NYEXP, KEF, PRM, SN1";
+      return lang::filled(
+          "неизвестный ключ \"{}\"; ключи - символы ответов: NAME, DATE, TPS, "
+          "SKR, CYA, GO0, GOK, HC, VC, TNAB, TKR, TCN, NNAD, NYEXP, KEF, PRM, SN1",
+          {key.size() <= 40 ? key : key.substr(0, 40) + "..."});
     }
     const auto i = static_cast<std::size_t>(k - 1);
     const Json& v = it.value();
@@ -130,14 +133,16 @@ std::string flight_of(const Json& j, Typed* t) {
       const auto& b = v.get_binary();
       t->text[i].assign(b.begin(), b.end());
     } else {
-      return "ответ " + std::string(kQuestionTable[i].symbol) + ": " + kind_of(v) + ", а нужна " +
-             (text ? "строка" : "число или строка");
+      return lang::filled("ответ {}: {}, а нужна {}",
+                          {kQuestionTable[i].symbol, kind_of(v),
+                           text ? lang::tr("строка") : lang::tr("число или строка")});
     }
   }
   for (std::size_t i = 0; i < kQuestionTable.size(); ++i)
     if (!j.contains(kQuestionTable[i].symbol))
-      return "нет ответа " + std::string(kQuestionTable[i].symbol) + " (" +
-             std::string(kQuestionTable[i].subject) + ")";
+      return lang::filled("нет ответа {} ({})",
+                          {kQuestionTable[i].symbol,
+                           lang::tr(kQuestionTable[i].subject, kQuestionTable[i].symbol)});
   return {};
 }
 
@@ -151,26 +156,26 @@ JsonAnswers read_json_answers(std::string_view body, bool many, std::size_t max_
   if (!parsed) {
     out.malformed = b.error.empty();
     out.error = b.error.empty() ? b.malformed : b.error;
-    if (out.error.empty()) out.error = "тело запроса не JSON";
+    if (out.error.empty()) out.error = lang::said("тело запроса не JSON");
     return out;
   }
   const Json* list = &root;
   if (many) {
     if (root.is_object() && root.contains("flights") && root.size() == 1) list = &root["flights"];
     if (!list->is_array()) {
-      out.error = "нужен список полетов: [{...}, ...] или {\"flights\": [{...}, ...]}";
+      out.error = lang::said("нужен список полетов: [{...}, ...] или {\"flights\": [{...}, ...]}");
       return out;
     }
     if (list->size() > max_flights) {
-      out.error = "полетов " + std::to_string(list->size()) + ", больше " +
-                  std::to_string(max_flights) + " за один запрос";
+      out.error = lang::filled("полетов {}, больше {} за один запрос",
+                               {std::to_string(list->size()), std::to_string(max_flights)});
       return out;
     }
     for (std::size_t n = 0; n < list->size(); ++n) {
       Typed t;
       const std::string why = flight_of((*list)[n], &t);
       if (!why.empty()) {
-        out.error = "полет " + std::to_string(n + 1) + ": " + why;
+        out.error = lang::filled("полет {}: {}", {std::to_string(n + 1), why});
         out.flights.clear();
         return out;
       }

@@ -22,6 +22,7 @@
 #include <cstring>
 #include <limits>
 
+#include "output/language/language.h"
 #include "server/log.h"
 
 namespace gustlife::server {
@@ -169,10 +170,12 @@ Listener::Listener(const Routes& routes, ListenSettings settings)
     res.close = true;
     return response_head(res, res.body.size()) + res.body;
   };
-  busy_ = refusal("Сервер занят: открыто слишком много соединений. Повторите через секунду.");
-  busy_client_ = refusal("С вашего адреса открыто слишком много соединений с сервером (" +
-                         std::to_string(settings_.per_client) +
-                         "). Закройте лишние вкладки или повторите через секунду.");
+  busy_ = refusal(
+      lang::said("Сервер занят: открыто слишком много соединений. Повторите через секунду."));
+  busy_client_ =
+      refusal(lang::put_in("С вашего адреса открыто слишком много соединений с сервером "
+                           "({}). Закройте лишние вкладки или повторите через секунду.",
+                           {std::to_string(settings_.per_client)}));
 }
 
 Listener::~Listener() {
@@ -189,12 +192,12 @@ bool Listener::open(std::string* error) {
   addrinfo* found = nullptr;
   const std::string port = std::to_string(settings_.port);
   if (const int err = ::getaddrinfo(settings_.host.c_str(), port.c_str(), &hints, &found)) {
-    *error = "адрес " + settings_.host + ": " + ::gai_strerror(err);
+    *error = lang::filled("адрес {}: {}", {settings_.host, ::gai_strerror(err)});
     return false;
   }
   const int fd = ::socket(found->ai_family, found->ai_socktype | SOCK_CLOEXEC, found->ai_protocol);
   if (fd < 0) {
-    *error = std::string("сокет не открыт: ") + std::strerror(errno);
+    *error = lang::said("сокет не открыт: ") + std::strerror(errno);
     ::freeaddrinfo(found);
     return false;
   }
@@ -206,21 +209,23 @@ bool Listener::open(std::string* error) {
         settings_.host.find(':') != std::string::npos ? "[" + settings_.host + "]" : settings_.host;
     if (err == EADDRINUSE) {
       const std::string next = std::to_string(settings_.port < 65535 ? settings_.port + 1 : 8081);
-      *error = "порт " + port + " уже занят: на " + shown + ":" + port +
-               " уже слушает другой сервер (может быть, gustlife serve, запущенный раньше). "
-               "Остановите его или выберите другой порт: --listen " +
-               shown + ":" + next;
+      *error = lang::filled(
+          "порт {} уже занят: на {}:{} уже слушает другой сервер (может быть, "
+          "gustlife serve, запущенный раньше). Остановите его или выберите "
+          "другой порт: --listen {}:{}",
+          {port, shown, port, shown, next});
     } else if (err == EACCES) {
-      *error = "порт " + port +
-               " закрыт для этого пользователя (порты до 1024 - только для "
-               "root): выберите порт от 1024, например --listen " +
-               shown + ":8080";
+      *error = lang::filled(
+          "порт {} закрыт для этого пользователя (порты до 1024 - только для "
+          "root): выберите порт от 1024, например --listen {}:8080",
+          {port, shown});
     } else if (err == EADDRNOTAVAIL) {
-      *error = "адреса " + settings_.host +
-               " нет у этого компьютера: 127.0.0.1 - только он сам, "
-               "0.0.0.0 - все его сети";
+      *error = lang::filled(
+          "адреса {} нет у этого компьютера: 127.0.0.1 - только он сам, "
+          "0.0.0.0 - все его сети",
+          {settings_.host});
     } else {
-      *error = "адрес " + shown + ":" + port + " не открыт: " + std::strerror(err);
+      *error = lang::filled("адрес {}:{} не открыт: {}", {shown, port, std::strerror(err)});
     }
     ::freeaddrinfo(found);
     ::close(fd);
@@ -233,7 +238,7 @@ bool Listener::open(std::string* error) {
   port_ = ntohs(bound.ss_family == AF_INET6 ? reinterpret_cast<sockaddr_in6*>(&bound)->sin6_port
                                             : reinterpret_cast<sockaddr_in*>(&bound)->sin_port);
   if (::pipe2(wake_, O_CLOEXEC) != 0 || ::pipe2(linger_wake_, O_CLOEXEC | O_NONBLOCK) != 0) {
-    *error = std::string("канал не открыт: ") + std::strerror(errno);
+    *error = lang::said("канал не открыт: ") + std::strerror(errno);
     ::close(fd);
     return false;
   }
@@ -353,7 +358,7 @@ struct Reading {
         return true;
       case Got::kTimeout:
         refusal = 408;
-        why = "Запрос не пришел целиком за " + seconds + " с: он не выполнен.";
+        why = lang::put_in("Запрос не пришел целиком за {} с: он не выполнен.", {seconds});
         return false;
       default:
         reset = true;
@@ -374,12 +379,13 @@ struct Reading {
         const std::size_t line = std::min(seen.find('\n'), seen.size());
         if (taken == 0 && line > settings.target_bytes + 16) {
           refusal = 414;
-          why = "Адрес запроса слишком длинный.";
+          why = lang::deferred("Адрес запроса слишком длинный.");
           return;
         }
         if (lines + std::count(seen.begin(), seen.end(), '\n') > settings.header_lines) {
           refusal = 431;
-          why = "В запросе больше " + std::to_string(settings.header_lines) + " строк заголовков.";
+          why = lang::put_in("В запросе больше {} строк заголовков.",
+                             {std::to_string(settings.header_lines)});
           return;
         }
         const std::size_t n = parser.put(boost::asio::buffer(in), ec);
@@ -393,7 +399,7 @@ struct Reading {
         ec = {};
         if (parser.is_header_done()) return;
       }
-      if (!more("Запрос оборван до конца заголовков.")) return;
+      if (!more(lang::deferred("Запрос оборван до конца заголовков."))) return;
     }
   }
 
@@ -401,9 +407,11 @@ struct Reading {
   void body(std::size_t limit, bool declared) {
     parser.body_limit(limit);
     parser.eager(true);
-    const std::string_view cut = declared ? "Тело запроса короче объявленного в Content-Length: "
-                                            "запрос оборван, он не выполнен."
-                                          : "Тело запроса оборвано: запрос не выполнен.";
+    const std::string_view cut = declared
+                                     ? lang::deferred(
+                                           "Тело запроса короче объявленного в Content-Length: "
+                                           "запрос оборван, он не выполнен.")
+                                     : lang::deferred("Тело запроса оборвано: запрос не выполнен.");
     boost::beast::error_code ec;
     while (!parser.is_done()) {
       std::size_t n = 0;
@@ -412,7 +420,7 @@ struct Reading {
         in.erase(0, n);
         if (ec == http::error::body_limit) {
           refusal = 413;
-          why = "Запрос больше " + std::to_string(limit / 1024) + " КиБ.";
+          why = lang::put_in("Запрос больше {} КиБ.", {std::to_string(limit / 1024)});
           return;
         }
         if (ec && ec != http::error::need_more) {
@@ -504,11 +512,11 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
     const auto declared = p.content_length();
     if (!r.refusal && req.target.size() > settings_.target_bytes) {
       r.refusal = 414;
-      r.why = "Адрес запроса слишком длинный.";
+      r.why = lang::deferred("Адрес запроса слишком длинный.");
     } else if (!r.refusal && declared && *declared > limit) {
       r.refusal = 413;
-      r.why = limit ? "Запрос больше " + std::to_string(limit / 1024) + " КиБ."
-                    : "У этого запроса не бывает тела.";
+      r.why = limit ? lang::put_in("Запрос больше {} КиБ.", {std::to_string(limit / 1024)})
+                    : std::string(lang::deferred("У этого запроса не бывает тела."));
     } else if (!r.refusal && !p.is_done()) {
       if (req.header("Expect") == "100-continue") {
         std::size_t sent = 0;
@@ -530,7 +538,7 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
 
   if (r.refusal) {
     routes_.error(req, res, r.refusal, title_of(r.refusal),
-                  r.why.empty() ? "Запрос HTTP искажен." : r.why);
+                  r.why.empty() ? lang::deferred("Запрос HTTP искажен.") : r.why);
     res.close = true;
   } else if (!route) {
     if (path_known)

@@ -59,7 +59,8 @@ constexpr std::string_view kHelp =
     "                          от первого байта (10), иначе ответ 408\n"
     "      --write-timeout С   клиент, который С секунд не берет ответ (10), отключается;\n"
     "                          весь ответ должен быть взят за 12*С секунд (не меньше 120)\n"
-    "      --lang ЯЗЫК         язык страниц, когда браузер не просит другого: ru или en\n"
+    "      --lang ЯЗЫК         язык сервера и его страниц, когда браузер не просит другого:\n"
+    "                          ru или en\n"
     "      --practice          режим упражнения: ход расчета не показан сразу, студент\n"
     "                          решает его шаги сам и сервер проверяет каждый (/practice)\n"
     "\n"
@@ -83,15 +84,31 @@ bool locale_utf8() {
   return false;
 }
 
+// The language of the server's own texts (this help, its usage lines, its log): --lang, else,
+// where someone types at a terminal, the environment's; Russian otherwise, as gustlife decides.
+// The pages' language is --lang's alone: a browser asks for its own.
+lang::Language own_language(int argc, char** argv, std::optional<lang::Language>* given) {
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view a = argv[k];
+    if (a == "--") break;
+    if (a == "--lang" && k + 1 < argc)
+      *given = lang::parse(argv[++k]);
+    else if (a.rfind("--lang=", 0) == 0)
+      *given = lang::parse(a.substr(7));
+  }
+  if (*given) return **given;
+  return ::isatty(0) == 1 && ::isatty(1) == 1 ? lang::from_environment() : lang::Language{};
+}
+
 void put_text(int fd, std::string_view utf8) {
   const std::string bytes = locale_utf8() ? std::string(utf8) : cp866::from_utf8(utf8);
   (void)!::write(fd, bytes.data(), bytes.size());
 }
 
 int usage(const std::string& why) {
-  put_text(2, "gustlife serve: " + why +
-                  "\nИспользование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]"
-                  "\nСправка: gustlife serve --help\n");
+  put_text(2, "gustlife serve: " + why + "\n" +
+                  lang::said("Использование: gustlife serve [--listen АДРЕС:ПОРТ] [--threads N]\n"
+                             "Справка: gustlife serve --help\n"));
   return kUsageCode;
 }
 
@@ -114,7 +131,14 @@ bool split_address(const std::string& text, std::string* host, int* port) {
   return true;
 }
 
+// "--threads: от 1 до 4096", in the language of the server's texts.
+std::string between(std::string_view option, int low, std::string_view high) {
+  return std::string(option) + ": " + lang::filled("от {} до {}", {std::to_string(low), high});
+}
+
 int run(int argc, char** argv) {
+  std::optional<lang::Language> given;
+  lang::set_current(own_language(argc, argv, &given));
   CLI::App app;
   app.set_help_flag();
   bool help = false;
@@ -135,32 +159,33 @@ int run(int argc, char** argv) {
   bool practice = false;
   app.add_flag("--practice", practice);
   std::string language = "ru";
-  app.add_option("--lang", language);
+  app.add_option("--lang", language)->multi_option_policy(CLI::MultiOptionPolicy::TakeLast);
   try {
     app.parse(argc, argv);
   } catch (const CLI::ParseError& e) {
     return usage(cli::parse_error_reason(e));
   }
   if (help) {
-    put_text(1, kHelp);
+    put_text(1, lang::tr(kHelp));
     return 0;
   }
-  const std::optional<lang::Language> pages = lang::parse(language);
-  if (!pages) return usage("--lang: ru или en");
   // The pages' language where a request names none (no lang field, no Accept-Language of ours).
-  lang::set_current(*pages);
+  const std::optional<lang::Language> pages = lang::parse(language);
+  if (!pages) return usage(lang::said("--lang: ru или en"));
   if (!split_address(listen, &ls.host, &ls.port))
-    return usage("адрес \"" + listen + "\" не в форме АДРЕС:ПОРТ (127.0.0.1:8080)");
-  if (threads < 1 || threads > 4096) return usage("--threads: от 1 до 4096");
-  if (drawings < 1 || drawings > 256) return usage("--drawings: от 1 до 256");
-  if (timeout < 1 || timeout > 3600) return usage("--request-timeout: от 1 до 3600 секунд");
+    return usage(lang::filled("адрес \"{}\" не в форме АДРЕС:ПОРТ (127.0.0.1:8080)", {listen}));
+  const std::string seconds = lang::said("3600 секунд");
+  if (threads < 1 || threads > 4096) return usage(between("--threads", 1, "4096"));
+  if (drawings < 1 || drawings > 256) return usage(between("--drawings", 1, "256"));
+  if (timeout < 1 || timeout > 3600) return usage(between("--request-timeout", 1, seconds));
   if (ls.connections < 1 || ls.connections > 1000000)
-    return usage("--connections: от 1 до 1000000");
+    return usage(between("--connections", 1, "1000000"));
   if (ls.per_client < 1 || ls.per_client > ls.connections)
-    return usage("--per-client: от 1 до числа --connections (" + std::to_string(ls.connections) +
-                 ")");
+    return usage(
+        between("--per-client", 1,
+                lang::filled("числа --connections ({})", {std::to_string(ls.connections)})));
   if (write_timeout < 1 || write_timeout > 3600)
-    return usage("--write-timeout: от 1 до 3600 секунд");
+    return usage(between("--write-timeout", 1, seconds));
   ls.read_deadline = std::chrono::seconds(timeout);
   ls.write_stall = std::chrono::seconds(write_timeout);
   ls.write_deadline = std::max(ls.write_deadline, 12 * ls.write_stall);
@@ -197,31 +222,36 @@ int run(int argc, char** argv) {
   Drawings figures(ds);
   Routes routes;
   if (practice) practice_start();
-  add_routes(routes, figures, practice);
-  Listener listener(routes, ls);
+  add_routes(routes, figures, practice, *pages);
+  // The refusals past the bounds are made once, before any request says its language.
+  std::optional<Listener> made;
+  {
+    const lang::Scope in(*pages);
+    made.emplace(routes, ls);
+  }
+  Listener& listener = *made;
   std::string error;
   if (!listener.open(&error)) {
     put_text(2, "gustlife serve: " + error + "\n");
     return 1;
   }
   const std::string shown = ls.host.find(':') != std::string::npos ? "[" + ls.host + "]" : ls.host;
-  log_note("gustlife " + std::string(gustlife::version()) + " слушает http://" + shown + ":" +
-           std::to_string(listener.port()) + "/ (" + std::to_string(threads) + " соединений, " +
-           std::to_string(drawings) + " рисунков одновременно; соединений до " +
-           std::to_string(ls.connections) + ", с одного адреса до " +
-           std::to_string(ls.per_client) + ")");
+  log_note(lang::filled(
+      "gustlife {} слушает http://{}:{}/ ({} соединений, {} рисунков "
+      "одновременно; соединений до {}, с одного адреса до {})",
+      {gustlife::version(), shown, std::to_string(listener.port()), std::to_string(threads),
+       std::to_string(drawings), std::to_string(ls.connections), std::to_string(ls.per_client)}));
   std::thread waiter([&] {
     int sig = 0;
     sigwait(&stops, &sig);
-    log_note(std::string("получен ") +
-             (sig == SIGTERM  ? "SIGTERM"
-              : sig == SIGHUP ? "SIGHUP"
-                              : "SIGINT") +
-             ": новые запросы не принимаются, начатые завершаются");
+    log_note(lang::filled("получен {}: новые запросы не принимаются, начатые завершаются",
+                          {sig == SIGTERM  ? "SIGTERM"
+                           : sig == SIGHUP ? "SIGHUP"
+                                           : "SIGINT"}));
     listener.stop();
   });
   listener.run();
-  log_note("остановлен");
+  log_note(lang::said("остановлен"));
   // The waiter has returned from sigwait (it is what stopped the listener).
   waiter.join();
   return 0;
@@ -234,7 +264,8 @@ int main(int argc, char** argv) {
   try {
     return gustlife::server::run(argc, argv);
   } catch (const std::exception& e) {
-    const std::string line = std::string("gustlife serve: внутренняя ошибка: ") + e.what() + "\n";
+    const std::string line =
+        "gustlife serve: " + gustlife::lang::said("внутренняя ошибка: ") + e.what() + "\n";
     (void)!::write(2, line.data(), line.size());
     return 1;
   }

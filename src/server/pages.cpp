@@ -220,7 +220,7 @@ std::string result_page(const std::string& drawn_page, const Typed& typed) {
 
 std::string message_page(std::string_view title, std::string_view text) {
   return head(said(title)) + "<h1>" + html(said(title)) + "</h1>\n<p id=\"message\">" +
-         html(said(text)) + "</p>\n<p><a href=\"/\">" + said("К форме расчета") +
+         html(lang::tr_numbered(text)) + "</p>\n<p><a href=\"/\">" + said("К форме расчета") +
          "</a></p>\n</body>\n</html>\n";
 }
 

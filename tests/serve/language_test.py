@@ -3,8 +3,11 @@ over HTTP on 127.0.0.1: the form, its messages and the result page's links in En
 answers kept across the switch, and the classic Russian page for a browser that asks for nothing
 else."""
 import html
+import json
 import os
+import pty
 import re
+import socket
 import subprocess
 import sys
 import unittest
@@ -131,6 +134,230 @@ class ServerLanguage(unittest.TestCase):
                              capture_output=True, timeout=30)
         self.assertEqual(run.returncode, 64)
         self.assertIn(b"--lang", run.stderr)
+
+
+def environment(**names):
+    """The caller's environment without its language, with `names` set."""
+    env = {k: v for k, v in os.environ.items()
+           if k not in ("LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG")}
+    env.update(names)
+    return env
+
+
+def at_terminal(args, env):
+    """What a program writes when its standard input and output are a terminal: (code, output)."""
+    main, other = pty.openpty()
+    try:
+        run = subprocess.run(args, stdin=other, stdout=other, stderr=other, env=env, timeout=30)
+        os.close(other)
+        other = -1
+        out = b""
+        while True:
+            try:
+                chunk = os.read(main, 65536)
+            except OSError:  # the terminal's other end closed: nothing more to read
+                break
+            if not chunk:
+                break
+            out += chunk
+        return run.returncode, out.decode("utf-8", "replace")
+    finally:
+        if other >= 0:
+            os.close(other)
+        os.close(main)
+
+
+class ServerOwnTexts(unittest.TestCase):
+    """The server's help, usage lines and log in the language of --lang (before or after gustlife's
+    subcommand), or of the environment at a terminal; Russian otherwise."""
+
+    def test_help_and_usage_follow_lang_and_the_environment_at_a_terminal(self):
+        serve = os.path.join(BUILD, "gustlife-serve")
+        gustlife = os.path.join(BUILD, "gustlife")
+        english_help, russian_help = "Usage:\n  gustlife serve [--listen ADDRESS:PORT]", "Использование:"
+        english_usage = "gustlife serve: --threads: from 1 to 4096\nUsage: gustlife serve"
+        russian_usage = "gustlife serve: --threads: от 1 до 4096\nИспользование: gustlife serve"
+        utf8 = environment(LC_ALL="C.UTF-8")
+        cases = [
+            ([serve, "--lang", "en", "--help"], utf8, False, 0, english_help),
+            ([serve, "--help"], environment(LC_ALL="C.UTF-8", LANGUAGE="en"), False, 0,
+             russian_help),
+            ([gustlife, "--lang", "en", "serve", "--threads", "0"], utf8, False, 64, english_usage),
+            ([gustlife, "--lang=en", "serve", "--threads", "0"], utf8, False, 64, english_usage),
+            ([gustlife, "serve", "--lang", "en", "--threads", "0"], utf8, False, 64, english_usage),
+            ([gustlife, "--lang", "ru", "serve", "--threads", "0"], utf8, False, 64, russian_usage),
+            ([gustlife, "serve", "--threads", "0"], utf8, False, 64, russian_usage),
+            ([gustlife, "--lang", "de", "serve"], utf8, False, 64, "--lang: ru или en"),
+            ([serve, "--help"], environment(LANG="en_GB.UTF-8"), True, 0, english_help),
+            ([gustlife, "serve", "--threads", "0"], environment(LANG="en_GB.UTF-8"), True, 64,
+             english_usage),
+            ([serve, "--help"], environment(LANG="ru_RU.UTF-8"), True, 0, russian_help),
+            ([serve, "--lang", "ru", "--help"], environment(LANG="en_GB.UTF-8"), True, 0,
+             russian_help),
+        ]
+        for args, env, terminal, code, expected in cases:
+            with self.subTest(args=args[1:], terminal=terminal, env=env.get("LANG")):
+                if terminal:
+                    got, out = at_terminal(args, env)
+                    out = out.replace("\r\n", "\n")
+                else:
+                    run = subprocess.run(args, stdin=subprocess.DEVNULL, capture_output=True,
+                                         env=env, timeout=30)
+                    got, out = run.returncode, (run.stdout + run.stderr).decode()
+                self.assertEqual(got, code, out)
+                self.assertIn(expected, out)
+        # The Russian help as it is, every line of the English one as wide as the Russian's.
+        run = subprocess.run([serve, "--help"], capture_output=True, env=utf8, timeout=30)
+        russian = run.stdout.decode().splitlines()
+        run = subprocess.run([serve, "--lang", "en", "--help"], capture_output=True, env=utf8,
+                             timeout=30)
+        english = run.stdout.decode()
+        self.assertNotRegex(english, "[а-яА-ЯёЁ]")
+        self.assertLessEqual(max(map(len, english.splitlines())), max(map(len, russian)))
+        self.assertIn("не меньше 32", "\n".join(russian))
+
+    def test_gustlife_lang_en_serve_serves_in_english(self):
+        for command in (["gustlife", "--lang", "en", "serve"], ["gustlife", "serve", "--lang=en"]):
+            with self.subTest(command=command[1:]):
+                server = Server(BUILD)
+                server.command = command
+                with server:
+                    status, _, body = server.request("GET", "/")
+                    self.assertEqual(status, 200)
+                    self.assertIn('<html lang="en">', body.decode())
+                    _, _, body = server.request("GET", "/", headers={"Accept-Language": "ru"})
+                    self.assertIn('<html lang="ru">', body.decode())
+                server.stop()
+                self.assertEqual(server.code, 0)
+                self.assertRegex(server.log, r"gustlife serve: gustlife \S+ listening at "
+                                 r"http://127\.0\.0\.1:\d+/ \(\d+ connections, \d+ figures at once; "
+                                 r"up to 512 connections, up to 16 from one address\)\n")
+                self.assertIn("gustlife serve: SIGTERM received: no new requests are taken, "
+                              "those begun are finished\n", server.log)
+                self.assertTrue(server.log.endswith(" gustlife serve: stopped\n"), server.log)
+                self.assertNotRegex(server.log, "[а-яА-ЯёЁ]")
+        with Server(BUILD) as server:
+            pass
+        self.assertIn(" слушает http://127.0.0.1:", server.log)
+        self.assertIn("получен SIGTERM: новые запросы не принимаются, начатые завершаются\n",
+                      server.log)
+        self.assertTrue(server.log.endswith(" gustlife serve: остановлен\n"), server.log)
+
+
+class ClientTexts(unittest.TestCase):
+    """What a client is told besides the form: the refusals past the bounds (with their numbers)
+    and the JSON API's errors, in the language its request asks for; Russian where it asks for
+    none."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(BUILD, "--per-client", "3").__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def api(self, path, body, accept):
+        headers = {"Content-Type": "application/json"}
+        if accept:
+            headers["Accept-Language"] = accept
+        status, _, answer = self.server.request("POST", path, body.encode(), headers)
+        return status, json.loads(answer)
+
+    def test_api_errors(self):
+        flight = dict(example())
+        cases = [
+            ("/api/v1/calculate", '{"SKR": "x"}', 422, "no answer NAME (surname)",
+             "нет ответа NAME (фамилия)"),
+            ("/api/v1/calculate", json.dumps(dict(flight, ETA=4)), 422,
+             'unknown key "ETA"; the keys are the answers\' symbols: NAME,',
+             'неизвестный ключ "ETA"; ключи - символы ответов: NAME,'),
+            ("/api/v1/calculate", json.dumps(dict(flight, SKR=[1])), 422,
+             "answer SKR: a list, where a number or a string is needed",
+             "ответ SKR: список, а нужна число или строка"),
+            ("/api/v1/calculate", '{"NAME": "a", "NAME": "b"}', 422, "key NAME repeated",
+             "ключ NAME повторен"),
+            ("/api/v1/calculate", '{"SKR": 1e999}', 422,
+             "answer SKR: the number 1e999 is outside the range of reals",
+             "ответ SKR: число 1e999 вне диапазона вещественных чисел"),
+            ("/api/v1/calculate", '{"SKR": ', 400, "the request's body is not JSON in UTF-8 "
+             "(error at byte 9)", "тело запроса не JSON в кодировке UTF-8 (ошибка у байта 9)"),
+            ("/api/v1/batch", "[" + ",".join(["{}"] * 1001) + "]", 422,
+             "1001 flights, more than 1000 in one request",
+             "полетов 1001, больше 1000 за один запрос"),
+            ("/api/v1/batch", json.dumps([flight, dict(flight, PRM=None)]), 422,
+             "flight 2: answer PRM: null, where a number or a string is needed",
+             "полет 2: ответ PRM: null, а нужна число или строка"),
+            ("/api/v1/batch", "{}", 422, "a list of flights is needed:",
+             "нужен список полетов:"),
+            ("/api/v1/calculate?tables=some", json.dumps(flight), 400,
+             "parameter tables: all, summary or none", "параметр tables: all, summary или none"),
+        ]
+        for path, body, status, english, russian in cases:
+            for accept, expected in (("en-GB,en;q=0.9", english), (None, russian),
+                                     ("ru", russian)):
+                with self.subTest(path=path, body=body[:40], accept=accept):
+                    got, answer = self.api(path, body, accept)
+                    self.assertEqual(got, status)
+                    self.assertIn(expected, answer["error"])
+        # ?lang=en names the language as the form's switch does; a JSON body names none.
+        got, answer = self.api("/api/v1/calculate?lang=en", '{"lang": "en"}', "ru")
+        self.assertIn("unknown key \"lang\"", answer["error"])
+        got, answer = self.api("/api/v1/calculate", '{"lang": "en"}', None)
+        self.assertIn("неизвестный ключ \"lang\"", answer["error"])
+
+    def test_api_flight_causes(self):
+        # A batch's flights are checked while the document is sent: in the request's language.
+        body = json.dumps([example(), example(CYA="5,5"), example(NNAD="")])
+        for accept, words in (("en", ["the answer to question", "no answer: a number is needed"]),
+                              (None, ["ответ на вопрос", "нет ответа: нужно число"])):
+            with self.subTest(accept=accept):
+                status, answer = self.api("/api/v1/batch", body, accept)
+                self.assertEqual(status, 200)
+                causes = [f.get("error", {}).get("cause", "") for f in answer["flights"]]
+                self.assertEqual(causes[0], "")
+                self.assertTrue(causes[1].startswith(words[0] + " 5 ("), causes)
+                self.assertTrue(causes[2].startswith(words[0] + " 13 ("), causes)
+                self.assertIn(words[1], causes[2])
+
+    def test_refusals_with_their_numbers(self):
+        big = b"x" * (65 * 1024)
+        for accept, expected in (("en", "The request is larger than 64 KiB."),
+                                 (None, "Запрос больше 64 КиБ.")):
+            with self.subTest(accept=accept):
+                head = ("POST / HTTP/1.1\r\nHost: x\r\nContent-Type: "
+                        "application/x-www-form-urlencoded\r\nContent-Length: %d\r\n" % len(big))
+                if accept:
+                    head += "Accept-Language: %s\r\n" % accept
+                answer = self.server.raw(head.encode() + b"\r\n" + big)
+                self.assertIn(b" 413 ", answer.split(b"\r\n")[0])
+                self.assertIn(expected.encode(), answer)
+        # The form's own messages beside the answers.
+        status, _, body = self.server.request(
+            "POST", "/flight", form_body({"NAME": "a", "SKR": "1", "SKR ": "2", "CYA": ""}),
+            {"Content-Type": "application/x-www-form-urlencoded", "Accept-Language": "en"})
+        self.assertEqual(status, 422)
+        page = body.decode()
+        self.assertIn('id="e-GO0" role="alert">no answer sent<', page)
+        self.assertIn('id="e-CYA" role="alert">no answer: a number is needed, with a decimal '
+                      'point: 1.5<', page)
+
+    def test_busy_past_the_connections_of_one_address(self):
+        # Refused before its request is read, a connection past --per-client is told in the
+        # server's language (serve --lang), with the number.
+        for lang, expected in (("en", "Too many connections to the server are open from your "
+                                      "address (1)."),
+                               ("ru", "С вашего адреса открыто слишком много соединений с "
+                                      "сервером (1).")):
+            with self.subTest(lang=lang), Server(BUILD, "--per-client", "1", "--lang", lang) as s:
+                held = socket.create_connection(("127.0.0.1", s.port), timeout=10)
+                try:
+                    held.sendall(b"G")
+                    answer = s.raw(b"GET / HTTP/1.1\r\nHost: x\r\nAccept-Language: ru\r\n\r\n")
+                finally:
+                    held.close()
+                self.assertIn(b" 503 ", answer.split(b"\r\n")[0])
+                self.assertIn(expected.encode(), answer)
 
 
 if __name__ == "__main__":

@@ -38,11 +38,14 @@ class Server:
         self.log = ""
         self.code = None
         self.preexec = None  # run in the child before the server starts (signal dispositions)
+        # The server as gustlife starts it: ["gustlife", "--lang", "en", "serve"].
+        self.command = ["gustlife-serve"]
 
     def __enter__(self):
         self.err = tempfile.TemporaryFile()
         self.proc = subprocess.Popen(
-            [os.path.join(self.build, "gustlife-serve"), "--listen", "127.0.0.1:0", *self.args],
+            [os.path.join(self.build, self.command[0]), *self.command[1:], "--listen", "127.0.0.1:0",
+             *self.args],
             stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL, stderr=self.err,
             preexec_fn=self.preexec)
         deadline = time.monotonic() + 20

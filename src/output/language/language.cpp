@@ -131,6 +131,21 @@ const Catalog& catalog() {
   return current() == Language::kEnglish ? english : russian;
 }
 
+// `form` with each "{}" replaced in turn by the next of [first, last).
+std::string put_between(std::string_view form, const std::string_view* first,
+                        const std::string_view* last) {
+  std::string out;
+  for (std::size_t at = 0;;) {
+    const std::size_t hole = form.find("{}", at);
+    if (hole == std::string_view::npos || first == last) {
+      out.append(form.substr(at));
+      return out;
+    }
+    out.append(form.substr(at, hole - at)).append(*first++);
+    at = hole + 2;
+  }
+}
+
 }  // namespace
 
 void set_current(Language l) noexcept {
@@ -189,6 +204,36 @@ std::string_view tr866_lookup(std::string_view cp866_msgid) {
   const auto found = c.cp866.find(std::string(cp866_msgid));
   return found == c.cp866.end() || found->second.empty() ? cp866_msgid
                                                          : std::string_view(found->second);
+}
+
+std::string put_in(std::string_view form, std::initializer_list<std::string_view> values) {
+  return put_between(form, values.begin(), values.end());
+}
+
+std::string filled(std::string_view form, std::initializer_list<std::string_view> values) {
+  return put_in(tr(form), values);
+}
+
+std::string tr_numbered(std::string_view text) {
+  if (!english()) return std::string(text);
+  const std::string_view whole = tr(text);
+  if (whole.data() != text.data()) return std::string(whole);
+  std::string form;
+  std::vector<std::string_view> numbers;
+  for (std::size_t at = 0; at < text.size();) {
+    std::size_t end = at;
+    while (end < text.size() && text[end] >= '0' && text[end] <= '9') ++end;
+    if (end == at) {
+      form.push_back(text[at++]);
+      continue;
+    }
+    numbers.push_back(text.substr(at, end - at));
+    form.append("{}");
+    at = end;
+  }
+  const std::string_view translated = tr(form);
+  if (numbers.empty() || translated.data() == form.data()) return std::string(text);
+  return put_between(translated, numbers.data(), numbers.data() + numbers.size());
 }
 
 void add_catalog_folder(std::string folder) {

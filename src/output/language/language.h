@@ -15,6 +15,7 @@
 //   counts. Anything else is Russian.
 #pragma once
 
+#include <initializer_list>
 #include <optional>
 #include <string>
 #include <string_view>
@@ -103,6 +104,25 @@ std::string_view tr(std::string_view msgid, std::string_view context = {});
 inline std::string said(std::string_view msgid) {
   return std::string(tr(msgid));
 }
+
+// A text with values put in: each "{}" of `form` replaced in turn by the next of `values` (a "{}"
+// past the last value stays). put_in fills the form as it is; filled fills its translation (the
+// form is the msgid): filled("Запрос больше {} КиБ.", {"64"}) -> "Request larger than 64 KiB.".
+std::string put_in(std::string_view form, std::initializer_list<std::string_view> values);
+std::string filled(std::string_view form, std::initializer_list<std::string_view> values);
+
+// A Russian text marked as a msgid and left as it is, for a text translated where it is shown (by
+// tr or tr_numbered), in the language of its reader: a refusal made before its request's
+// language is known.
+constexpr std::string_view deferred(std::string_view msgid) noexcept {
+  return msgid;
+}
+
+// The translation of a Russian text that put_in made with numbers only, for a text made before
+// its reader's language was known: the text whole, else its form with each run of digits as "{}"
+// ("Запрос больше 64 КиБ." -> "Запрос больше {} КиБ."), filled again with the same numbers. The
+// text itself where the catalog has neither.
+std::string tr_numbered(std::string_view text);
 
 // The same for a CP866 text (the console's and the report's): CP866 in, CP866 out. A
 // translation's character with no CP866 code comes out as "?". In Russian the text itself, with
