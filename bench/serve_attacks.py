@@ -8,149 +8,60 @@ server's memory (VmRSS) before, at its peak and after.
 
 Attacks: headers slow batch cut oversize queue http11 sighup (all when none is named). The
 figures of docs/server.md are this program's, for the build before the new HTTP layer and after.
+The server, its raw HTTP and the honest client are tests/serve/serving.py's, as the attack tests'.
 """
+import collections
 import json
 import os
-import re
 import resource
 import signal
 import socket
-import subprocess
 import sys
-import tempfile
 import threading
 import time
 
-EXAMPLE = {"NAME": "Ivanov", "DATE": "22.12.2026", "TPS": "Tu-154", "SKR": 200, "CYA": 5,
-           "GO0": 100, "GOK": 70, "HC": 10, "VC": 800, "TNAB": 0.5, "TKR": 3, "TCN": 0.5,
-           "NNAD": 4, "NYEXP": 2.5, "KEF": 3, "PRM": 2, "SN1": 80}
-FORM = ("NAME=Ivanov&DATE=22.12.2026&TPS=Tu-154&SKR=200&CYA=5&GO0=100&GOK=70&HC=10&VC=800&"
-        "TNAB=0.5&TKR=3&TCN=0.5&NNAD=4&NYEXP=2.5&KEF=3&PRM=2&SN1=80").encode()
-SECURITY = [b"Content-Security-Policy", b"X-Content-Type-Options", b"Referrer-Policy",
-            b"X-Frame-Options", b"Cache-Control"]
+sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), "..", "tests", "serve"))
+from serving import (SECURITY, Honest, Server, example, form_body, post_request,  # noqa: E402
+                     read_response, rss_kib, status_of)
+
+EXAMPLE = example()
+FORM = form_body(EXAMPLE)
+API = post_request("/api/v1/calculate", json.dumps(EXAMPLE).encode())
 
 
-class Server:
-    def __init__(self, program):
-        self.err = tempfile.TemporaryFile()
-        self.proc = subprocess.Popen([program, "--listen", "127.0.0.1:0"],
-                                     stdin=subprocess.DEVNULL, stdout=subprocess.DEVNULL,
-                                     stderr=self.err)
-        deadline = time.monotonic() + 20
-        while time.monotonic() < deadline:
-            m = re.search(r"http://127\.0\.0\.1:(\d+)/", self.log())
-            if m:
-                self.port = int(m.group(1))
-                return
-            time.sleep(0.02)
-        raise RuntimeError("the server did not start")
-
-    def log(self):
-        self.err.seek(0)
-        return self.err.read().decode("utf-8", "replace")
-
-    def rss(self):
-        with open("/proc/%d/status" % self.proc.pid, encoding="ascii") as f:
-            return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1)) / 1024
-
-    def stop(self):
-        if self.proc.poll() is None:
-            self.proc.send_signal(signal.SIGTERM)
-        try:
-            return self.proc.wait(30)
-        except subprocess.TimeoutExpired:
-            self.proc.kill()
-            return self.proc.wait()
+def rss(s):
+    return rss_kib(s.proc.pid) / 1024
 
 
-def connect(port, source="127.0.0.1", timeout=10):
-    return socket.create_connection(("127.0.0.1", port), timeout=timeout, source_address=(source, 0))
+def request(s, data, source="127.0.0.1", timeout=10):
+    """The status of one request's answer (None for none) and how its reading ended."""
+    answer, how = s.exchange(data, source, timeout)
+    return status_of(answer), how
 
 
-def status_of(answer):
-    m = re.match(rb"HTTP/1\.1 (\d{3}) ", answer)
-    return int(m.group(1)) if m else None
+def honest(s):
+    """The honest client of 127.0.0.2: the API's flight every 50 ms."""
+    h = Honest(s, "127.0.0.2", asks=[API], pause=0.05)
+    h.start()
+    return h
 
 
-def read_all(s, timeout=10):
-    s.settimeout(timeout)
-    out = b""
-    try:
-        while True:
-            head, sep, rest = out.partition(b"\r\n\r\n")
-            m = re.search(rb"\r\ncontent-length: *(\d+)", head, re.I)
-            if sep and m and len(rest) >= int(m.group(1)):
-                return out, "answer"
-            if sep and rest.endswith(b"0\r\n\r\n"):
-                return out, "answer"
-            chunk = s.recv(65536)
-            if not chunk:
-                return out, "closed"
-            out += chunk
-    except ConnectionResetError:
-        return out, "reset"
-    except socket.timeout:
-        return out, "timeout"
+def honest_said(h):
+    h.stop()
+    return "honest %d ok (slowest %.2f s), failed %s" % (
+        h.answered, h.slowest, dict(collections.Counter(map(str, h.failures))) or 0)
 
 
-def request(port, data, source="127.0.0.1", timeout=10):
-    try:
-        s = connect(port, source, timeout)
-    except OSError as e:
-        return None, repr(e)
-    try:
-        s.sendall(data)
-        answer, how = read_all(s, timeout)
-        return status_of(answer), how
-    except OSError as e:
-        return None, type(e).__name__
-    finally:
-        s.close()
-
-
-def api(port, source="127.0.0.1"):
-    body = json.dumps(EXAMPLE).encode()
-    return request(port, b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: "
-                   b"application/json\r\nContent-Length: %d\r\n\r\n" % len(body) + body, source)
-
-
-class Honest(threading.Thread):
-    def __init__(self, port, source="127.0.0.2"):
-        super().__init__(daemon=True)
-        self.port, self.source, self.ok, self.failed, self.slowest = port, source, 0, {}, 0.0
-        self.stopping = threading.Event()
-
-    def run(self):
-        while not self.stopping.is_set():
-            start = time.monotonic()
-            status, how = api(self.port, self.source)
-            self.slowest = max(self.slowest, time.monotonic() - start)
-            if status == 200:
-                self.ok += 1
-            else:
-                key = str(status or how)
-                self.failed[key] = self.failed.get(key, 0) + 1
-            time.sleep(0.05)
-
-    def stop(self):
-        self.stopping.set()
-        self.join(30)
-        return "honest %d ok (slowest %.2f s), failed %s" % (self.ok, self.slowest,
-                                                             self.failed or 0)
-
-
-def warm(port):
+def warm(s):
     """Honest traffic first, as a class makes it: every connection thread and its memory in use
     once (32 clients at once, each a flight and a batch of ten with tables), so that the memory
     before an attack is the server's at work, not at its start."""
-    flights = json.dumps([EXAMPLE] * 10).encode()
-    batch = (b"POST /api/v1/batch?tables=all HTTP/1.1\r\nHost: x\r\nContent-Type: "
-             b"application/json\r\nContent-Length: %d\r\n\r\n" % len(flights)) + flights
+    batch = post_request("/api/v1/batch?tables=all", json.dumps([EXAMPLE] * 10).encode())
 
     def client(k):
         for _ in range(3):
-            api(port, "127.0.3.%d" % (k + 1))
-            request(port, batch, "127.0.3.%d" % (k + 1))
+            request(s, API, "127.0.3.%d" % (k + 1))
+            request(s, batch, "127.0.3.%d" % (k + 1))
 
     clients = [threading.Thread(target=client, args=(k,)) for k in range(32)]
     for t in clients:
@@ -162,24 +73,23 @@ def warm(port):
 
 def attack_headers(s):
     """Three connections send header lines for 9 s."""
-    warm(s.port)
-    before = s.rss()
-    honest = Honest(s.port)
-    honest.start()
+    warm(s)
+    before = rss(s)
+    h = honest(s)
     statuses, peak = [], [before]
 
     def flood():
-        c = connect(s.port, timeout=20)
+        c = s.connect(timeout=20)
         c.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n")
         end = time.monotonic() + 9
         try:
             while time.monotonic() < end:
                 c.sendall(b"X-Filler: " + b"y" * 1000 + b"\r\n")
-                peak.append(s.rss())
+                peak.append(rss(s))
             c.sendall(b"\r\n")
         except OSError:
             pass
-        statuses.append(status_of(read_all(c, 20)[0]))
+        statuses.append(status_of(read_response(c, 20)[0]))
         c.close()
 
     floods = [threading.Thread(target=flood) for _ in range(3)]
@@ -189,21 +99,20 @@ def attack_headers(s):
         t.join(60)
     time.sleep(2)
     return "statuses %s; RSS %.0f -> peak %.0f -> %.0f MiB; %s" % (
-        statuses, before, max(peak), s.rss(), honest.stop())
+        statuses, before, max(peak), rss(s), honest_said(h))
 
 
 def attack_slow(s):
     """20 new connections a second from 127.0.0.1 for 20 s, each sending a byte a second (more
     than the default bounds of a 15-core machine hold); honest from 127.0.0.2."""
-    honest = Honest(s.port)
-    honest.start()
+    h = honest(s)
     slow = {}  # connection -> when it last sent its byte
     end = time.monotonic() + 20
     opened = 0
     while time.monotonic() < end:
         while opened < (20 - (end - time.monotonic())) * 20 + 1:
             try:
-                slow[connect(s.port)] = 0.0
+                slow[s.connect()] = 0.0
             except OSError:
                 pass
             opened += 1
@@ -219,22 +128,21 @@ def attack_slow(s):
         time.sleep(1 / 20)
     for c in slow:
         c.close()
-    return "%s" % honest.stop()
+    return "%s" % honest_said(h)
 
 
 def attack_batch(s):
     """20 clients, each from an address of its own, post 1,000 flights with ?tables=all and
     never read."""
-    warm(s.port)
-    before = s.rss()
-    honest = Honest(s.port)
-    honest.start()
+    warm(s)
+    before = rss(s)
+    h = honest(s)
     flights = json.dumps([EXAMPLE] * 1000).encode()
     data = (b"POST /api/v1/batch?tables=all HTTP/1.1\r\nHost: x\r\nContent-Type: "
             b"application/json\r\nContent-Length: %d\r\n\r\n" % len(flights)) + flights
     idle = []
     for k in range(20):
-        c = connect(s.port, "127.0.2.%d" % (k + 1), timeout=30)
+        c = s.connect("127.0.2.%d" % (k + 1), timeout=30)
         c.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
         try:
             c.sendall(data)
@@ -243,19 +151,19 @@ def attack_batch(s):
         idle.append(c)
     peak = before
     for _ in range(150):
-        peak = max(peak, s.rss())
+        peak = max(peak, rss(s))
         time.sleep(0.1)
     for c in idle:
         c.close()
     time.sleep(3)
     logged = {}
-    for line in s.log().splitlines():
+    for line in s.read_log().splitlines():
         if "/api/v1/batch" in line:
             words = line.split()
             key = " ".join(words[3:4] + words[5:6])  # the status, and what was delivered
             logged[key] = logged.get(key, 0) + 1
     return "RSS %.0f -> peak %.0f -> %.0f MiB after; logged %s; %s" % (
-        before, peak, s.rss(), logged, honest.stop())
+        before, peak, rss(s), logged, honest_said(h))
 
 
 def attack_cut(s):
@@ -264,39 +172,38 @@ def attack_cut(s):
     head = (b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Type: application/x-www-form-urlencoded"
             b"\r\nContent-Length: %d\r\n\r\n" % len(FORM))
     out = []
-    c = connect(s.port)
+    c = s.connect()
     c.sendall(head + cut)
     c.shutdown(socket.SHUT_WR)
-    answer = read_all(c)[0]
+    answer = read_response(c)[0]
     c.close()
     out.append("form cut, sending side closed: %s%s" % (
         status_of(answer), " (a result page)" if b'id="r-TRES"' in answer else ""))
-    c = connect(s.port, timeout=30)
+    c = s.connect(timeout=30)
     c.sendall(head + cut)
-    answer = read_all(c, 30)[0]
+    answer = read_response(c, 30)[0]
     c.close()
     out.append("form cut, client waits: %s%s" % (
         status_of(answer), " (a result page)" if b'id="r-TRES"' in answer else ""))
     body = json.dumps(EXAMPLE).encode()
-    c = connect(s.port)
+    c = s.connect()
     c.sendall(b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
               b"Content-Length: %d\r\n\r\n" % (len(body) + 50) + body)
     c.shutdown(socket.SHUT_WR)
-    out.append("JSON short of its length: %s" % status_of(read_all(c)[0]))
+    out.append("JSON short of its length: %s" % status_of(read_response(c)[0]))
     c.close()
     return "; ".join(out)
 
 
 def attack_oversize(s):
     """200 concurrent 1 MiB form posts."""
-    honest = Honest(s.port)
-    honest.start()
+    h = honest(s)
     results = {}
     lock = threading.Lock()
     body = b"a" * (1024 * 1024)
 
     def post():
-        status, how = request(s.port, b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Type: "
+        status, how = request(s, b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Type: "
                               b"application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n"
                               % len(body) + body, timeout=30)
         with lock:
@@ -308,7 +215,7 @@ def attack_oversize(s):
         t.start()
     for t in posts:
         t.join(60)
-    return "clients got %s; %s" % (results, honest.stop())
+    return "clients got %s; %s" % (results, honest_said(h))
 
 
 def attack_queue(s):
@@ -316,14 +223,14 @@ def attack_queue(s):
     conns = []
     for _ in range(3000):
         try:
-            c = connect(s.port, timeout=30)
+            c = s.connect(timeout=30)
             c.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
             conns.append(c)
         except OSError:
             pass
     results, secure = {}, 0
     for c in conns:
-        answer, how = read_all(c, 30)
+        answer, how = read_response(c, 30)
         key = str(status_of(answer)) if status_of(answer) else "closed unanswered (%s)" % how
         results[key] = results.get(key, 0) + 1
         if status_of(answer) == 503 and all(h in answer for h in SECURITY):
@@ -334,12 +241,12 @@ def attack_queue(s):
 
 def attack_http11(s):
     """A half-closed client; three pipelined requests."""
-    c = connect(s.port)
+    c = s.connect()
     c.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")
     c.shutdown(socket.SHUT_WR)
-    half = status_of(read_all(c, 5)[0])
+    half = status_of(read_response(c, 5)[0])
     c.close()
-    c = connect(s.port)
+    c = s.connect()
     c.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n" * 3)
     got = b""
     c.settimeout(3)
@@ -363,7 +270,7 @@ def attack_sighup(s):
 
     def post(k):
         # Each from an address of its own: a class, not one client past its share.
-        status, how = request(s.port, b"POST /api/v1/batch?tables=all HTTP/1.1\r\nHost: x\r\n"
+        status, how = request(s, b"POST /api/v1/batch?tables=all HTTP/1.1\r\nHost: x\r\n"
                               b"Content-Type: application/json\r\nContent-Length: %d\r\n\r\n"
                               % len(flights) + flights, "127.0.1.%d" % (k + 1), timeout=60)
         with lock:
@@ -387,13 +294,14 @@ ATTACKS = ["headers", "slow", "batch", "cut", "oversize", "queue", "http11", "si
 def main():
     soft, hard = resource.getrlimit(resource.RLIMIT_NOFILE)
     resource.setrlimit(resource.RLIMIT_NOFILE, (hard, hard))
-    program = sys.argv[1]
+    program = os.path.abspath(sys.argv[1])
     for name in sys.argv[2:] or ATTACKS:
-        s = Server(program)
+        s = Server(os.path.dirname(program), program=os.path.basename(program)).__enter__()
         try:
             line = globals()["attack_" + name](s)
         finally:
             code = s.stop()
+            s.err.close()
         print("%-9s %s; exit %s" % (name, line, code), flush=True)
 
 

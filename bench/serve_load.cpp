@@ -8,14 +8,17 @@
 //   page (cached)       ...
 //   page (new drawing)  ...
 //   memory               RSS 105.4 MiB after the warm-up, 143.1 MiB after 50000 more requests,
-//                        143.4 MiB after 100000 more (0 errors)
+//                        143.4 MiB after 100000 more, sampled 142.8 to 143.9 MiB (0 errors)
+//
+// --per-client none starts the server without that option (a build that has none).
 //
 // Every request is checked (status 200 and a mark of its body); the exit code is 1 when one
-// failed, when the server's memory grew by more than 4 MiB over the memory run, or when
-// the server did not stop with 0 on SIGTERM. --no-memory-bound is for a server built with the
-// address sanitizer, whose quarantine keeps freed memory on purpose; its leak check at the exit
-// (an exit code other than 0) stands in for the bound. With --goals it also says, for each figure,
-// whether it meets the front end's goal on this machine (never a failure: a goal is not a test).
+// failed, when the server's memory grew by more than 4 MiB over the memory run (at its end or in
+// any sample), or when the server did not stop with 0 on SIGTERM. --no-memory-bound is for a
+// server built with the address sanitizer, whose quarantine keeps freed memory on purpose; its
+// leak check at the exit (an exit code other than 0) stands in for the bound. With --goals it also
+// says, for each figure, whether it meets the front end's goal on this machine (never a failure: a
+// goal is not a test).
 #include <httplib.h>
 #include <malloc.h>
 #include <signal.h>
@@ -69,11 +72,11 @@ bool start(const std::string& program, const std::string& per_client, Server* s)
   posix_spawn_file_actions_adddup2(&actions, out[1], 2);
   posix_spawn_file_actions_addclose(&actions, out[0]);
   posix_spawn_file_actions_addopen(&actions, 0, "/dev/null", 0, 0);
+  // Every client of the load comes from one address: the server is told to take them all.
   std::string a0 = program, a1 = "--listen", a2 = "127.0.0.1:0", a3 = "--per-client",
               a4 = per_client;
-  // Every client of the load comes from one address: the server is told to take them all.
   char* argv[] = {a0.data(), a1.data(), a2.data(), a3.data(), a4.data(), nullptr};
-  if (per_client.empty()) argv[3] = nullptr;
+  if (per_client == "none") argv[3] = nullptr;
   const int spawned = posix_spawn(&s->pid, program.c_str(), &actions, nullptr, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   ::close(out[1]);
@@ -119,6 +122,34 @@ double rss_mib(pid_t pid) {
     if (line.rfind("VmRSS:", 0) == 0) return std::atof(line.c_str() + 6) / 1024.0;
   return 0;
 }
+
+// The server's RSS read every 20 ms while it runs: the least and the most seen.
+class Sampler {
+ public:
+  explicit Sampler(pid_t pid)
+      : thread_([this, pid] {
+          while (!done_) {
+            const double mib = rss_mib(pid);
+            low_ = std::min(low_.load(), mib);
+            high_ = std::max(high_.load(), mib);
+            std::this_thread::sleep_for(std::chrono::milliseconds(20));
+          }
+        }) {}
+  Sampler(const Sampler&) = delete;
+  Sampler& operator=(const Sampler&) = delete;
+  ~Sampler() { finish(); }
+  void finish() {
+    done_ = true;
+    if (thread_.joinable()) thread_.join();
+  }
+  [[nodiscard]] double low() const { return low_; }
+  [[nodiscard]] double high() const { return high_; }
+
+ private:
+  std::atomic<bool> done_{false};
+  std::atomic<double> low_{1e300}, high_{0};
+  std::thread thread_;
+};
 
 struct Figures {
   std::size_t requests = 0, errors = 0;
@@ -248,7 +279,7 @@ int main(int argc, char** argv) {
   const Figures p =
       run(s.port, clients, pages, [](httplib::Client& c, std::size_t) { return page_ok(c, "80"); });
   say("page (cached)", p, clients);
-  goal(goals, p.p50 < 5, "under 5 ms");
+  goal(goals, p.p50 <= 2.5, "at most 2.5 ms");
   // A drawing of answers not drawn before, one at a time: SN1 = 80.001, 80.002, ...
   const Figures d = run(s.port, 1, drawings, [](httplib::Client& c, std::size_t k) {
     return page_ok(c, "80." + std::to_string(1001 + k).substr(1));
@@ -265,14 +296,17 @@ int main(int argc, char** argv) {
   };
   const Figures settle = run(s.port, clients, memory / 2, mixed);
   const double start_rss = rss_mib(s.pid);
+  Sampler sampled(s.pid);
   const Figures m = run(s.port, clients, memory, mixed);
+  sampled.finish();
   const double after = rss_mib(s.pid);
   std::printf(
       "memory               RSS %.1f MiB after the warm-up, %.1f MiB after %zu more "
-      "requests, %.1f MiB after %zu more (%zu errors)\n",
-      before, start_rss, settle.requests, after, m.requests, settle.errors + m.errors);
-  if (settle.errors != 0 || m.errors != 0 || (bound && after - start_rss > kMemoryGrowthMax))
-    failed = true;
+      "requests, %.1f MiB after %zu more, sampled %.1f to %.1f MiB (%zu errors)\n",
+      before, start_rss, settle.requests, after, m.requests, sampled.low(), sampled.high(),
+      settle.errors + m.errors);
+  const double growth = std::max(after, sampled.high()) - start_rss;
+  if (settle.errors != 0 || m.errors != 0 || (bound && growth > kMemoryGrowthMax)) failed = true;
 
   const int code = stop(s);
   if (code != 0) {

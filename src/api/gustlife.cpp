@@ -57,7 +57,7 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
   s.NAME = cp866::from_utf8(r.NAME);
   s.DATE = cp866::from_utf8(r.DATE);
   s.TPS = cp866::from_utf8(r.TPS);
-  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
+  for (const RecordField<double>& f : kRealFields) s.*f.record = a.*f.field;
   s.PRM = static_cast<int16>(a.PRM);
 
   s.M = r.M;
@@ -121,8 +121,8 @@ std::unique_ptr<CalcState> record_of(const Result& r) {
 
 // The seventeen answers into the record, as the dialogue stores them.
 void store_answers(const Answers& a, CalcState& s) {
-  for (const TextAnswer& t : kTextAnswers) s.*t.record = stored_text(a.*t.field, t.size);
-  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
+  for (const TextAnswer& t : kTextAnswers) s.*record_of(t) = stored_text(a.*t.field, t.size);
+  for (const RecordField<double>& f : kRealFields) s.*f.record = a.*f.field;
   // A code beyond the 16-bit field is no material either; it must not wrap into one.
   s.PRM = static_cast<int16>(is_material(a.PRM) ? a.PRM : 0);
 }

@@ -26,13 +26,9 @@ int question_named(std::string_view name) {
   int k = 0;
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), k);
   if (ec == std::errc() && end == name.data() + name.size()) return k;
-  if (same_word(name, "PRM")) return kMaterialQuestion;
-  for (const RealAnswer& q : kRealAnswers) {
-    if (same_word(name, q.symbol)) return q.question;
+  for (int q = 1; q <= 17; ++q) {
+    if (same_word(name, answer_symbol(q))) return q;
   }
-  if (same_word(name, "NAME")) return 1;
-  if (same_word(name, "DATE")) return 2;
-  if (same_word(name, "TPS")) return 3;
   return 0;
 }
 
@@ -89,11 +85,7 @@ double value_at(const SweepRange& r, long k) {
 }
 
 std::string_view symbol_of(int question) {
-  if (question == kMaterialQuestion) return "PRM";
-  for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == question) return q.symbol;
-  }
-  return "";
+  return question >= 4 ? answer_symbol(question) : std::string_view();
 }
 
 void set_answer(Answers& a, int question, double value) {

@@ -29,6 +29,10 @@ void gust_damage_cells(CalcState& s, int j, const CalcOptions& how = {});
 // stress cycle and its cycles to failure MNF[I][j], DN[I][j] and D[I][j] for I = 1..KI.
 void gust_damage_classes(CalcState& s, int j, const CalcOptions& how = {});
 
+// The cells of every regime (as gust_damage_cells for j = 1..KJ) and their total DC (as
+// gust_damage_total), bit for bit the same; SEE and NFF are left as the last cell's, (KI, KJ).
+void gust_damage(CalcState& s, const CalcOptions& how = {});
+
 // DC = sum of D[I][J], I outer and J inner.
 void gust_damage_total(CalcState& s);
 

@@ -5,10 +5,10 @@
 #include <cmath>
 #include <string_view>
 
-#include "common/answer_fields.h"
 #include "figures/charts.h"
 #include "figures/forms.h"
 #include "figures/worked.h"
+#include "gustlife/questions.h"
 #include "gustlife/worked.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/html.h"
@@ -247,7 +247,8 @@ void material(std::string& out, const Result& r) {
          {said("Напряжение излома элемента"), "Sp", fixed(r.SP, 4), said("10 МПа"),
           "3·(C/" + knee_cycles() + said(")^(1/m)/Kэф; в МПа ") + fixed(10 * r.SP, 1), "SP"},
          {said("Эффективный коэффициент концентрации"), said("Kэф"), fixed(r.answers.KEF, 2), "—",
-          said("во столько раз местное напряжение выше номинального"), "KEF"}},
+          said("во столько раз местное напряжение выше номинального"),
+          symbol_of(&Answers::KEF).data()}},
         true);
 }
 
@@ -303,7 +304,7 @@ void results(std::string& out, const Result& r) {
        {said("Число превышений нулевого уровня"), "Fo", fixed(r.FO1, 2), said("циклов за полет"),
         said("Fo закона превышения"), "FO1"},
        {said("Коэффициент надежности"), said("Nнадежн"), fixed(r.answers.NNAD, 1), "—",
-        said("делитель ресурса"), "NNAD"},
+        said("делитель ресурса"), symbol_of(&Answers::NNAD).data()},
        {said("Дальность полета"), "L", fixed(r.LCUM, 0), said("км"), said("сумма путей режимов"),
         "LCUM"},
        {said("Наиболее повреждающая скорость порыва"), "W", fixed(r.WP, 2), said("м/с"),

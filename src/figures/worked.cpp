@@ -6,8 +6,8 @@
 #include <cmath>
 #include <vector>
 
-#include "common/answer_fields.h"
 #include "figures/forms.h"
+#include "gustlife/questions.h"
 #include "gustlife/worked.h"
 #include "output/language/language.h"
 

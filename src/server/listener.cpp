@@ -571,9 +571,13 @@ bool Listener::serve_request(Connection& c, std::string& in, bool& eof) {
               : sent == Sent::kCut    ? "cut"
                                       : "reset",
               bytes);
-  // A large request or response leaves freed blocks in this thread's arena, which malloc keeps
-  // for later: given back to the system here, so that a burst of large batches does not stay.
-  if (req.body.size() + bytes > kTrimAfter) give_back_freed_memory();
+  // A large request or a large response made for it leaves freed blocks in this thread's arena,
+  // which malloc keeps for later: given back to the system here, so that a burst of large
+  // batches does not stay. A body held elsewhere (a drawing's bytes) was never this request's to
+  // free: trimming after it would only unmap and fault in again the pools of every thread, a
+  // cross-core flush of their page tables for each cached page.
+  const bool held_elsewhere = res.shared || !res.pieces.empty();
+  if (req.body.size() + (held_elsewhere ? 0 : bytes) > kTrimAfter) give_back_freed_memory();
   // After a refusal the rest of its request may still be coming: it is read away before the
   // close.
   return sent == Sent::kComplete && !(r.refusal && !eof) && keep;

@@ -14,90 +14,12 @@ import threading
 import time
 import unittest
 
-from serving import Server, example, form_body
+from serving import SECURITY, Honest, Server, example, form_body, read_answer, rss_kib, status_of
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
 # Under the address sanitizer freed memory stays in its quarantine: no bound on the resident size.
 MEMORY_BOUND = not os.environ.get("GUSTLIFE_NO_MEMORY_BOUND")
-SECURITY = [b"Content-Security-Policy", b"X-Content-Type-Options", b"Referrer-Policy",
-            b"X-Frame-Options", b"Cache-Control"]
 FLIGHT = json.dumps(example()).encode()
-
-
-def rss_kib(pid):
-    with open("/proc/%d/status" % pid, encoding="ascii") as f:
-        return int(re.search(r"VmRSS:\s+(\d+)", f.read()).group(1))
-
-
-def status_of(answer):
-    m = re.match(rb"HTTP/1\.1 (\d{3}) ", answer)
-    return int(m.group(1)) if m else None
-
-
-def read_answer(s, timeout=10):
-    """Reads one response whole (Content-Length or chunked), or what came before the close."""
-    s.settimeout(timeout)
-    out = b""
-    try:
-        while True:
-            head, sep, rest = out.partition(b"\r\n\r\n")
-            if sep:
-                m = re.search(rb"\r\ncontent-length: *(\d+)", head, re.I)
-                if m and len(rest) >= int(m.group(1)):
-                    return out
-                if re.search(rb"\r\ntransfer-encoding: *chunked", head, re.I) and \
-                        rest.endswith(b"0\r\n\r\n"):
-                    return out
-            chunk = s.recv(65536)
-            if not chunk:
-                return out
-            out += chunk
-    except (ConnectionResetError, socket.timeout):
-        return out
-
-
-def connect(server, source="127.0.0.1", timeout=10):
-    return socket.create_connection(("127.0.0.1", server.port), timeout=timeout,
-                                    source_address=(source, 0))
-
-
-class Honest(threading.Thread):
-    """Asks /healthz and the API from `source` until stopped; keeps every failure and the slowest
-    answer."""
-
-    def __init__(self, server, source="127.0.0.1"):
-        super().__init__(daemon=True)
-        self.server, self.source = server, source
-        self.failures, self.answered, self.slowest = [], 0, 0.0
-        self.stopping = threading.Event()
-
-    def ask(self, data):
-        s = connect(self.server, self.source)
-        try:
-            s.sendall(data)
-            return status_of(read_answer(s))
-        finally:
-            s.close()
-
-    def run(self):
-        post = (b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
-                b"Content-Length: %d\r\n\r\n" % len(FLIGHT)) + FLIGHT
-        while not self.stopping.is_set():
-            for data in (b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n", post):
-                start = time.monotonic()
-                try:
-                    status = self.ask(data)
-                    if status != 200:
-                        self.failures.append(status)
-                    self.answered += 1
-                except OSError as e:
-                    self.failures.append(repr(e))
-                self.slowest = max(self.slowest, time.monotonic() - start)
-            time.sleep(0.02)
-
-    def stop(self):
-        self.stopping.set()
-        self.join(30)
 
 
 def warm(server, connections=8):
@@ -121,7 +43,7 @@ class AttackTest(unittest.TestCase):
             answers = []
 
             def flood():
-                s = connect(server)
+                s = server.connect()
                 s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n")
                 try:
                     for _ in range(2000):
@@ -154,7 +76,7 @@ class AttackTest(unittest.TestCase):
         with Server(BUILD, "--threads", "8", "--per-client", "4", "--request-timeout", "2") as server:
             honest = Honest(server, "127.0.0.2")
             honest.start()
-            slow = [connect(server) for _ in range(30)]
+            slow = [server.connect() for _ in range(30)]
             refused = 0
             deadline = time.monotonic() + 3
             while time.monotonic() < deadline:
@@ -187,7 +109,7 @@ class AttackTest(unittest.TestCase):
             head = (b"POST /flight HTTP/1.1\r\nHost: x\r\nContent-Type: "
                     b"application/x-www-form-urlencoded\r\nContent-Length: %d\r\n\r\n" % len(body))
             # The client closes its side: 400 at once.
-            s = connect(server)
+            s = server.connect()
             s.sendall(head + cut)
             s.shutdown(socket.SHUT_WR)
             answer = read_answer(s)
@@ -195,7 +117,7 @@ class AttackTest(unittest.TestCase):
             self.assertEqual(status_of(answer), 400)
             self.assertIn("короче объявленного".encode(), answer)
             # The client waits: 408 at the deadline.
-            s = connect(server)
+            s = server.connect()
             start = time.monotonic()
             s.sendall(head + cut)
             answer = read_answer(s)
@@ -203,7 +125,7 @@ class AttackTest(unittest.TestCase):
             self.assertEqual(status_of(answer), 408)
             self.assertLess(time.monotonic() - start, 3.5)
             # A JSON flight with a Content-Length past its end.
-            s = connect(server)
+            s = server.connect()
             s.sendall(b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: "
                       b"application/json\r\nContent-Length: %d\r\n\r\n" % (len(FLIGHT) + 10)
                       + FLIGHT)
@@ -213,7 +135,7 @@ class AttackTest(unittest.TestCase):
             self.assertEqual(status_of(answer), 400)
             self.assertIn(b"application/json", answer)
             # A chunked body that ends before its last chunk.
-            s = connect(server)
+            s = server.connect()
             s.sendall(b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
                       b"Content-Type: application/x-www-form-urlencoded\r\n\r\n"
                       b"%x\r\n" % len(cut) + cut + b"\r\n")
@@ -246,7 +168,7 @@ class AttackTest(unittest.TestCase):
 
             def post(k):
                 try:
-                    s = connect(server, timeout=20)
+                    s = server.connect(timeout=20)
                     chunked = k % 2 == 1
                     if chunked:
                         head = (b"POST /flight HTTP/1.1\r\nHost: x\r\nTransfer-Encoding: chunked\r\n"
@@ -276,7 +198,7 @@ class AttackTest(unittest.TestCase):
             honest = Honest(server)
             sockets = []
             for _ in range(400):
-                s = connect(server)
+                s = server.connect()
                 s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\nConnection: close\r\n\r\n")
                 sockets.append(s)
             statuses = {}
@@ -297,7 +219,7 @@ class AttackTest(unittest.TestCase):
 
     def test_a_half_closed_client_and_pipelined_requests_are_answered(self):
         with Server(BUILD) as server:
-            s = connect(server)
+            s = server.connect()
             s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n")
             s.shutdown(socket.SHUT_WR)
             answer = read_answer(s)
@@ -306,7 +228,7 @@ class AttackTest(unittest.TestCase):
             self.assertEqual(s.recv(10), b"")  # and then the server closes
             s.close()
             # Three requests at once: three answers in their order.
-            s = connect(server)
+            s = server.connect()
             s.sendall(b"GET /healthz HTTP/1.1\r\nHost: x\r\n\r\n"
                       b"GET /nowhere HTTP/1.1\r\nHost: x\r\n\r\n"
                       b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: "
@@ -334,7 +256,7 @@ class AttackTest(unittest.TestCase):
                     b"application/json\r\nContent-Length: %d\r\n\r\n" % len(flights)) + flights
             idle = []
             for _ in range(5):
-                s = connect(server)
+                s = server.connect()
                 s.setsockopt(socket.SOL_SOCKET, socket.SO_RCVBUF, 4096)
                 s.sendall(data)
                 idle.append(s)

@@ -10,48 +10,16 @@ import base64
 import os
 import re
 import shutil
-import sys
 import tempfile
 import time
 import unittest
 
+import browsing
+from browsing import By
 from serving import EXAMPLE, SYMBOLS, Server, example, run_classic
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
-CHROMIUM = "/usr/bin/chromium"
-DRIVER = "/usr/bin/chromedriver"
 SHOTS = os.environ.get("GUSTLIFE_SCREENSHOTS")
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support import expected_conditions
-    from selenium.webdriver.support.ui import WebDriverWait
-    from selenium.common.exceptions import WebDriverException
-except ImportError:
-    webdriver = None
-    WebDriverException = Exception
-
-
-def once_more_after_a_browser_fault(test):
-    """Runs a test again, once, when the browser or its driver (not the page) failed it, saying on
-    standard error what the browser showed then: a page that is wrong fails the test at once."""
-    def run(self):
-        try:
-            test(self)
-        except WebDriverException as fault:
-            try:
-                shown = self.browser.current_url + ": " + self.browser.find_element(
-                    By.TAG_NAME, "body").text[:300]
-            except WebDriverException:
-                shown = "(nothing the browser can say)"
-            sys.stderr.write("%s: the browser failed: %s\n  it showed %s\n  once more\n" % (
-                test.__name__, str(fault).splitlines()[0] if str(fault) else type(fault).__name__,
-                shown))
-            test(self)
-    run.__name__ = test.__name__
-    return run
 
 
 def summary_values(console):
@@ -80,22 +48,7 @@ class BrowserTest(unittest.TestCase):
         cls.scratch = tempfile.mkdtemp(prefix="gustlife-browser-")
         cls.downloads = os.path.join(cls.scratch, "downloads")
         os.mkdir(cls.downloads)
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-sync",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--window-size=1280,1000", "--lang=ru",
-                     "--user-data-dir=" + os.path.join(cls.scratch, "profile")]:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        # A Russian reader's browser: the pages follow its Accept-Language.
-        options.add_experimental_option("prefs", {
-            "download.default_directory": cls.downloads, "download.prompt_for_download": False,
-            "intl.accept_languages": "ru"})
-        cls.browser = webdriver.Chrome(service=Service(DRIVER), options=options)
-        cls.browser.execute_cdp_cmd("Browser.setDownloadBehavior",
-                                    {"behavior": "allow", "downloadPath": cls.downloads})
+        cls.browser = browsing.start(cls.scratch, cls.downloads)
         cls.base = "http://127.0.0.1:%d" % cls.server.port
 
     @classmethod
@@ -130,11 +83,7 @@ class BrowserTest(unittest.TestCase):
                 box.send_keys(value)
 
     def follow(self, element_id):
-        """Clicks what leads to another page and waits until that page has replaced this one: the
-        next look at the page is at the new one however long the server and the browser take."""
-        page = self.browser.find_element(By.TAG_NAME, "html")
-        self.browser.find_element(By.ID, element_id).click()
-        WebDriverWait(self.browser, 60).until(expected_conditions.staleness_of(page))
+        browsing.follow(self.browser, self.browser.find_element(By.ID, element_id))
 
     def submit(self):
         self.follow("calculate")
@@ -155,7 +104,6 @@ class BrowserTest(unittest.TestCase):
             time.sleep(0.1)
         self.fail("not downloaded: %s (%s)" % (name, os.listdir(self.downloads)))
 
-    @once_more_after_a_browser_fault
     def test_1_the_example_typed_in_gives_the_classic_results_and_report(self):
         self.browser.get(self.base + "/")
         self.assertEqual(self.browser.title, "gustlife: ресурс элемента крыла по порывам")
@@ -174,7 +122,6 @@ class BrowserTest(unittest.TestCase):
         self.browser.find_element(By.ID, "d-answers").click()
         self.assertEqual(self.downloaded("Ivanov.txt").decode("cp866").split("\r\n")[:17], EXAMPLE)
 
-    @once_more_after_a_browser_fault
     def test_2_the_example_is_one_click_away_and_back_again(self):
         self.browser.get(self.base + "/")
         self.follow("example")
@@ -190,7 +137,6 @@ class BrowserTest(unittest.TestCase):
         self.submit()
         self.assertEqual(self.browser.find_element(By.ID, "r-TRES").text, tres)
 
-    @once_more_after_a_browser_fault
     def test_3_a_typo_and_a_refusal_come_back_beside_their_fields(self):
         self.browser.get(self.base + "/")
         answers = example(NAME="Сидоров", GO0="100,5", SKR="-200", PRM="4")
@@ -215,8 +161,5 @@ class BrowserTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    missing = [p for p in (CHROMIUM, DRIVER) if not os.path.exists(p)]
-    if webdriver is None or missing:
-        print("skipped: needs Chromium, chromium-driver and python3-selenium", missing)
-        sys.exit(1 if os.environ.get("CI") else 77)
+    browsing.exit_unless_available()
     unittest.main()

@@ -1,7 +1,6 @@
 """Hostile clients on 127.0.0.1 (slow ones, oversize and malformed requests, more connections
 than the bound) while an honest client keeps asking: the honest one is answered every time, the
 hostile ones get a 4xx, a 503 or a closed connection, never a 500, and the server lives on."""
-import json
 import os
 import select
 import socket
@@ -9,41 +8,11 @@ import threading
 import time
 import unittest
 
-from serving import Server, example
+from serving import Honest, Server, status_of
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
 THREADS = 6
 TIMEOUT = 2  # seconds for a request to arrive whole
-
-
-class Honest(threading.Thread):
-    """Asks the API and /healthz again and again until stopped; keeps every failure."""
-
-    def __init__(self, server):
-        super().__init__(daemon=True)
-        self.server, self.failures, self.answered, self.slowest = server, [], 0, 0.0
-        self.stopping = threading.Event()
-
-    def run(self):
-        body = json.dumps(example()).encode()
-        while not self.stopping.is_set():
-            start = time.monotonic()
-            try:
-                status, _, _ = self.server.post_json("/api/v1/calculate", body)
-                if status != 200:
-                    self.failures.append(status)
-                status, _, _ = self.server.request("GET", "/healthz", timeout=5)
-                if status != 200:
-                    self.failures.append(status)
-                self.answered += 2
-            except OSError as e:
-                self.failures.append(repr(e))
-            self.slowest = max(self.slowest, time.monotonic() - start)
-            time.sleep(0.02)
-
-    def stop(self):
-        self.stopping.set()
-        self.join(30)
 
 
 def slow_client(port, data, pause, results):
@@ -60,11 +29,6 @@ def slow_client(port, data, pause, results):
     finally:
         results.append(time.monotonic() - start)
         s.close()
-
-
-def status_of(answer):
-    line = answer.split(b"\r\n", 1)[0]
-    return int(line.split()[1]) if line.startswith(b"HTTP/1.1 ") else None
 
 
 class HostileTest(unittest.TestCase):

@@ -18,21 +18,12 @@ import urllib.parse
 import xml.etree.ElementTree as ET
 
 sys.path.insert(0, os.path.join(os.path.dirname(os.path.abspath(__file__)), ".."))
+import browsing  # noqa: E402
+from browsing import By  # noqa: E402
 from serving import Server, example  # noqa: E402
 from worked_page_test import evaluate, translate  # noqa: E402
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
-CHROMIUM = "/usr/bin/chromium"
-DRIVER = "/usr/bin/chromedriver"
-
-try:
-    from selenium import webdriver
-    from selenium.webdriver.chrome.service import Service
-    from selenium.common.exceptions import WebDriverException
-    from selenium.webdriver.common.by import By
-    from selenium.webdriver.support.ui import WebDriverWait
-except ImportError:
-    webdriver = None
 
 
 def value_of(sub_markup):
@@ -61,16 +52,7 @@ class PracticeTest(unittest.TestCase):
     def setUpClass(cls):
         cls.server = Server(BUILD, "--threads", "8", "--practice").__enter__()
         cls.scratch = tempfile.mkdtemp(prefix="gustlife-practice-")
-        options = webdriver.ChromeOptions()
-        options.binary_location = CHROMIUM
-        for flag in ["--headless", "--disable-gpu", "--no-first-run", "--disable-sync",
-                     "--disable-background-networking", "--disable-component-update",
-                     "--window-size=1280,1000", "--lang=ru",
-                     "--user-data-dir=" + os.path.join(cls.scratch, "profile")]:
-            options.add_argument(flag)
-        if os.geteuid() == 0:
-            options.add_argument("--no-sandbox")
-        cls.browser = webdriver.Chrome(service=Service(DRIVER), options=options)
+        cls.browser = browsing.start(cls.scratch)
         cls.base = "http://127.0.0.1:%d" % cls.server.port
 
     @classmethod
@@ -80,19 +62,7 @@ class PracticeTest(unittest.TestCase):
         shutil.rmtree(cls.scratch, ignore_errors=True)
 
     def click(self, element):
-        """Clicks and waits for the next page: the old one's root gone. While Chromium takes the
-        old document down, asking about its node may fail with another error than a stale
-        element; that too means it is gone."""
-        page = self.browser.find_element(By.TAG_NAME, "html")
-        element.click()
-
-        def gone(_):
-            try:
-                page.is_enabled()
-                return False
-            except WebDriverException:
-                return True
-        WebDriverWait(self.browser, 60).until(gone)
+        browsing.follow(self.browser, element)
 
     def asked(self):
         found = self.browser.find_elements(By.CSS_SELECTOR, "div.step.asked")
@@ -180,8 +150,5 @@ class PracticeTest(unittest.TestCase):
 
 
 if __name__ == "__main__":
-    if webdriver is None or not (os.path.exists(CHROMIUM) and os.path.exists(DRIVER)):
-        if os.environ.get("CI"):
-            sys.exit("Chromium, chromium-driver or Selenium missing")
-        sys.exit(77)
+    browsing.exit_unless_available()
     unittest.main()
