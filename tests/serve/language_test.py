@@ -251,7 +251,7 @@ class ClientTexts(unittest.TestCase):
 
     @classmethod
     def setUpClass(cls):
-        cls.server = Server(BUILD, "--per-client", "3").__enter__()
+        cls.server = Server(BUILD).__enter__()
 
     @classmethod
     def tearDownClass(cls):
