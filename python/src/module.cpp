@@ -907,7 +907,7 @@ py::dict table_of_answers(
   for (const std::string& symbol : varied) {
     int q = 0;
     for (int k = 4; k <= 17; ++k) {
-      if (symbol_of(k) == symbol) q = k;
+      if (answer_symbol(k) == symbol) q = k;
     }
     if (q == 0) throw py::value_error(message::no_numeric_answer(symbol));
     questions.push_back(q);
@@ -936,7 +936,7 @@ py::dict table_of_answers(
           in.label = prefix;
           for (int q : questions) {
             if (!in.label.empty()) in.label += ' ';
-            in.label.append(symbol_of(q)).append("=");
+            in.label.append(answer_symbol(q)).append("=");
             if (q == kMaterialQuestion)
               in.label += std::to_string(a.PRM);
             else

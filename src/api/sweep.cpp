@@ -84,10 +84,6 @@ double value_at(const SweepRange& r, long k) {
   return (X(r.from) * (r.steps - k) + X(r.to) * k) / r.steps;
 }
 
-std::string_view symbol_of(int question) {
-  return question >= 4 ? answer_symbol(question) : std::string_view();
-}
-
 void set_answer(Answers& a, int question, double value) {
   if (question == kMaterialQuestion) {
     a.PRM = static_cast<int>(value);
@@ -119,7 +115,7 @@ SweepPoint grid_point(const Answers& base, const std::string& file,
   for (std::size_t m = 0; m < ranges.size(); ++m) {
     const double v = value_at(ranges[m], k[m]);
     set_answer(p.answers, ranges[m].question, v);
-    p.label.append(" ").append(symbol_of(ranges[m].question)).append("=");
+    p.label.append(" ").append(answer_symbol(ranges[m].question)).append("=");
     put_shortest(p.label, v);
   }
   return p;
