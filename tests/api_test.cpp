@@ -259,6 +259,47 @@ TEST(ErrorCodes, EveryCodeHasItsWordsAndTheSystemsFailuresMapToThem) {
         << static_cast<int>(c);
 }
 
+// The answers' table names each of the seventeen answers once, by symbol, question and member
+// alike: a member given twice or a question out of place reads or shows one answer for another.
+TEST(Questions, EveryAnswerHasOneSymbolOneQuestionAndOneMember) {
+  std::set<std::string_view> symbols;
+  for (int k = 1; k <= 17; ++k) {
+    const std::string_view symbol = answer_symbol(k);
+    EXPECT_TRUE(symbols.insert(symbol).second) << symbol;
+    EXPECT_EQ(question_of(symbol), k) << symbol;
+    EXPECT_FALSE(answer_subject(k).empty()) << k;
+  }
+  EXPECT_EQ(answer_symbol(0), "");
+  EXPECT_EQ(answer_symbol(18), "");
+  EXPECT_EQ(question_of("sn1"), 0);  // exact case
+  // Each member once, at the question of its symbol; PRM just before the real answer that
+  // follows it.
+  Answers a;
+  int next = 1;
+  for (const TextAnswer& t : kTextAnswers) {
+    EXPECT_EQ(t.question, next++);
+    EXPECT_EQ(symbol_of(t.field), t.symbol);
+    a.*t.field = std::string(t.symbol);
+  }
+  for (const RealAnswer& q : kRealAnswers) {
+    if (follows_material(q)) {
+      EXPECT_EQ(kMaterialQuestion, next++);
+    }
+    EXPECT_EQ(q.question, next++) << q.symbol;
+    EXPECT_EQ(symbol_of(q.field), q.symbol);
+    EXPECT_EQ(question_of(q.field), q.question);
+    a.*q.field = q.question;
+  }
+  EXPECT_EQ(next, 18);
+  EXPECT_EQ(symbol_of(&Answers::PRM), kMaterialSymbol);
+  EXPECT_EQ(question_of(&Answers::PRM), kMaterialQuestion);
+  EXPECT_EQ(a.NAME, "NAME");
+  EXPECT_EQ(a.TPS, "TPS");
+  EXPECT_EQ(a.SKR, 4);
+  EXPECT_EQ(a.KEF, 15);
+  EXPECT_EQ(a.SN1, 17);
+}
+
 // The ABI policy kept: the layouts of inline namespace v1, as built here (x86-64). A change of
 // any of them needs the namespace renamed (include/gustlife/answers.h), and this table with it.
 TEST(Abi, TheLayoutsOfTheInlineNamespaceAreTheOnesItNames) {
@@ -271,7 +312,10 @@ TEST(Abi, TheLayoutsOfTheInlineNamespaceAreTheOnesItNames) {
   EXPECT_EQ(sizeof(Regime), 80u);
   EXPECT_EQ(sizeof(CurvePoint), 32u);
   EXPECT_EQ(sizeof(Result), 768u);
+  EXPECT_EQ(sizeof(TextAnswer), 56u);
+  EXPECT_EQ(sizeof(RealAnswer), 88u);
   EXPECT_EQ(sizeof(ErrorCode), sizeof(int));
+  EXPECT_EQ(sizeof(AnswerRule), sizeof(int));
   EXPECT_EQ(sizeof(AnswerProblem), sizeof(int));
   // gustlife/flights.h
   EXPECT_EQ(sizeof(Flight), 872u);

@@ -25,6 +25,7 @@
 #include "gustlife/flights.h"
 #include "output/answers/answer_reader.h"
 #include "output/report/report_writer.h"
+#include "output/report/summary.h"
 #include "output/system/console.h"
 #include "output/system/line_sink.h"
 #include "support.h"
@@ -240,8 +241,13 @@ TEST(Recalculation, EveryFlightAsFromANewRecord) {
       full_before = record.full_calculations();
       EXPECT_EQ(result_bits(record.record()), result_bits(fresh.record()));
       EXPECT_EQ(texts(record.record()), texts(fresh.record()));
+      // The library's texts of a Result are written from the Result alone.
+      const gustlife::Result result = gustlife::calculate(a);
       EXPECT_EQ(gustlife::report_text(record.record(), gustlife::Encoding::kCp866),
-                gustlife::classic_report(gustlife::calculate(a)));
+                gustlife::classic_report(result));
+      io::StringSink summary;
+      report::write_summary(record.record(), summary);
+      EXPECT_EQ(summary.text(), gustlife::classic_summary(result));
     }
     // The face's Recalculation over the same walk: every Result and report as calculate() gives
     // them, with and without the tables.

@@ -244,6 +244,60 @@ TEST(EnglishRun, ReportInEnglish) {
   EXPECT_EQ(r.report, read_file(std::string(GUSTLIFE_TEST_DATA) + "/band_split_10km.en.kavrel"));
 }
 
+// An English run reads an answers file (-i or redirected) in the encoding it was saved in: the
+// course tools' CP866, an editor's UTF-8 with or without a byte order mark, or CP1251; -u still
+// says UTF-8, and a Russian run reads CP866 as it always did.
+TEST(EnglishRun, AnswersInTheEncodingTheyWereSavedIn) {
+  const std::string name = "Ёлкина", aircraft = "Ту-154";  // UTF-8
+  // The example's numbers, after its three texts.
+  std::string numbers = example("band_split_10km");
+  for (int k = 0; k < 3; ++k) numbers.erase(0, numbers.find('\n') + 1);
+  auto file = [&](const std::string& n, const std::string& t) {
+    return n + "\r\n22.12.2026\r\n" + t + "\r\n" + numbers;
+  };
+  const std::string in_cp866 = file(cp866::from_utf8(name), cp866::from_utf8(aircraft));
+  const std::string in_utf8 = file(name, aircraft);
+  const std::string in_cp1251 = file("\xA8\xEB\xEA\xE8\xED\xE0", "\xD2\xF3-154");
+  struct Case {
+    const char* what;
+    std::string bytes;
+    std::vector<std::string> args;
+    bool read;  // the texts come out as written
+  };
+  const Case cases[] = {
+      {"CP866", in_cp866, {"--lang", "en"}, true},
+      {"UTF-8", in_utf8, {"--lang", "en"}, true},
+      {"UTF-8 with a byte order mark", "\xEF\xBB\xBF" + in_utf8, {"--lang", "en"}, true},
+      {"CP1251", in_cp1251, {"--lang", "en"}, true},
+      {"CP866 under -u", in_cp866, {"--lang", "en", "-u"}, false},
+      {"UTF-8 under -u", in_utf8, {"--lang", "en", "-u"}, true},
+  };
+  for (const Case& c : cases) {
+    for (const bool redirected : {false, true}) {
+      SCOPED_TRACE(std::string(c.what) + (redirected ? ", redirected" : ", -i"));
+      TempDir dir;
+      write_file(dir.path() / "answers.txt", c.bytes);
+      std::vector<std::string> args = c.args;
+      if (!redirected) args.insert(args.end(), {"-i", "answers.txt"});
+      const ProgramRun r = run_program(dir.path(), redirected ? c.bytes : "", with_args(args));
+      ASSERT_EQ(r.exit_code, 0) << r.errors;
+      ASSERT_TRUE(r.report);
+      const bool as_written = r.report->find("\n  " + name + "\r\n") != std::string::npos &&
+                              r.report->find(aircraft) != std::string::npos;
+      EXPECT_EQ(as_written, c.read) << *r.report;
+      EXPECT_EQ(r.errors.empty(), c.read) << r.errors;
+    }
+  }
+  // The classic run reads the same CP866 file as before: the name's bytes as they are.
+  TempDir dir;
+  const ProgramRun classic = run_program(dir.path(), in_cp866);
+  ASSERT_TRUE(classic.report);
+  EXPECT_NE(classic.report->find("\n  " + cp866::from_utf8(name) + "\r\n"), std::string::npos);
+  const ProgramRun utf8 = run_program(dir.path(), in_utf8);
+  ASSERT_TRUE(utf8.report);
+  EXPECT_NE(utf8.report->find("\n  " + name + "\r\n"), std::string::npos);
+}
+
 // The subcommands' own lines in English: solve's result, batch's count of flights not calculated
 // and the reason in its status column.
 TEST(EnglishRun, Subcommands) {

@@ -1,9 +1,10 @@
 #!/usr/bin/env python3
 """The public headers on their own: each compiles as the only include of a file in C++17 and
 C++20 with every warning an error, and includes no file of the source tree's src/ folder;
-gustlife/answers.h (the types) includes no other header of the project, gustlife/gustlife.h
-(the functions) only the types and its two generated companions, gustlife/flights.h (many
-flights) only those and gustlife/gustlife.h.
+gustlife/answers.h (the types) includes no other header of the project, gustlife/questions.h (the
+answers' table) only the types, gustlife/gustlife.h (the functions) only those two and its two
+generated companions, gustlife/flights.h (many flights) only those and gustlife/gustlife.h,
+gustlife/worked.h (the worked values) only the types and the export macro.
 
     public_header_check.py CXX SOURCE_DIR GENERATED_INCLUDE_DIR
 """
@@ -18,9 +19,11 @@ def main():
     flags = ["-I", os.path.join(source_dir, "include"), "-I", generated,
              "-Wall", "-Wextra", "-Wpedantic", "-Wshadow", "-Wconversion", "-Werror", "-x", "c++"]
     failed = False
-    functions = ["answers.h", "export.h", "gustlife.h", "version.h"]
+    functions = ["answers.h", "export.h", "gustlife.h", "questions.h", "version.h"]
     for header, face in (("gustlife.h", functions), ("answers.h", ["answers.h"]),
-                         ("flights.h", sorted(functions + ["flights.h"]))):
+                         ("questions.h", ["answers.h", "questions.h"]),
+                         ("flights.h", sorted(functions + ["flights.h"])),
+                         ("worked.h", ["answers.h", "export.h", "worked.h"])):
         failed = check(cxx, flags, src, header, face) or failed
     return 1 if failed else 0
 

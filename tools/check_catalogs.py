@@ -4,7 +4,7 @@
 Every text the code translates (the literal in lang::tr866("..."_866), lang::tr("..."), said("..."),
 the form of lang::filled("...", {...}) and lang::put_in("...", {...}), lang::deferred("..."),
 a constant passed to them by name, the usage lines kXxxUsage, the texts of the report's description
-(report_lines.h), and the answers table's subjects and prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
+(report_lines.h), and the answers tables' subjects and prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
 catalog must be such a text: a catalog with a text missing, one left over, an empty or fuzzy
 translation fails, naming each. With --missing LANG, prints the missing entries as .po text to
 fill in.
@@ -22,7 +22,12 @@ CALL_NAME = re.compile(r'\b(?:tr866|tr|said|filled|put_in)\(\s*(?:\w+::)*(k\w+)(
 # A constant chosen in the call: lang::tr866(a ? kOne : kOther).
 CALL_CHOICE = re.compile(r'\b(?:tr866|tr|said)\([^;?]*\?\s*(k\w+)\s*:\s*(k\w+)\s*\)')
 DEFINITION = r'\b%s\s*(?:\[\d*\])?\s*=\s*'
-TABLE_ROW = re.compile(r'\{\s*"(\w+)",\s*(%s),\s*(%s),' % (STRINGS, STRINGS))
+# The face's table of the answers (gustlife/questions.h): a row's symbol, its subject and, for a
+# real answer, its units; the record's table (common/answer_fields.h): the prompt of each answer,
+# keyed by its member of Answers.
+TABLE_ROW = re.compile(r'\{\s*"(\w+)",\s*(%s),' % STRINGS)
+FIELD_OF_ROW = re.compile(r'\{\s*"(\w+)",[^{}]*?&Answers::(\w+)')
+PROMPT_ROW = re.compile(r'\{\s*&Answers::(\w+),\s*&CalcState::\w+,\s*(%s)\}' % STRINGS)
 MATERIAL = re.compile(r'\b(kMaterialLine|kMaterialPrompt|kMaterialSubject)\s*=\s*(%s);' % STRINGS)
 USAGE = re.compile(r'\bconstexpr std::string_view (k\w+Usage)\s*=')
 REPORT_TEXT = re.compile(r'\btext\(\s*(%s)_866\s*\)' % STRINGS)
@@ -34,7 +39,7 @@ REFUSAL_TEXT = re.compile(r'(?:\bwhy|\*text) = (%s);' % STRINGS)
 # questions, units and aircraft classes of the variants' sheet and task cards).
 TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures", "charts_titled", "kVerdictTexts",
                "kQuestions", "kClasses")
-UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRINGS, STRING))
+UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRING))
 
 
 def unquote(strings):
@@ -96,14 +101,18 @@ def used_texts(root):
         if body:
             for lit in re.findall(r'return\s+(%s);' % STRINGS, body.group(1)):
                 texts.setdefault(("", unquote(lit)), path)
-    table = files.get(os.path.join("src", "common", "answer_fields.h"), "")
+    with open(os.path.join(root, "include", "gustlife", "questions.h"), encoding="utf-8") as f:
+        table = f.read()
+    record = files.get(os.path.join("src", "common", "answer_fields.h"), "")
     for m in TABLE_ROW.finditer(table):
         texts.setdefault((m.group(1), unquote(m.group(2))), "answers table")
-        texts.setdefault((m.group(1), unquote(m.group(3))), "answers table")
+    symbol = {field: sym for sym, field in FIELD_OF_ROW.findall(table)}
+    for m in PROMPT_ROW.finditer(record):
+        texts.setdefault((symbol.get(m.group(1), m.group(1)), unquote(m.group(2))), "answers table")
     for m in UNIT_ROW.finditer(table):  # the units as the form shows them
         if re.search("[\u0400-\u04ff]", unquote(m.group(1))):
             texts.setdefault(("", unquote(m.group(1))), "answers table")
-    for m in MATERIAL.finditer(table):
+    for m in MATERIAL.finditer(table + record):
         texts.setdefault(("PRM", unquote(m.group(2))), "answers table")
     return texts
 

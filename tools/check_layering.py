@@ -52,68 +52,32 @@ SUPPORT_FACES = {
     "output/encoding/cp866.h": "the code pages",
     # The one escaper of the texts every page writes (the figures' page, the server, the course).
     "output/encoding/html.h": "the code pages",
-    # gustlife_classic: the classic run, which the program gustlife starts with no subcommand.
+    # gustlife_classic: the classic run, which the program gustlife starts with no subcommand, and
+    # the lines on standard error with which a run ends, which every subcommand and the server
+    # end theirs with too.
     "driver/run_driver.h": "gustlife_classic",
+    "driver/failure_texts.h": "gustlife_classic",
+    # The number forms: integers and reals written as the report writes them, and a line built
+    # item by item in them (the project's own formatter, from the exact binary value).
+    "output/forms/text_forms.h": "the number forms",
+    "output/forms/text_line.h": "the number forms",
 }
 
 # What the rooms still include below the faces beyond the support faces: (why, what would remove
 # it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
 # list only shrinks.
 ALLOWED = [
-    ("the runs of many flights on all cores with their output files and reports (run_flights)",
-     "those runs named as a support face of gustlife_batch",
-     [("src/course/variants.cpp", "batch/flights.h"),
-      ("src/program/subcommands.inc", "batch/flights.h")]),
-    ("the subcommands batch, sweep and solve, their runs and their output",
-     "the batch subcommands' runs named as a support face of their own",
-     [("src/program/subcommands.inc", "batch/commands.h"),
-      ("src/course/variants.cpp", "batch/output.h"),
-      ("src/course/check.cpp", "batch/output.h")]),
-    ("the answers table with the record's members",
-     "the table's public part in the face's vocabulary",
-     [("python/src/module.cpp", "common/answer_fields.h"),
-      ("src/server/drawing.cpp", "common/answer_fields.h"),
-      ("src/server/answers.cpp", "common/answer_fields.h"),
-      ("src/course/check.cpp", "common/answer_fields.h"),
-      ("src/figures/page.cpp", "common/answer_fields.h"),
-      ("src/figures/worked.cpp", "common/answer_fields.h"),
-      ("src/request/request.cpp", "common/answer_fields.h"),
-      ("src/program/main.cpp", "common/calc_state.h")]),
-    ("the web form's answers are read by the dialogue's reader and its failure words",
+    ("the classic run's record in static storage, initialised at compile time, so that a run "
+     "touches only the pages it writes", "the classic run owning that record itself",
+     [("src/program/main.cpp", "common/calc_state.h")]),
+    ("the web form's answers and the batch's answer files are read by the dialogue's reader",
      "the incremental answer parser of the face",
-     [("src/server/answers.cpp", "driver/failure_texts.h"),
-      ("src/server/answers.cpp", "output/answers/answer_reader.h"),
+     [("src/server/answers.cpp", "output/answers/answer_reader.h"),
       ("src/program/subcommands.inc", "output/answers/answer_reader.h")]),
-    ("the lines on standard error with which a run ends, shared with the classic run",
-     "those words as a support face of gustlife_classic",
-     [("src/program/suggestions.inc", "driver/failure_texts.h"),
-      ("src/program/subcommands.inc", "driver/failure_texts.h")]),
-    ("the course tools read and write the classic report's lines and number forms",
+    ("the course tools read the classic report back by its lines' description",
      "the report's lines as items in the face",
      [("src/course/report_layout.cpp", "output/report/report_lines.h"),
-      ("src/course/check.cpp", "output/report/report_lines.h"),
-      ("src/course/check.cpp", "output/forms/text_forms.h"),
-      ("src/course/variants.cpp", "output/forms/text_line.h"),
-      ("src/figures/forms.h", "output/forms/text_forms.h")]),
-    ("the figures and the worked page calculate the flight in a record of their own",
-     "the worked values of a flight from the library",
-     [("src/figures/page.cpp", "api/record.h"),
-      ("src/figures/page.cpp", "driver/domain_check.h"),
-      ("src/figures/page.cpp", "fatigue/level_search.h"),
-      ("src/figures/page.cpp", "fatigue/material.h"),
-      ("src/figures/page.cpp", "flight/atmosphere.h"),
-      ("src/figures/page.cpp", "output/report/report_writer.h"),
-      ("src/figures/charts.cpp", "fatigue/level_search.h"),
-      ("src/figures/charts.cpp", "fatigue/material.h"),
-      ("src/figures/charts.cpp", "flight/atmosphere.h"),
-      ("src/figures/worked.cpp", "api/record.h"),
-      ("src/figures/worked.cpp", "common/extended_precision.h"),
-      ("src/figures/worked.cpp", "fatigue/gust_damage.h"),
-      ("src/figures/worked.cpp", "fatigue/level_search.h"),
-      ("src/figures/worked.cpp", "fatigue/material.h"),
-      ("src/figures/worked.cpp", "flight/atmosphere.h"),
-      ("src/figures/worked.cpp", "flight/gust_response.h"),
-      ("src/figures/worked.cpp", "output/report/report_writer.h")]),
+      ("src/course/check.cpp", "output/report/report_lines.h")]),
 ]
 
 
@@ -201,9 +165,11 @@ def check(root):
                 problems.append(f"{path}:{number}: includes \"{name}\": {theirs} is above "
                                 f"{own} in the layout table")
             elif own in rooms and theirs not in rooms and theirs != PUBLIC:
+                if name in SUPPORT_FACES:
+                    continue
                 if (path, name) in allowed:
                     used.add((path, name))
-                elif name not in SUPPORT_FACES:
+                else:
                     problems.append(f"{path}:{number}: includes \"{name}\": {own} is a room above "
                                     "the faces, which includes only the public headers and the "
                                     "support faces")

@@ -30,7 +30,8 @@
 // bit for bit. The functions never throw but for std::bad_alloc (and ordered_for(), which passes
 // on what its callbacks throw). The types follow the ABI policy of gustlife/answers.h.
 //
-// The header needs C++17 and includes nothing but the standard library and gustlife/gustlife.h.
+// The header needs C++17 and includes nothing but the standard library, gustlife/gustlife.h and
+// gustlife/questions.h (the answers by symbol: answer_symbol(17) -> "SN1").
 #pragma once
 
 #include <cstddef>
@@ -41,6 +42,7 @@
 #include <vector>
 
 #include "gustlife/gustlife.h"
+#include "gustlife/questions.h"
 
 namespace gustlife {
 inline namespace v1 {
@@ -223,10 +225,6 @@ struct SweepRange {
 // Value k (0..STEPS) of a range:
 //   value_at({17, 60, 120, 6}, 1)  -> 70
 [[nodiscard]] GUSTLIFE_EXPORT double value_at(const SweepRange& range, long k);
-
-// The symbol of the answer to question 4..17, "" for another number:
-//   symbol_of(17)  -> "SN1";  symbol_of(16)  -> "PRM"
-[[nodiscard]] GUSTLIFE_EXPORT std::string_view symbol_of(int question);
 
 // Sets the answer to `question` (4..17) to `value`:
 //   set_answer(a, 8, 11)  -> a.HC == 11

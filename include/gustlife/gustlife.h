@@ -43,6 +43,7 @@
 
 #include "gustlife/answers.h"
 #include "gustlife/export.h"
+#include "gustlife/questions.h"
 #include "gustlife/version.h"
 
 namespace gustlife {

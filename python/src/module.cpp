@@ -25,9 +25,9 @@
 #include <utility>
 #include <vector>
 
-#include "common/answer_fields.h"
 #include "gustlife/flights.h"
 #include "gustlife/gustlife.h"
+#include "gustlife/questions.h"
 
 namespace py = pybind11;
 
@@ -152,7 +152,7 @@ std::string text_of_answer(const py::handle& v, std::string_view symbol) {
 
 // The material as the dialogue reads it: a whole number -32768..32767.
 int material_of(const py::handle& v) {
-  return static_cast<int>(whole_of(v, "PRM", -32768, 32767));
+  return static_cast<int>(whole_of(v, kMaterialSymbol, -32768, 32767));
 }
 
 // ---- Interrupts ----
@@ -260,20 +260,12 @@ Encoding encoding_named(const std::string& name) {
 
 // ---- The answers ----
 
-struct TextAnswer {
-  const char* symbol;
-  int question;
-  std::string Answers::*field;
-};
-constexpr TextAnswer kTextAnswers[] = {
-    {"NAME", 1, &Answers::NAME}, {"DATE", 2, &Answers::DATE}, {"TPS", 3, &Answers::TPS}};
-
 // The seventeen symbols in the dialogue's order.
 std::vector<std::string> answer_symbols() {
   std::vector<std::string> out;
   for (const TextAnswer& t : kTextAnswers) out.emplace_back(t.symbol);
   for (const RealAnswer& q : kRealAnswers) {
-    if (follows_material(q)) out.emplace_back("PRM");
+    if (follows_material(q)) out.emplace_back(kMaterialSymbol);
     out.emplace_back(q.symbol);
   }
   return out;
@@ -353,7 +345,7 @@ void bind_answers(py::module_& m) {
   }));
   for (const TextAnswer& t : kTextAnswers)
     c.def_property(
-        t.symbol, [f = t.field](const Answers& a) { return a.*f; },
+        t.symbol.data(), [f = t.field](const Answers& a) { return a.*f; },
         [f = t.field, symbol = t.symbol](Answers& a, const py::handle& v) {
           a.*f = text_of_answer(v, symbol);
         },
@@ -362,9 +354,10 @@ void bind_answers(py::module_& m) {
   for (const RealAnswer& q : kRealAnswers) {
     if (follows_material(q))
       c.def_property(
-          "PRM", [](const Answers& a) { return a.PRM; },
+          kMaterialSymbol.data(), [](const Answers& a) { return a.PRM; },
           [](Answers& a, const py::handle& v) { a.PRM = material_of(v); },
-          kept("PRM (question 16, " + subject(16) +
+          kept(std::string(kMaterialSymbol) + " (question " + std::to_string(kMaterialQuestion) +
+               ", " + subject(kMaterialQuestion) +
                "): 1 skin D16AT, 2 spar D16chT, 3 stringer D16T, 4 steel 30KhGSA, 5 "
                "titanium VT-20"));
     std::string doc = std::string(q.symbol) + " (question " + std::to_string(q.question) + ", " +
@@ -733,9 +726,9 @@ Layout layout() {
     l.is_text.push_back(text);
   };
   add("file", true);
-  for (const TextAnswer& t : kTextAnswers) add(t.symbol, true);
+  for (const TextAnswer& t : kTextAnswers) add(std::string(t.symbol), true);
   for (const RealAnswer& q : kRealAnswers) {
-    if (follows_material(q)) add("PRM", false);
+    if (follows_material(q)) add(std::string(kMaterialSymbol), false);
     add(with_unit(q.symbol, q.unit), false);
   }
   add("status", true);
@@ -884,7 +877,7 @@ py::dict table_of_answers(
   const auto n = static_cast<std::size_t>(reals.shape(0));
   if (PRM.ndim() != 1 || static_cast<std::size_t>(PRM.shape(0)) != n)
     throw py::value_error(message::kPrmPerRow);
-  auto texts_of = [n](const py::list& l, const char* what, bool answer) {
+  auto texts_of = [n](const py::list& l, std::string_view what, bool answer) {
     if (l.size() != n && l.size() != 1) throw py::value_error(message::texts_per_row(what));
     std::vector<std::string> v;
     v.reserve(l.size());
@@ -900,9 +893,9 @@ py::dict table_of_answers(
     }
     return v;
   };
-  const std::vector<std::string> names = texts_of(NAME, "NAME", true),
-                                 dates = texts_of(DATE, "DATE", true),
-                                 types = texts_of(TPS, "TPS", true);
+  const std::vector<std::string> names = texts_of(NAME, symbol_of(&Answers::NAME), true),
+                                 dates = texts_of(DATE, symbol_of(&Answers::DATE), true),
+                                 types = texts_of(TPS, symbol_of(&Answers::TPS), true);
   std::vector<std::string> row_labels;
   std::string prefix;
   const bool one_label = py::isinstance<py::str>(labels);
@@ -914,14 +907,15 @@ py::dict table_of_answers(
   for (const std::string& symbol : varied) {
     int q = 0;
     for (int k = 4; k <= 17; ++k) {
-      if (symbol_of(k) == symbol) q = k;
+      if (answer_symbol(k) == symbol) q = k;
     }
     if (q == 0) throw py::value_error(message::no_numeric_answer(symbol));
     questions.push_back(q);
   }
   for (py::ssize_t i = 0; i < PRM.shape(0); ++i) {
     const long long p = PRM.at(i);
-    if (p < -32768 || p > 32767) throw py::value_error(message::whole_range("PRM", -32768, 32767));
+    if (p < -32768 || p > 32767)
+      throw py::value_error(message::whole_range(kMaterialSymbol, -32768, 32767));
   }
   const double* x = reals.data();
   const long long* materials = PRM.data();
@@ -942,7 +936,7 @@ py::dict table_of_answers(
           in.label = prefix;
           for (int q : questions) {
             if (!in.label.empty()) in.label += ' ';
-            in.label.append(symbol_of(q)).append("=");
+            in.label.append(answer_symbol(q)).append("=");
             if (q == kMaterialQuestion)
               in.label += std::to_string(a.PRM);
             else
@@ -1021,10 +1015,11 @@ py::dict solve_lives(const Answers& a,
     refusals.append(r);
   }
   d["outcome"] = outcomes;
-  d["SN1"] = when_found(&Stress::SN1, false);
+  const std::string stress(symbol_of(&Answers::SN1));
+  d[stress.c_str()] = when_found(&Stress::SN1, false);
   d["TRES"] = when_found(&Stress::TRES, false);
   d["SDIR"] = when_found(&Stress::SDIR, false);
-  d["SN1_next"] = when_found(&Stress::SN1, true);
+  d[(stress + "_next").c_str()] = when_found(&Stress::SN1, true);
   d["TRES_next"] = when_found(&Stress::TRES, true);
   d["reach"] = column([&](std::size_t i) {
     const Outcome o = found[i].outcome;
@@ -1060,7 +1055,8 @@ void bind(py::module_& m) {
       py::arg("path"), py::arg("utf8"));
   m.def("_table_of_files", &table_of_files, py::arg("paths"), py::arg("utf8"), py::arg("jobs"));
   m.def("_table_of_answers", &table_of_answers, py::arg("labels"), py::arg("varied"),
-        py::arg("NAME"), py::arg("DATE"), py::arg("TPS"), py::arg("reals"), py::arg("PRM"),
+        py::arg(symbol_of(&Answers::NAME).data()), py::arg(symbol_of(&Answers::DATE).data()),
+        py::arg(symbol_of(&Answers::TPS).data()), py::arg("reals"), py::arg(kMaterialSymbol.data()),
         py::arg("jobs"));
   m.def("_solve", &solve_lives, py::arg("answers"), py::arg("lives"), py::arg("jobs"));
   m.def(

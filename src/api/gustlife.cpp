@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "api/recalculation.h"
-#include "api/record.h"
 #include "common/answer_fields.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
@@ -38,92 +37,14 @@ std::vector<std::vector<double>> matrix(const double (&m)[kClassesMax + 1][kMatr
   return out;
 }
 
-void unmatrix(const std::vector<std::vector<double>>& from,
-              double (&m)[kClassesMax + 1][kMatrixRegimesMax + 1]) {
-  for (std::size_t i = 0; i < from.size(); ++i)
-    for (std::size_t j = 0; j < from[i].size(); ++j) m[i + 1][j + 1] = from[i][j];
-}
-
 std::string encoded(const std::string& cp866_text, Encoding e) {
   return e == Encoding::kUtf8 ? cp866::to_utf8(cp866_text) : cp866_text;
 }
 
-// The record of a computed flight as far as the classic texts and the count of gusts read it,
-// from the Result alone. Every value goes back to the field it came from, bit for bit, so the
-// texts are those of the calculation's own record.
-std::unique_ptr<CalcState> record_of(const Result& r) {
-  auto p = std::make_unique<CalcState>();
-  CalcState& s = *p;
-  const Answers& a = r.answers;
-  s.NAME = cp866::from_utf8(r.NAME);
-  s.DATE = cp866::from_utf8(r.DATE);
-  s.TPS = cp866::from_utf8(r.TPS);
-  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
-  s.PRM = static_cast<int16>(a.PRM);
-
-  s.M = r.M;
-  s.CFL = r.CFL;
-  s.SP = r.SP;
-  s.KJ = static_cast<int16>(r.KJ);
-  s.KI = static_cast<int16>(r.MNY.size());
-  for (std::size_t k = 0; k < r.regimes.size(); ++k) {
-    const Regime& g = r.regimes[k];
-    const std::size_t j = k + 1;
-    s.H[j] = g.H, s.VO[j] = g.VO, s.GO[j] = g.GO, s.L[j] = g.L, s.TAU[j] = g.TAU;
-    s.R[j] = g.R, s.VI[j] = g.VI, s.FOJ[j] = g.FOJ, s.CNJ[j] = g.CNJ, s.MDC[j] = g.MDC;
-  }
-  s.LCUM = r.LCUM;
-  s.LNAB = r.LNAB;
-  s.LGP = r.LGP;
-  s.LCN = r.LCN;
-
-  for (std::size_t i = 0; i < r.MNY.size(); ++i) {
-    for (int j = 1; j <= s.KJ; ++j) s.MNY[i + 1][j] = r.MNY[i];
-    s.MW[i + 1] = r.MW[i];
-  }
-  unmatrix(r.DN, s.DN);
-  unmatrix(r.SE, s.MSE);
-  unmatrix(r.NFF, s.MNF);
-  unmatrix(r.D, s.D);
-  s.DC = r.DC;
-
-  s.DP = r.DP;
-  s.NYP = r.NYP;
-  s.WP = r.WP;
-  s.IP = static_cast<int16>(r.IP);
-  s.IPN = static_cast<int16>(r.IPN);
-  s.IPK = static_cast<int16>(r.IPK);
-  s.DPR = r.DPR;
-  s.VP = r.VP;
-  s.HP = r.HP;
-  s.GP = r.GP;
-
-  for (std::size_t k = 0; k < r.curve.size(); ++k) {
-    s.VNY[k + 1] = r.curve[k].VNY;
-    s.MDN[k + 1] = r.curve[k].MDN;
-    s.MFN[k + 1] = r.curve[k].MFN;
-  }
-  s.KIJ = static_cast<int16>(r.KIJ);
-  s.C1 = r.C1;
-  s.FO1 = r.FO1;
-  s.FITUNDEF = r.fit_undefined;
-
-  s.NYZVZ = r.NYZVZ;
-  s.SMAXZVZ = r.SMAXZVZ;
-  s.SMINZVZ = r.SMINZVZ;
-  s.DZVZ = r.DZVZ;
-  s.DPOL = r.DPOL;
-  s.TRES = r.TRES;
-  s.SDIR = r.SDIR;
-  s.SEKV = r.SEKV;
-  s.ZVZUNDEF = r.gag_undefined;
-  return p;
-}
-
 // The seventeen answers into the record, as the dialogue stores them.
 void store_answers(const Answers& a, CalcState& s) {
-  for (const TextAnswer& t : kTextAnswers) s.*t.record = stored_text(a.*t.field, t.size);
-  for (const RealAnswer& q : kRealAnswers) s.*q.record = a.*q.field;
+  for (const TextAnswer& t : kTextAnswers) s.*record_of(t) = stored_text(a.*t.field, t.size);
+  for (const RecordField<double>& f : kRealFields) s.*f.record = a.*f.field;
   // A code beyond the 16-bit field is no material either; it must not wrap into one.
   s.PRM = static_cast<int16>(is_material(a.PRM) ? a.PRM : 0);
 }
@@ -136,14 +57,16 @@ std::vector<Refusal> refusals_of(const CalcState& s) {
   return refusals;
 }
 
-}  // namespace
-
+// The calculation of calculate() in a new record: the broken rules (the record then holds only
+// the answers) or none (the record holds the calculated flight).
 std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   store_answers(a, s);
   std::vector<Refusal> refusals = refusals_of(s);
   if (refusals.empty()) driver::calculate(s);
   return refusals;
 }
+
+}  // namespace
 
 inline namespace v1 {
 
@@ -273,13 +196,16 @@ double cycles_to_failure(const Result& result, double stress_mpa) noexcept {
 
 std::string classic_report(const Result& result, Encoding encoding) {
   if (!result.computed()) return {};
-  return report_text(*record_of(result), encoding);
+  io::StringSink sink;
+  const lang::Scope in_language(lang::report_language());
+  report::write(result, sink);
+  return encoded(sink.text(), encoding);
 }
 
 std::string classic_summary(const Result& result, Encoding encoding) {
   if (!result.computed()) return {};
   io::StringSink sink;
-  report::write_summary(*record_of(result), sink);
+  report::write_summary(result, sink);
   return encoded(sink.text(), encoding);
 }
 

@@ -154,16 +154,17 @@ std::string solution_csv(const std::string& file, double flights, const StressSo
 std::string solution_json(const std::string& file, double flights, const StressSolution& x) {
   std::string out = "{\"file\":";
   json::put_string(out, file);
-  const auto number = [&out](const char* key, double v) {
+  const auto number = [&out](std::string_view key, double v) {
     out.append(",\"").append(key).append("\":");
     put_shortest(out, v);
   };
   number("life", flights);
-  number("SN1", x.found.SN1);
+  constexpr std::string_view kStress = symbol_of(&Answers::SN1);
+  number(kStress, x.found.SN1);
   number("TRES", x.found.TRES);
   number("SDIR", x.found.SDIR);
   out += ",\"next\":{";
-  out += "\"SN1\":";
+  out.append("\"").append(kStress).append("\":");
   put_shortest(out, x.above.SN1);
   out += ",\"TRES\":";
   put_shortest(out, x.above.TRES);

@@ -26,13 +26,9 @@ int question_named(std::string_view name) {
   int k = 0;
   const auto [end, ec] = std::from_chars(name.data(), name.data() + name.size(), k);
   if (ec == std::errc() && end == name.data() + name.size()) return k;
-  if (same_word(name, "PRM")) return kMaterialQuestion;
-  for (const RealAnswer& q : kRealAnswers) {
-    if (same_word(name, q.symbol)) return q.question;
+  for (int q = 1; q <= 17; ++q) {
+    if (same_word(name, answer_symbol(q))) return q;
   }
-  if (same_word(name, "NAME")) return 1;
-  if (same_word(name, "DATE")) return 2;
-  if (same_word(name, "TPS")) return 3;
   return 0;
 }
 
@@ -88,14 +84,6 @@ double value_at(const SweepRange& r, long k) {
   return (X(r.from) * (r.steps - k) + X(r.to) * k) / r.steps;
 }
 
-std::string_view symbol_of(int question) {
-  if (question == kMaterialQuestion) return "PRM";
-  for (const RealAnswer& q : kRealAnswers) {
-    if (q.question == question) return q.symbol;
-  }
-  return "";
-}
-
 void set_answer(Answers& a, int question, double value) {
   if (question == kMaterialQuestion) {
     a.PRM = static_cast<int>(value);
@@ -127,7 +115,7 @@ SweepPoint grid_point(const Answers& base, const std::string& file,
   for (std::size_t m = 0; m < ranges.size(); ++m) {
     const double v = value_at(ranges[m], k[m]);
     set_answer(p.answers, ranges[m].question, v);
-    p.label.append(" ").append(symbol_of(ranges[m].question)).append("=");
+    p.label.append(" ").append(answer_symbol(ranges[m].question)).append("=");
     put_shortest(p.label, v);
   }
   return p;

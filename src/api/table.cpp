@@ -123,15 +123,13 @@ void put_reals(std::string& out, const std::vector<double>& values) {
 
 void put_answers(std::string& out, const gustlife::Answers& a) {
   out += '{';
-  put_key(out, "NAME", true);
-  put_string(out, a.NAME);
-  put_key(out, "DATE");
-  put_string(out, a.DATE);
-  put_key(out, "TPS");
-  put_string(out, a.TPS);
+  for (const TextAnswer& t : kTextAnswers) {
+    put_key(out, t.symbol, t.question == 1);
+    put_string(out, a.*t.field);
+  }
   for (const RealAnswer& q : kRealAnswers) {
     if (follows_material(q)) {
-      put_key(out, "PRM");
+      put_key(out, kMaterialSymbol);
       put_integer(out, a.PRM);
     }
     put_key(out, q.symbol);

@@ -9,9 +9,8 @@
 #include <iterator>
 #include <vector>
 
-#include "common/answer_fields.h"
-#include "driver/domain_check.h"
 #include "driver/failure_texts.h"
+#include "gustlife/flights.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -434,7 +433,7 @@ int run_solve(const SolveSettings& s) {
                              .integer(static_cast<long>(x.refusals.size()), 0)
                              .text(".")
                              .str());
-      return driver::kDomainErrorCode;
+      return static_cast<int>(ErrorCode::kOutsideDomain);
     case Outcome::kNotPositive:
       l.text(lang::tr866("ресурс должен быть положительным конечным числом полетов, а не "_866))
           .text(flights);

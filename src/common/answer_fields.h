@@ -1,10 +1,9 @@
-// The answers of a flight as named columns: the symbol, what the question asks about, the
-// dialogue's question, the unit, the question's number, where the value lives in gustlife::Answers
-// and in the record, and the rule of the calculation's domain, in the order of the dialogue. The
-// texts are UTF-8; the dialogue makes its CP866 bytes of them at compile time. The dialogue's
-// questions and text sizes, the domain check, the library's store into the record, the tables of
-// a batch, the figures request, the web front end and the Python module all name the answers by
-// it.
+// The answers of a flight in the record: for each answer of the face's table
+// (gustlife/questions.h), keyed by its member of gustlife::Answers and in the same order, its
+// member of the record and the dialogue's question. The texts are UTF-8; the dialogue makes its
+// CP866 bytes of them at compile time. The dialogue, the domain check and the library's store
+// into the record name the answers by it; everything above the library names them by the face's
+// table alone.
 #pragma once
 
 #include <cstddef>
@@ -13,119 +12,89 @@
 
 #include "common/calc_state.h"
 #include "gustlife/answers.h"
+#include "gustlife/questions.h"
 
 namespace gustlife {
 
-// The text answers, questions 1..3: at most `size` bytes of each are kept.
-struct TextAnswer {
-  std::string_view symbol;   // "NAME"
-  std::string_view subject;  // what the question asks about, UTF-8: "фамилия"
-  std::string_view prompt;   // the dialogue's question, UTF-8, as the console shows it
-  int question;              // 1..3
-  std::size_t size;
-  std::string gustlife::Answers::*field;
-  std::string CalcState::*record;
+template <typename T>
+struct RecordField {
+  T Answers::*field;        // the answer, as the face's table names it
+  T CalcState::*record;     // where the record keeps it
+  std::string_view prompt;  // the dialogue's question, UTF-8, as the console shows it
 };
 
-inline constexpr TextAnswer kTextAnswers[] = {
-    {"NAME", "фамилия", "Ваша фамилия   ", 1, 20, &gustlife::Answers::NAME, &CalcState::NAME},
-    {"DATE", "дата", "Дата   ", 2, 10, &gustlife::Answers::DATE, &CalcState::DATE},
-    {"TPS", "тип самолета", "Тип самолета   ", 3, 10, &gustlife::Answers::TPS, &CalcState::TPS},
+inline constexpr RecordField<std::string> kTextFields[] = {
+    {&Answers::NAME, &CalcState::NAME, "Ваша фамилия   "},
+    {&Answers::DATE, &CalcState::DATE, "Дата   "},
+    {&Answers::TPS, &CalcState::TPS, "Тип самолета   "},
 };
 
-// What the domain of the calculation requires of a real answer besides a finite value.
-enum class AnswerRule { kPositive, kNotNegative, kNonzero, kAny };
-
-struct RealAnswer {
-  std::string_view symbol;   // as in the report and the library: "SKR"
-  std::string_view subject;  // what the question asks about, UTF-8: "площадь крыла"
-  std::string_view prompt;   // the dialogue's question, UTF-8, as the console shows it
-  std::string_view unit;     // ASCII, as the tables of a batch name it: "m2"; "" for none
-  std::string_view shown;    // as the page and the web form show it: "м²"; "" for none
-  int question;              // 4..17
-  double gustlife::Answers::*field;
-  double CalcState::*record;
-  AnswerRule rule;
+inline constexpr RecordField<double> kRealFields[] = {
+    {&Answers::SKR, &CalcState::SKR, "Площадь крыла, м2 = "},
+    {&Answers::CYA, &CalcState::CYA,
+     "Производная коэффициента подъемной силы по углу атаки, 1/рад = "},
+    {&Answers::GO0, &CalcState::GO0, "Максимальный (взлетный) вес самолета, т = "},
+    {&Answers::GOK, &CalcState::GOK, "Минимальный вес самолета в типовом полете,т = "},
+    {&Answers::HC, &CalcState::HC, "Высота крейсерского полета, км = "},
+    {&Answers::VC, &CalcState::VC, "Скорость крейсерского полета, км/час = "},
+    {&Answers::TNAB, &CalcState::TNAB, "Время набора высоты, час = "},
+    {&Answers::TKR, &CalcState::TKR, "Время крейсерского полета, час = "},
+    {&Answers::TCN, &CalcState::TCN, "Время снижения, час = "},
+    {&Answers::NNAD, &CalcState::NNAD, "Суммарный коэффициент надежности= "},
+    {&Answers::NYEXP, &CalcState::NYEXP, "Эксплуатационная перегрузка  ny=  "},
+    {&Answers::KEF, &CalcState::KEF, "Эффективный коэффициент концентрации напряжений= "},
+    {&Answers::SN1, &CalcState::SN1, "Номинальное напряжение при единичной перегрузке,  МПа =   "},
 };
 
-// The real answers; the material code PRM (question 16, an integer) comes between KEF and SN1.
-inline constexpr RealAnswer kRealAnswers[] = {
-    {"SKR", "площадь крыла", "Площадь крыла, м2 = ", "m2", "м²", 4, &gustlife::Answers::SKR,
-     &CalcState::SKR, AnswerRule::kPositive},
-    {"CYA", "производная Су по углу атаки",
-     "Производная коэффициента подъемной силы по углу атаки, 1/рад = ", "1/rad", "1/рад", 5,
-     &gustlife::Answers::CYA, &CalcState::CYA, AnswerRule::kPositive},
-    {"GO0", "максимальный (взлетный) вес", "Максимальный (взлетный) вес самолета, т = ", "t", "т",
-     6, &gustlife::Answers::GO0, &CalcState::GO0, AnswerRule::kPositive},
-    {"GOK", "минимальный вес в типовом полете", "Минимальный вес самолета в типовом полете,т = ",
-     "t", "т", 7, &gustlife::Answers::GOK, &CalcState::GOK, AnswerRule::kPositive},
-    {"HC", "высота крейсерского полета", "Высота крейсерского полета, км = ", "km", "км", 8,
-     &gustlife::Answers::HC, &CalcState::HC, AnswerRule::kNotNegative},
-    {"VC", "скорость крейсерского полета", "Скорость крейсерского полета, км/час = ", "km/h",
-     "км/ч", 9, &gustlife::Answers::VC, &CalcState::VC, AnswerRule::kPositive},
-    {"TNAB", "время набора высоты", "Время набора высоты, час = ", "h", "ч", 10,
-     &gustlife::Answers::TNAB, &CalcState::TNAB, AnswerRule::kPositive},
-    {"TKR", "время крейсерского полета", "Время крейсерского полета, час = ", "h", "ч", 11,
-     &gustlife::Answers::TKR, &CalcState::TKR, AnswerRule::kNotNegative},
-    {"TCN", "время снижения", "Время снижения, час = ", "h", "ч", 12, &gustlife::Answers::TCN,
-     &CalcState::TCN, AnswerRule::kPositive},
-    {"NNAD", "суммарный коэффициент надежности", "Суммарный коэффициент надежности= ", "", "", 13,
-     &gustlife::Answers::NNAD, &CalcState::NNAD, AnswerRule::kPositive},
-    {"NYEXP", "эксплуатационная перегрузка", "Эксплуатационная перегрузка  ny=  ", "", "", 14,
-     &gustlife::Answers::NYEXP, &CalcState::NYEXP, AnswerRule::kAny},
-    {"KEF", "коэффициент концентрации напряжений",
-     "Эффективный коэффициент концентрации напряжений= ", "", "", 15, &gustlife::Answers::KEF,
-     &CalcState::KEF, AnswerRule::kPositive},
-    {"SN1", "номинальное напряжение", "Номинальное напряжение при единичной перегрузке,  МПа =   ",
-     "MPa", "МПа", 17, &gustlife::Answers::SN1, &CalcState::SN1, AnswerRule::kNonzero},
-};
-inline constexpr int kMaterialQuestion = 16;
-inline constexpr std::string_view kMaterialSymbol = "PRM";
+// The record's table and the face's list the same answers in the same order.
+template <typename Public, typename Record, std::size_t N, std::size_t M>
+constexpr bool keyed_alike(const Public (&answers)[N], const Record (&fields)[M]) {
+  if (N != M) return false;
+  for (std::size_t k = 0; k < N; ++k)
+    if (answers[k].field != fields[k].field) return false;
+  return true;
+}
+static_assert(keyed_alike(kTextAnswers, kTextFields) && keyed_alike(kRealAnswers, kRealFields),
+              "the record's answers are those of gustlife/questions.h, in its order");
+
+// The record's member of an answer of the face's table.
+using TextMember = std::string CalcState::*;
+using RealMember = double CalcState::*;
+constexpr TextMember record_of(const TextAnswer& a) {
+  for (const RecordField<std::string>& f : kTextFields)
+    if (f.field == a.field) return f.record;
+  return nullptr;
+}
+constexpr RealMember record_of(const RealAnswer& a) {
+  for (const RecordField<double>& f : kRealFields)
+    if (f.field == a.field) return f.record;
+  return nullptr;
+}
+
+// The symbol of an answer by its member of the record: symbol_of(&CalcState::HC) is "HC".
+constexpr std::string_view symbol_of(TextMember record) {
+  for (std::size_t i = 0; i < std::size(kTextFields); ++i)
+    if (kTextFields[i].record == record) return kTextAnswers[i].symbol;
+  return {};
+}
+constexpr std::string_view symbol_of(RealMember record) {
+  for (std::size_t i = 0; i < std::size(kRealFields); ++i)
+    if (kRealFields[i].record == record) return kRealAnswers[i].symbol;
+  return {};
+}
+
 // The material question is a line of its own before the prompt its answer follows.
 inline constexpr std::string_view kMaterialLine =
     "Признак материала, 1 - обшивка Д16АТ, 2 - лонжерон Д16чТ, 3 - стрингер Д16Т,";
 inline constexpr std::string_view kMaterialPrompt = "4 - сталь 30ХГСА; 5 - титан ВТ-20;  Prm = ";
-inline constexpr std::string_view kMaterialSubject = "признак материала";
 
-// The real answer that the material code comes before in the dialogue's order (SN1): the
-// tables of a batch and the Python module put PRM just before it.
-constexpr bool follows_material(const RealAnswer& a) {
-  return a.question == kMaterialQuestion + 1;
-}
-
-// One text of question k (1..17), taken by `pick` from its entry in either table; `material` for
-// question 16; "" for no question.
-template <typename Pick>
-constexpr std::string_view answer_text(int k, std::string_view material, Pick pick) {
-  for (const TextAnswer& a : kTextAnswers)
-    if (a.question == k) return pick(a);
-  for (const RealAnswer& a : kRealAnswers)
-    if (a.question == k) return pick(a);
-  return k == kMaterialQuestion ? material : std::string_view();
-}
-
-// What question k asks about, UTF-8: "площадь крыла" for 4. The dialogue's warnings and messages
-// name an answer by it, in CP866.
-constexpr std::string_view answer_subject(int k) {
-  return answer_text(k, kMaterialSubject, [](const auto& a) { return a.subject; });
-}
-
-// The symbol of question k: "SKR" for 4.
-constexpr std::string_view answer_symbol(int k) {
-  return answer_text(k, kMaterialSymbol, [](const auto& a) { return a.symbol; });
-}
-
-// The dialogue's question k, UTF-8 (for 16 the prompt after kMaterialLine).
+// The dialogue's question k (1..17), UTF-8 (for 16 the prompt after kMaterialLine); "" for none.
 constexpr std::string_view answer_prompt(int k) {
-  return answer_text(k, kMaterialPrompt, [](const auto& a) { return a.prompt; });
-}
-
-// The material codes of question 16, kMaterialFirst..kMaterialLast (the material stage holds the
-// curve of each).
-inline constexpr int kMaterialFirst = 1;
-inline constexpr int kMaterialLast = 5;
-constexpr bool is_material(long PRM) {
-  return PRM >= kMaterialFirst && PRM <= kMaterialLast;
+  for (std::size_t i = 0; i < std::size(kTextAnswers); ++i)
+    if (kTextAnswers[i].question == k) return kTextFields[i].prompt;
+  for (std::size_t i = 0; i < std::size(kRealAnswers); ++i)
+    if (kRealAnswers[i].question == k) return kRealFields[i].prompt;
+  return k == kMaterialQuestion ? kMaterialPrompt : std::string_view();
 }
 
 }  // namespace gustlife

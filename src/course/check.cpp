@@ -15,10 +15,10 @@
 #include <optional>
 
 #include "batch/output.h"
-#include "common/answer_fields.h"
 #include "course/report_layout.h"
 #include "course/roster.h"
 #include "course/variants.h"
+#include "gustlife/questions.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/cp866.h"
 #include "output/errors/run_error.h"
@@ -393,21 +393,15 @@ bool twice_printed_differs(const std::vector<std::vector<Value>>& values,
   return false;
 }
 
-SelfCheck from_printed_data(const std::vector<std::string>& found) {
-  SelfCheck out;
+// The report's texts (name, date, aircraft type) and its printed inputs into out.answers and
+// out.printed, and every printed input value by its symbol into `printed`. False, with the
+// verdict, when an input line does not read or an input is missing.
+bool read_printed_inputs(const std::vector<std::string>& found,
+                         const std::vector<LineLayout>& layouts,
+                         const std::vector<std::vector<Value>>& values,
+                         const std::vector<PrintedInput>& inputs,
+                         std::map<std::string, Value>& printed, SelfCheck& out) {
   Verdict& v = out.v;
-  v.name = trimmed_name(found);
-  const auto sh = shape(found);
-  if (!sh) {
-    v.kind = Kind::kTruncated;
-    v.what = said("таблица режимов");
-    v.reason = said("нет таблиц отчета целиком");
-    v.details = said("  нет таблиц отчета целиком: отчет обрезан или правлен вручную\n");
-    return out;
-  }
-  const std::vector<LineLayout> layouts = layout(sh->first, sh->second);
-  const auto values = values_of(found, layouts);
-  const std::vector<PrintedInput> inputs = printed_inputs(layouts);
   gustlife::Answers& a = out.answers;
   const auto text_at = [&](std::size_t line, std::size_t from) {
     return found.size() > line ? utf8(found[line].substr(std::min(from, found[line].size())))
@@ -416,7 +410,6 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
   a.NAME = text_at(kNameLine, 2);
   a.DATE = text_at(kDateLine, 2);
   a.TPS = text_at(kTypeLine, 34);
-  std::map<std::string, Value> printed;
   for (std::size_t i = kFirstInputLine; i <= kLastInputLine && i < values.size(); ++i) {
     if (values[i].empty() && layouts[i].size() > 1) {
       v.kind = Kind::kResultsEdited;
@@ -425,7 +418,7 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
       v.reason = said("входные данные не читаются");
       v.details = said("  входные данные не читаются: строка ") + std::to_string(i + 1) + " [" +
                   utf8(found[i]) + "]\n";
-      return out;
+      return false;
     }
     for (const Value& x : values[i]) printed[x.symbol] = x;
   }
@@ -435,24 +428,31 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
       v.kind = Kind::kResultsEdited;
       v.what = std::string(p.answer->symbol);
       v.reason = said("во входных данных нет ") + v.what;
-      return out;
+      return false;
     }
     a.*p.answer->field = at->second.number;
     out.printed.push_back(at->second);
   }
-  if (twice_printed_differs(values, printed, v)) return out;
-  // The material is not printed: the one whose report is nearest.
-  std::size_t best = SIZE_MAX;
-  gustlife::Result base;
+  return true;
+}
+
+// The material, which the report does not print: the one whose report differs from the one found
+// in the fewest lines, into `base`, with that count in `best`, and into out.answers. False, with
+// the verdict, when the printed inputs are outside the calculation's domain.
+bool nearest_material(const std::vector<std::string>& found, SelfCheck& out, gustlife::Result& base,
+                      std::size_t& best) {
+  gustlife::Answers& a = out.answers;
+  best = SIZE_MAX;
   for (int PRM = kMaterialFirst; PRM <= kMaterialLast; ++PRM) {
     a.PRM = PRM;
     gustlife::Result r = gustlife::calculate(a);
     if (!r.computed()) {
       if (PRM == kMaterialFirst) {
-        v.kind = Kind::kResultsEdited;
-        v.what = said("исходные данные");
-        v.reason = said("напечатанные данные вне области расчета: ") + r.refusals.front().message;
-        return out;
+        out.v.kind = Kind::kResultsEdited;
+        out.v.what = said("исходные данные");
+        out.v.reason =
+            said("напечатанные данные вне области расчета: ") + r.refusals.front().message;
+        return false;
       }
       continue;
     }
@@ -463,26 +463,21 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
     }
   }
   a.PRM = base.answers.PRM;
-  const std::string material = said("материал ") + std::to_string(a.PRM) + " (" +
-                               material_shown(a.PRM) +
-                               said(", найден по результатам: в отчете не напечатан)");
-  const std::vector<std::string> expected = expected_lines(base);
-  if (cut_short(expected, found)) {
-    out.v = truncated(found, expected.size());
-    return out;
-  }
+  return true;
+}
+
+// The verdict on a report whose results are not exactly those of its printed inputs: a result
+// agrees when it lies within the moves of the rounded inputs and its own rounding.
+void judge_within_rounding(const gustlife::Answers& a, const std::vector<std::string>& found,
+                           const std::vector<std::string>& expected,
+                           const std::vector<std::vector<Value>>& values,
+                           const std::vector<LineLayout>& layouts,
+                           const std::vector<PrintedInput>& inputs, const std::string& material,
+                           Verdict& v) {
   std::string rounding;
   for (const PrintedInput& p : inputs)
     rounding += std::string(rounding.empty() ? "" : ", ") + std::string(p.answer->symbol) + " ±" +
                 plain(p.half, p.decimals + 1);
-  if (best == 0) {
-    v.kind = Kind::kFollows;
-    v.details = said("  результаты следуют из напечатанных данных точно; ") + material + "\n";
-    list_differences(expected, found, layouts, v);
-    v.what.clear();
-    return out;
-  }
-  // A result agrees when it lies within the moves of the rounded inputs and its own rounding.
   const auto e_values = values_of(expected, layouts);
   Allowed widest;
   const std::vector<bool> within =
@@ -506,6 +501,48 @@ SelfCheck from_printed_data(const std::vector<std::string>& found) {
       note +
       (n == 0 ? "" : said("  строк, которые не следуют из данных: ") + std::to_string(n) + "\n") +
       v.details;
+}
+
+// The report checked against its own printed data: its tables' shape, its printed inputs read,
+// the material found, and the results compared, exactly or within the inputs' rounding.
+SelfCheck from_printed_data(const std::vector<std::string>& found) {
+  SelfCheck out;
+  Verdict& v = out.v;
+  v.name = trimmed_name(found);
+  const auto sh = shape(found);
+  if (!sh) {
+    v.kind = Kind::kTruncated;
+    v.what = said("таблица режимов");
+    v.reason = said("нет таблиц отчета целиком");
+    v.details = said("  нет таблиц отчета целиком: отчет обрезан или правлен вручную\n");
+    return out;
+  }
+  const std::vector<LineLayout> layouts = layout(sh->first, sh->second);
+  const auto values = values_of(found, layouts);
+  const std::vector<PrintedInput> inputs = printed_inputs(layouts);
+  std::map<std::string, Value> printed;
+  if (!read_printed_inputs(found, layouts, values, inputs, printed, out)) return out;
+  if (twice_printed_differs(values, printed, v)) return out;
+  gustlife::Result base;
+  std::size_t best = 0;
+  if (!nearest_material(found, out, base, best)) return out;
+  const int PRM = out.answers.PRM;
+  const std::string material = said("материал ") + std::to_string(PRM) + " (" +
+                               material_shown(PRM) +
+                               said(", найден по результатам: в отчете не напечатан)");
+  const std::vector<std::string> expected = expected_lines(base);
+  if (cut_short(expected, found)) {
+    out.v = truncated(found, expected.size());
+    return out;
+  }
+  if (best == 0) {
+    v.kind = Kind::kFollows;
+    v.details = said("  результаты следуют из напечатанных данных точно; ") + material + "\n";
+    list_differences(expected, found, layouts, v);
+    v.what.clear();
+    return out;
+  }
+  judge_within_rounding(out.answers, found, expected, values, layouts, inputs, material, v);
   return out;
 }
 
@@ -588,7 +625,8 @@ Verdict against_answers(const std::vector<std::string>& found, const gustlife::A
   const std::string e_type = expected.size() > kTypeLine ? expected[kTypeLine] : "";
   const std::string f_type = found.size() > kTypeLine ? found[kTypeLine] : "";
   if (e_type != f_type)
-    note(3, "TPS", utf8(e_type.substr(std::min<std::size_t>(34, e_type.size()))),
+    note(question_of(&Answers::TPS), symbol_of(&Answers::TPS),
+         utf8(e_type.substr(std::min<std::size_t>(34, e_type.size()))),
          utf8(f_type.substr(std::min<std::size_t>(34, f_type.size()))));
   bool readable = f_in.size() == e_in.size();
   // the material comes before SN1 in the order of the questions

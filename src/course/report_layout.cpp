@@ -136,26 +136,43 @@ LineLayout read_items(const report::Item* first, const report::Item* last, int K
   return merged;
 }
 
+// The end of the items of the line that `start` starts: the next item that starts a line.
+const report::Item* line_end(const report::Item* start, const report::Item* end) {
+  const report::Item* last = start + 1;
+  while (last != end && !report::starts_line(*last)) ++last;
+  return last;
+}
+
+// The lines that the described line from `start` to `last` stands for, added to `l`: a gap's
+// empty lines of two blanks, a line for each regime or each row of the window, or the one line.
+void add_lines(std::vector<LineLayout>& l, const report::Item* start, const report::Item* last,
+               int KJ, int rows) {
+  using F = report::Item::Form;
+  const report::Item* first = start + 1;
+  switch (start->form) {
+    case F::kGap:
+      for (int k = 0; k < start->width; ++k) l.push_back({{Kind::kText, "  ", 0, 0, ""}});
+      break;
+    case F::kRegimeLine:
+      for (int j = 1; j <= KJ; ++j) l.push_back(read_items(first, last, KJ, j, 0));
+      break;
+    case F::kWindowLine:
+      for (int r = 1; r <= rows; ++r) l.push_back(read_items(first, last, KJ, 0, r));
+      break;
+    default:
+      l.push_back(read_items(first, last, KJ, 0, 0));
+      break;
+  }
+}
+
 }  // namespace
 
 std::vector<LineLayout> layout(int KJ, int rows) {
-  using F = report::Item::Form;
   std::vector<LineLayout> l;
   const report::Item* const end = std::end(report::kReport);
   for (const report::Item* it = std::begin(report::kReport); it != end;) {
-    const report::Item& start = *it;
-    const report::Item* first = it + 1;
-    const report::Item* last = first;
-    while (last != end && !report::starts_line(*last)) ++last;
-    if (start.form == F::kGap) {
-      for (int k = 0; k < start.width; ++k) l.push_back({{Kind::kText, "  ", 0, 0, ""}});
-    } else if (start.form == F::kRegimeLine) {
-      for (int j = 1; j <= KJ; ++j) l.push_back(read_items(first, last, KJ, j, 0));
-    } else if (start.form == F::kWindowLine) {
-      for (int r = 1; r <= rows; ++r) l.push_back(read_items(first, last, KJ, 0, r));
-    } else {
-      l.push_back(read_items(first, last, KJ, 0, 0));
-    }
+    const report::Item* last = line_end(it, end);
+    add_lines(l, it, last, KJ, rows);
     it = last;
   }
   return l;

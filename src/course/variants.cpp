@@ -309,7 +309,7 @@ const char* const kMaterials[6] = {
 }  // namespace
 
 std::string_view material_name(int PRM) {
-  return PRM >= 1 && PRM <= 5 ? kMaterials[PRM] : "";
+  return is_material(PRM) ? kMaterials[PRM] : "";
 }
 
 namespace {

@@ -6,7 +6,7 @@
 
 #include <cerrno>
 
-#include "common/answer_fields.h"
+#include "gustlife/questions.h"
 #include "output/encoding/code_page.h"
 #include "output/errors/error_codes.h"
 #include "output/forms/text_line.h"

@@ -13,8 +13,8 @@
 //              gag_level              -
 //   kMaterial  select_material        PRM
 //              knee_stress            KEF
-//   kDamage    gust_damage_cells      SN1 GO0
-//              gust_damage_total      -
+//   kDamage    gust_damage (cells)    SN1 GO0
+//              gust_damage (total)    -
 //              worst_cases            -
 //   kLife      gag_life               SN1 NYEXP NNAD
 //
@@ -86,8 +86,7 @@ void material_stages(CalcState& s) {
 }
 
 void damage_stages(CalcState& s, const CalcOptions& how) {
-  for (int j = 1; j <= s.KJ; ++j) fatigue::gust_damage_cells(s, j, how);
-  fatigue::gust_damage_total(s);
+  fatigue::gust_damage(s, how);
   fatigue::worst_cases(s);
 }
 

@@ -123,9 +123,10 @@ void ask_once(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, co
   if (k <= 3) {
     const TextAnswer& q = kTextAnswers[k - 1];
     con.prompt(prompt_of(k));
-    s.*q.record = in.read_text(q.size);
-    if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, s.*q.record));
-    shown = s.*q.record;
+    std::string& text = s.*record_of(q);
+    text = in.read_text(q.size);
+    if (how.warnings && !in.at_line_end()) how.warnings->line(cut_warning(k, q.size, text));
+    shown = text;
   } else if (k == kMaterialQuestion) {
     con.line(lang::english() ? std::string_view(translated().material_line) : kMaterialLineBytes);
     con.prompt(prompt_of(k));
@@ -135,7 +136,7 @@ void ask_once(int k, CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, co
     // The real answers in the table skip the material question.
     const RealAnswer& q = kRealAnswers[k < kMaterialQuestion ? k - 4 : k - 5];
     con.prompt(prompt_of(k));
-    s.*q.record = in.read_real();
+    s.*record_of(q) = in.read_real();
     shown = in.token_read();
   }
   in.skip_line();

@@ -36,7 +36,7 @@ std::string message(int question, std::string_view rule) {
 std::vector<BrokenRule> broken_rules(const CalcState& s) {
   std::vector<BrokenRule> broken;
   for (const RealAnswer& a : kRealAnswers) {
-    const double v = s.*a.record;
+    const double v = s.*record_of(a);
     std::string_view rule;
     if (!std::isfinite(v))
       rule = lang::tr866("лежит вне диапазона вещественных чисел."_866);

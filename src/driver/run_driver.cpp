@@ -181,6 +181,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
         run_error::raise(answers_file_code(errno), site::kFileOpen);
       }
       in = &file_in.emplace(answers_fd.get(), settings.utf8);
+      if (settings.detect_encoding) in->detect_encoding();
       in->limit(kAnswersLimit);
       ending.reading(*in);
     }

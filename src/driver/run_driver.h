@@ -26,6 +26,9 @@ struct RunSettings {
   std::string report = "kavrel.out";  // the report file
   std::string answers;                // an answers file to read instead of the console input
   bool utf8 = false;                  // the answers file read and the report written as UTF-8
+  // The answers file's texts read in the encoding each was saved in, not as `utf8` says (see
+  // io::AnswerReader::detect_encoding).
+  bool detect_encoding = false;
   // The console input is a terminal: a malformed answer is named and asked again, and answers
   // outside the domain may be answered again, instead of ending the run.
   bool again = false;

@@ -29,7 +29,67 @@ void fit_undefined(CalcState& s) {
   s.FO1 = std::numeric_limits<double>::quiet_NaN();
 }
 
+// The sums of the fit over the points kept so far, each a double rounded as it is stored.
+using Sums = FitSums;
+
+// Point k added to the sums: its logarithm and its four terms, in the sums' order.
+void add_point(Sums& a, double MFN, double VNY) {
+  const double MFL = logl(X(MFN));
+  a.A1 = X(a.A1) + X(MFL) * X(VNY);
+  a.A2 = X(a.A2) + X(MFL);
+  a.A3 = X(a.A3) + X(VNY);
+  a.A4 = X(a.A4) + X(VNY) * X(VNY);
+}
+
+// The counts MFN[2..KIJ] (MFN[1] is the total), the cut of the curve and the sums of the points
+// it keeps; false when the fit is undefined by its points (a kept count zero, fewer than two).
+//   MFN[k] = MFN[k - 1] - MDN[k - 1], each rounded to double as stored, for every k <= KIJ;
+//   a negative MFN[k] cuts the curve before k - 1: KIJ = k - 2 (the first negative only);
+//   the sums run over the kept points 1..KIJ in order.
+// The counts are one chain of dependent subtractions, each rounded to double through memory;
+// counted in the loop that takes the logarithms, they run beside the logl calls instead of
+// before them. A point is added as soon as its count is known to be positive, before the next
+// count says whether a cut drops it: the sums before it are kept, and a cut at the next point
+// takes those. So the kept points, their order and every operation on them are those of
+// counting all points first and summing the kept ones after; a point that a cut then drops has
+// had its logarithm taken for nothing (one logl call more, its result unused). After a zero
+// count no point is added: the fit is undefined unless a cut right after it drops it.
+bool kept_sums(CalcState& s, Sums& kept) {
+  const int points = s.KIJ;
+  Sums sums, before;  // over the points before k, and over those before k - 1
+  bool cut = false;
+  int zero = 0;  // the first point with a zero count, 0 for none
+  for (int k = 1; k <= points; ++k) {
+    if (k >= 2) s.MFN[k] = X(s.MFN[k - 1]) - X(s.MDN[k - 1]);
+    if (cut) continue;
+    if (s.MFN[k] < 0) {
+      // A negative count is rounding residue, and so is the count just before it: both are
+      // dropped, with every point after them.
+      s.KIJ = static_cast<int16>(k - 2);
+      cut = true;
+      continue;
+    }
+    if (zero != 0) continue;
+    before = sums;
+    if (s.MFN[k] == 0) {
+      zero = k;
+      continue;
+    }
+    add_point(sums, s.MFN[k], s.VNY[k]);
+  }
+  // A line needs two points, and a zero count has no logarithm.
+  if (s.KIJ < 2 || (zero != 0 && zero <= s.KIJ)) return false;
+  kept = cut ? before : sums;
+  return true;
+}
+
 }  // namespace
+
+FitSums fit_sums(const CalcState& s) {
+  Sums sums;
+  for (int k = 1; k <= s.KIJ; ++k) add_point(sums, s.MFN[k], s.VNY[k]);
+  return sums;
+}
 
 void exceedance_fit(CalcState& s) {
   s.FITUNDEF = false;
@@ -65,33 +125,12 @@ void exceedance_fit(CalcState& s) {
   double NC = 0;  // total cycles per flight
   for (int k = 1; k <= s.KIJ; ++k) NC = X(NC) + X(s.MDN[k]);
   s.MFN[1] = NC;
-  for (int k = 2; k <= s.KIJ; ++k) s.MFN[k] = X(s.MFN[k - 1]) - X(s.MDN[k - 1]);
-
-  // A negative count is rounding residue, and so is the count just before it: both are dropped,
-  // with every point after them.
-  for (int k = 1; k <= s.KIJ; ++k) {
-    if (s.MFN[k] < 0) {
-      s.KIJ = static_cast<int16>(k - 2);
-      break;
-    }
-  }
-
-  // A line needs two points, and a zero count has no logarithm.
-  bool defined = s.KIJ >= 2;
-  for (int k = 1; defined && k <= s.KIJ; ++k) defined = s.MFN[k] != 0;
-  if (!defined) {
+  Sums sums;
+  if (!kept_sums(s, sums)) {
     fit_undefined(s);
     return;
   }
-
-  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
-  for (int k = 1; k <= s.KIJ; ++k) {
-    const double MFL = logl(X(s.MFN[k]));
-    A1 = X(A1) + X(MFL) * X(s.VNY[k]);
-    A2 = X(A2) + X(MFL);
-    A3 = X(A3) + X(s.VNY[k]);
-    A4 = X(A4) + X(s.VNY[k]) * X(s.VNY[k]);
-  }
+  const double A1 = sums.A1, A2 = sums.A2, A3 = sums.A3, A4 = sums.A4;
 
   const int n = s.KIJ;
   const ext den = X(A3) * X(A3) / n - X(A4);

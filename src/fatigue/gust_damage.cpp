@@ -41,21 +41,65 @@ void gust_cycle_counts(CalcState& s, int j) {
   }
 }
 
+double weight_ratio(const CalcState& s, int j) {
+  return X(s.G[j]) / (1000 * X(s.GO0));
+}
+
+CellStress cell_stress(const CalcState& s, double NYT, double DG) {
+  CellStress c;
+  c.S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
+  c.S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
+  // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
+  // it on the curve, far below the knee.
+  c.SE = c.S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(c.S2) - X(c.S3)) * X(c.S2));
+  return c;
+}
+
+namespace {
+
+// The equivalent stress of the cell of class i in regime j, with the regime's weight ratio DG.
+double equivalent_stress(const CalcState& s, int i, int j, double DG) {
+  return cell_stress(s, s.MNY[i][j], DG).SE;
+}
+
+// The rest of the cell from its equivalent stress SE: SEE, NFF, MSE, MNF and D.
+void damage_from_stress(CalcState& s, int i, int j, double SE, const CalcOptions& how) {
+  s.SEE = SE;
+  cycles_to_failure(s, how);
+  s.MSE[i][j] = SE;
+  s.MNF[i][j] = s.NFF;
+  s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
+}
+
+}  // namespace
+
 void gust_damage_cells(CalcState& s, int j, const CalcOptions& how) {
-  // The weight ratio DG is a stored double, evaluated once for the regime.
-  const double DG = X(s.G[j]) / (1000 * X(s.GO0));
+  const double DG = weight_ratio(s, j);
+  for (int i = 1; i <= s.KI; ++i) damage_from_stress(s, i, j, equivalent_stress(s, i, j, DG), how);
+}
+
+void gust_damage(CalcState& s, const CalcOptions& how) {
+  // The same cells as gust_damage_cells regime after regime, each the same operations on the same
+  // operands (a cell reads only its counts, the answers and the material, and writes only its own
+  // MSE, MNF and D beside the work fields SEE and NFF, which it writes before it reads them), so
+  // their order changes no bit; class after class, the last cell is still (KI, KJ), whose SEE and
+  // NFF stay. In this order DC's sum, I outer and J inner as in gust_damage_total, takes each
+  // cell's D as soon as it is stored: its chain of dependent additions, each rounded to double
+  // through memory, then runs beside the cells' expl and logl instead of after them.
+  double DG[kRegimesMax + 1];
+  for (int j = 1; j <= s.KJ; ++j) DG[j] = weight_ratio(s, j);
+  // The equivalent stresses first, each kept in MSE (what the cell stores there): a square root
+  // and its products are a long chain before a cell's first libm call, and here they do not wait
+  // for the cells before them.
   for (int i = 1; i <= s.KI; ++i) {
-    const double NYT = s.MNY[i][j];
-    const double S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
-    const double S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
-    // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
-    // it on the curve, far below the knee.
-    const double SE = S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
-    s.SEE = SE;
-    cycles_to_failure(s, how);
-    s.MSE[i][j] = SE;
-    s.MNF[i][j] = s.NFF;
-    s.D[i][j] = X(s.DN[i][j]) / X(s.NFF);
+    for (int j = 1; j <= s.KJ; ++j) s.MSE[i][j] = equivalent_stress(s, i, j, DG[j]);
+  }
+  s.DC = 0;
+  for (int i = 1; i <= s.KI; ++i) {
+    for (int j = 1; j <= s.KJ; ++j) {
+      damage_from_stress(s, i, j, s.MSE[i][j], how);
+      s.DC = X(s.DC) + X(s.D[i][j]);
+    }
   }
 }
 

@@ -8,11 +8,9 @@
 #include <cstring>
 #include <limits>
 
-#include "fatigue/level_search.h"
-#include "fatigue/material.h"
 #include "figures/forms.h"
 #include "figures/plot.h"
-#include "flight/atmosphere.h"
+#include "gustlife/worked.h"
 #include "output/language/language.h"
 
 namespace gustlife::figures {
@@ -22,13 +20,14 @@ using lang::said;
 
 using gustlife::Result;
 
-// The constants of the calculation that the figures show, from the stages that own them: the
-// knee of the S-N curve, and the level search's threshold, step and count of levels (as doubles,
-// the values the figures draw with).
-using fatigue::kKneeCycles;
-constexpr double kGustThreshold = static_cast<double>(fatigue::kGustsMax);
-constexpr double kLevelStep = static_cast<double>(fatigue::kLevelStep);
-constexpr int kLevels = fatigue::kLevels;
+// The constants of the calculation that the figures show, from the library: the band
+// boundaries, the knee of the S-N curve, and the level search's threshold, step and count of
+// levels (as doubles, the values the figures draw with).
+const gustlife::ModelConstants kModel = gustlife::model_constants();
+const double kKneeCycles = kModel.knee_cycles;
+const double kGustThreshold = kModel.gusts_max;
+const double kLevelStep = kModel.level_step;
+const int kLevels = kModel.levels;
 constexpr int kLevelSample = 10;      // every 10th level is drawn
 constexpr double kDamageDecades = 8;  // the damage colours span this many decades
 
@@ -188,8 +187,7 @@ void draw_profile(const Result& r) {
   plvpor(0.10, 0.93, 0.50, 0.87);
   plwind(t_lo, t_hi, 0, h_top);
   axes("bcst", "bcnstv");
-  for (int b = 1; b <= kBands; ++b) {
-    const double band = flight::kBandTop[b];
+  for (const double band : kModel.band_tops) {
     if (band >= h_top) continue;
     line({t_lo, t_hi}, {band, band}, kGrey, 1, 2);
     // Outside the frame on the right, where no step can hide it.
@@ -317,29 +315,44 @@ void page_title(const char* title) {
   text_size(1.0);
 }
 
-void draw_damage(const Result& r) {
-  viridis();
-  page_title(title(charts()[2]).c_str());
-  const int classes = static_cast<int>(r.D.size());
-  const int regimes = r.KJ;
+// The colour scale of the cells: log10 of the damage from `lo` to `hi`, the half decade above the
+// largest damage and kDamageDecades below it; `any` when some cell has a damage above zero.
+struct DamageScale {
+  bool any = false;
+  double lo = 0, hi = 0;
+};
+
+DamageScale damage_scale(const Result& r) {
   double d_max = 0;
   for (const auto& row : r.D)
     for (double d : row)
       if (positive(d)) d_max = std::max(d_max, d);
-  const bool any = d_max > 0 && std::isfinite(d_max);
-  const double c_hi = any ? std::ceil(lg(d_max) * 2) / 2 : 0;  // to the half decade above
-  const double c_lo = c_hi - kDamageDecades;
+  DamageScale c;
+  c.any = d_max > 0 && std::isfinite(d_max);
+  c.hi = c.any ? std::ceil(lg(d_max) * 2) / 2 : 0;
+  c.lo = c.hi - kDamageDecades;
+  return c;
+}
 
-  // The heat map: class across, regime up; a cell spans its number +- 0.5.
+// The heat map's viewport: class across, regime up.
+void heat_map_viewport() {
   plvpor(0.08, 0.58, 0.18, 0.84);
+}
+
+// The heat map's cells, each spanning its number +- 0.5; a cell below the scale is grey. Returns
+// how many are.
+int heat_map_cells(const Result& r, const DamageScale& c) {
+  const int classes = static_cast<int>(r.D.size());
+  const int regimes = r.KJ;
+  heat_map_viewport();
   plwind(0.5, classes + 0.5, 0.5, regimes + 0.5);
   int below = 0;
   for (int i = 0; i < classes; ++i) {
     for (int j = 0; j < regimes; ++j) {
       const double d = r.D[i][j];
       const double x0 = i + 0.5, y0 = j + 0.5;
-      if (positive(d) && lg(d) >= c_lo) {
-        plcol1((lg(d) - c_lo) / (c_hi - c_lo));
+      if (positive(d) && lg(d) >= c.lo) {
+        plcol1((lg(d) - c.lo) / (c.hi - c.lo));
         PLFLT px[4] = {x0, x0 + 1, x0 + 1, x0};
         PLFLT py[4] = {y0, y0, y0 + 1, y0 + 1};
         plfill(4, px, py);
@@ -349,9 +362,16 @@ void draw_damage(const Result& r) {
       }
     }
   }
+  return below;
+}
+
+// The heat map's frame and labels, the report's window in red, and the increment of the classes
+// on the top edge (their centres are equally spaced).
+void heat_map_axes(const Result& r) {
+  const int classes = static_cast<int>(r.D.size());
   plcol0(kInk);
   plbox("bnst", 5, 5, "bnstv", 1, 0);
-  frame_box(r.IPN - 0.5, 0.5, r.IPK + 0.5, regimes + 0.5, kRed, 3);
+  frame_box(r.IPN - 0.5, 0.5, r.IPK + 0.5, r.KJ + 0.5, kRed, 3);
   plcol0(kInk);
   mtex("b", 3.0, 0.5, 0.5, said("Класс приращения перегрузки i"));
   mtex("l", 2.6, 0.5, 0.5, said("Режим полета j"));
@@ -360,7 +380,6 @@ void draw_damage(const Result& r) {
   mtex("b", 5.0, 0.5, 0.5,
        (said("красная рамка — окно отчета, классы ") + integer(r.IPN) + "–" + integer(r.IPK)));
   text_size(1.0);
-  // The increment of the classes on the top edge: the centres are equally spaced.
   if (classes >= 2) {
     const double step = (r.MNY[classes - 1] - r.MNY[0]) / (classes - 1);
     plwind(r.MNY[0] - step / 2, r.MNY[classes - 1] + step / 2, 0, 1);
@@ -368,14 +387,16 @@ void draw_damage(const Result& r) {
     plbox("cmst", 0, 0, "", 0, 0);
     mtex("t", 1.6, 0.0, 1.0, "Δn    ");
   }
+}
 
-  // The colour bar.
+// The colour bar of the scale, with the grey cells' bound under it when there are any.
+void colour_bar(const DamageScale& c, int below) {
   plvpor(0.600, 0.620, 0.18, 0.84);
-  plwind(0, 1, c_lo, c_hi);
+  plwind(0, 1, c.lo, c.hi);
   constexpr int kStrips = 128;
   for (int k = 0; k < kStrips; ++k) {
-    const double y0 = c_lo + (c_hi - c_lo) * k / kStrips;
-    const double y1 = c_lo + (c_hi - c_lo) * (k + 1) / kStrips;
+    const double y0 = c.lo + (c.hi - c.lo) * k / kStrips;
+    const double y1 = c.lo + (c.hi - c.lo) * (k + 1) / kStrips;
     plcol1((k + 0.5) / kStrips);
     PLFLT px[4] = {0, 1, 1, 0};
     PLFLT py[4] = {y0, y0, y1, y1};
@@ -389,11 +410,14 @@ void draw_damage(const Result& r) {
     text_size(0.8);
     plcol0(kGrey);
     mtex("b", 1.5, 0.0, 0.0, said("серые:"));
-    mtex("b", 3.1, 0.0, 0.0, "d < 10#u" + fixed(c_lo, 1) + "#d");
+    mtex("b", 3.1, 0.0, 0.0, "d < 10#u" + fixed(c.lo, 1) + "#d");
     text_size(1.0);
   }
+}
 
-  // The damage per regime, as bars on the rows of the map.
+// The damage per regime, as bars on the rows of the map.
+void regime_bars(const Result& r) {
+  const int regimes = r.KJ;
   std::vector<double> mdc;
   for (const gustlife::Regime& g : r.regimes) mdc.push_back(g.MDC);
   double b_lo, b_hi;
@@ -413,8 +437,18 @@ void draw_damage(const Result& r) {
   plcol0(kInk);
   mtex("b", 3.0, 0.5, 0.5, said("d режима за полет"));
   mtex("t", 1.0, 0.5, 0.5, said("по режимам"));
-  if (!any) {
-    plvpor(0.08, 0.58, 0.18, 0.84);
+}
+
+void draw_damage(const Result& r) {
+  viridis();
+  page_title(title(charts()[2]).c_str());
+  const DamageScale scale = damage_scale(r);
+  const int below = heat_map_cells(r, scale);
+  heat_map_axes(r);
+  colour_bar(scale, below);
+  regime_bars(r);
+  if (!scale.any) {
+    heat_map_viewport();
     plwind(0, 1, 0, 1);
     note({said("Повреждение всех клеток равно нулю")});
   }

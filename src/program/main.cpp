@@ -62,7 +62,7 @@ int run_program(int argc, char** argv) {
   // The report changes its language only by --lang.
   const bool at_terminal = stdin_terminal && stdout_terminal;
   if (argc > 1 || at_terminal) {
-    const std::optional<lang::Language> given = program::language_given(argc, argv);
+    const std::optional<lang::Language> given = lang::named_in_arguments(argc, argv);
     if (given) lang::set_report_language(*given);
     lang::set_current(given ? *given : at_terminal ? lang::from_environment() : lang::Language{});
   }
@@ -81,6 +81,11 @@ int run_program(int argc, char** argv) {
 
   const program::Encodings enc = program::encodings_of(options, stdin_terminal, stdout_terminal);
   io::AnswerReader in(0, enc.typed);
+  // An English run was not told the answers' encoding by anything but -u or --encoding: a file
+  // saved by the course tools is CP866, one saved by an editor UTF-8 or CP1251. The classic run,
+  // and every Russian one, reads them as CP866, as it always did.
+  const bool detect = lang::report_language() != lang::Language::kRussian && !enc.files;
+  if (detect && !stdin_terminal && options.encoding.empty()) in.detect_encoding();
   io::ConsoleOut con(1, enc.console);
   io::Diagnostics diagnostics(2, enc.lines);
   driver::RunSettings settings;
@@ -88,6 +93,7 @@ int run_program(int argc, char** argv) {
   settings.answers = options.answers;
   // The report in English is written in UTF-8: it is no longer the classic one.
   settings.utf8 = enc.files || lang::report_language() != lang::Language::kRussian;
+  settings.detect_encoding = detect;
   settings.again = stdin_terminal && !options.strict;
   settings.echo = stdout_terminal;
   // Only where someone watches the dialogue: the console and its lines of standard error on a

@@ -8,7 +8,7 @@
 #include <stdexcept>
 #include <string>
 
-#include "common/answer_fields.h"
+#include "gustlife/questions.h"
 
 namespace gustlife::request {
 namespace {
@@ -91,7 +91,8 @@ int integer_of(const json& j, const char* key) {
 }
 
 json answers_json(const gustlife::Answers& a) {
-  json j = {{"NAME", a.NAME}, {"DATE", a.DATE}, {"TPS", a.TPS}, {"PRM", a.PRM}};
+  json j = {{std::string(kMaterialSymbol), a.PRM}};
+  for (const TextAnswer& t : kTextAnswers) j[std::string(t.symbol)] = a.*t.field;
   for (const RealAnswer& f : kRealAnswers) j[std::string(f.symbol)] = a.*f.field;
   return j;
 }
@@ -102,14 +103,16 @@ gustlife::Answers answers_of(const json& j) {
   if (j.size() != expected)
     throw Refused{"answers: нужно ровно " + std::to_string(expected) + " ответов"};
   gustlife::Answers a;
-  a.NAME = text_of(member(j, "NAME"), "NAME", kTextMax);
-  a.DATE = text_of(member(j, "DATE"), "DATE", kTextMax);
-  a.TPS = text_of(member(j, "TPS"), "TPS", kTextMax);
+  for (const TextAnswer& t : kTextAnswers) {
+    const std::string key(t.symbol);
+    a.*t.field = text_of(member(j, key.c_str()), key.c_str(), kTextMax);
+  }
   for (const RealAnswer& f : kRealAnswers) {
     const std::string key(f.symbol);
     a.*f.field = real_of(member(j, key.c_str()), key);
   }
-  a.PRM = integer_of(member(j, "PRM"), "PRM");
+  const std::string material(kMaterialSymbol);
+  a.PRM = integer_of(member(j, material.c_str()), material.c_str());
   return a;
 }
 

@@ -3,8 +3,8 @@
 
 #include <algorithm>
 
-#include "common/answer_fields.h"
 #include "driver/failure_texts.h"
+#include "gustlife/questions.h"
 #include "output/answers/answer_reader.h"
 #include "output/encoding/code_page.h"
 #include "output/errors/run_error.h"
@@ -123,12 +123,6 @@ const std::array<std::string_view, 5> kMaterials = {"обшивка Д16АТ", "
 const std::array<std::string_view, kQuestions> kExample = {
     "Ivanov", "22.12.2026", "Tu-154", "200", "5",   "100", "70", "10", "800",
     "0.5",    "3",          "0.5",    "4",   "2.5", "3",   "2",  "80"};
-
-int question_of(std::string_view symbol) {
-  for (int k = 1; k <= kQuestions; ++k)
-    if (kQuestionTable[static_cast<std::size_t>(k - 1)].symbol == symbol) return k;
-  return 0;
-}
 
 Typed typed_from_fields(const std::vector<std::pair<std::string, std::string>>& fields) {
   Typed t;

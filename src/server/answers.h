@@ -18,6 +18,7 @@
 #include <vector>
 
 #include "gustlife/gustlife.h"
+#include "gustlife/questions.h"
 
 namespace gustlife::server {
 
@@ -36,11 +37,8 @@ inline constexpr int kText = 0, kReal = 1, kInteger = 2;
 
 // The questions in the dialogue's order; question k (1..17) is kQuestionTable[k - 1]. The symbol,
 // the subject, the unit, the kind and the size come from the answers' table
-// (common/answer_fields.h).
+// (gustlife/questions.h).
 extern const std::array<Question, kQuestions> kQuestionTable;
-
-// The question of a symbol (exact case: "SKR"), 1..17; 0 for none.
-int question_of(std::string_view symbol);
 
 // The five materials: code 1..5 and name, "обшивка Д16АТ".
 extern const std::array<std::string_view, 5> kMaterials;

@@ -12,7 +12,7 @@
 #include <chrono>
 #include <cstring>
 
-#include "common/answer_fields.h"
+#include "gustlife/questions.h"
 #include "output/language/language.h"
 #include "output/system/console.h"
 #include "request/request.h"
@@ -86,31 +86,22 @@ struct Pipe {
   }
 };
 
-}  // namespace
-
-struct Drawings::Entry {
-  bool done = false;
-  Drawing drawing;
-  std::size_t bytes = 0;
-  std::condition_variable ready;
-};
-
-Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what) {
-  Drawing d;
-  std::string request;
+// The request that the worker reads: the answers, the language of the page's texts, drawn to
+// standard output. False when the answers cannot be encoded.
+bool request_of(const gustlife::Answers& answers, std::string& request) {
   try {
     request::Request r{"", "", true, 1};
     r.lang = std::string(lang::code(lang::current()));  // the page's and the figures' texts
     request = request::encode_request({{"", answers}}, r);
+    return true;
   } catch (const std::exception&) {
-    d.why = "ответы не переданы программе рисунков";
-    return d;
+    return false;
   }
-  Pipe in, out;
-  if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0) {
-    d.why = std::string("канал к программе рисунков не открыт: ") + std::strerror(errno);
-    return d;
-  }
+}
+
+// Starts `program --stdout what` reading `in` and writing `out`; posix_spawn's result.
+int spawn_worker(const std::string& program, const std::string& what, const Pipe& in,
+                 const Pipe& out, pid_t& pid) {
   posix_spawn_file_actions_t actions;
   posix_spawn_file_actions_init(&actions);
   posix_spawn_file_actions_adddup2(&actions, in.fd[0], 0);
@@ -127,11 +118,82 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   posix_spawnattr_setflags(&attributes, POSIX_SPAWN_SETSIGMASK | POSIX_SPAWN_SETSIGDEF);
   std::string name = "gustlife-figures", flag = "--stdout", arg = what;
   char* argv[] = {name.data(), flag.data(), arg.data(), nullptr};
-  pid_t pid = 0;
-  const int spawned =
-      posix_spawn(&pid, settings_.program.c_str(), &actions, &attributes, argv, environ);
+  const int spawned = posix_spawn(&pid, program.c_str(), &actions, &attributes, argv, environ);
   posix_spawn_file_actions_destroy(&actions);
   posix_spawnattr_destroy(&attributes);
+  return spawned;
+}
+
+// Everything the worker writes to `fd` until it closes it, into `output`; false when the
+// deadline of kDrawingTimeoutMs comes first.
+bool read_until_closed(int fd, std::string& output) {
+  char buffer[65536];
+  const auto deadline =
+      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrawingTimeoutMs);
+  for (;;) {
+    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
+                          deadline - std::chrono::steady_clock::now())
+                          .count();
+    if (left <= 0) return false;
+    pollfd p{fd, POLLIN, 0};
+    const int ready = ::poll(&p, 1, static_cast<int>(left));
+    if (ready < 0 && errno == EINTR) continue;
+    if (ready <= 0) continue;
+    const ssize_t n = ::read(fd, buffer, sizeof buffer);
+    if (n < 0 && errno == EINTR) continue;
+    if (n <= 0) return true;
+    output.append(buffer, static_cast<std::size_t>(n));
+  }
+}
+
+// The worker's wait status, once it has ended.
+int ended(pid_t pid) {
+  int status = 0;
+  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
+  }
+  return status;
+}
+
+// Why a worker drew nothing: its deadline, its signal, the first line it wrote, or its code.
+std::string failure_of(bool timed_out, int status, const std::string& output) {
+  std::string why;
+  if (timed_out)
+    why = lang::put_in("программа рисунков не уложилась в {} с",
+                       {std::to_string(kDrawingTimeoutMs / 1000)});
+  else if (WIFSIGNALED(status))
+    why =
+        lang::put_in("программа рисунков прервана сигналом {}", {std::to_string(WTERMSIG(status))});
+  else
+    why = output.substr(0, std::min<std::size_t>(output.find('\n'), 500));
+  if (why.empty())
+    why = lang::put_in("программа рисунков завершилась с кодом {}",
+                       {std::to_string(WEXITSTATUS(status))});
+  return why;
+}
+
+}  // namespace
+
+struct Drawings::Entry {
+  bool done = false;
+  Drawing drawing;
+  std::size_t bytes = 0;
+  std::condition_variable ready;
+};
+
+Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what) {
+  Drawing d;
+  std::string request;
+  if (!request_of(answers, request)) {
+    d.why = lang::deferred("ответы не переданы программе рисунков");
+    return d;
+  }
+  Pipe in, out;
+  if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0) {
+    d.why = std::string("канал к программе рисунков не открыт: ") + std::strerror(errno);
+    return d;
+  }
+  pid_t pid = 0;
+  const int spawned = spawn_worker(settings_.program, what, in, out, pid);
   if (spawned != 0) {
     d.why = "программа " + settings_.program + " не запущена: " + std::strerror(spawned);
     return d;
@@ -140,33 +202,10 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   out.close_end(1);
   (void)io::write_all(in.fd[1], request);  // the worker reads all of it before it writes
   in.close_end(1);
-
   std::string output;
-  char buffer[65536];
-  const auto deadline =
-      std::chrono::steady_clock::now() + std::chrono::milliseconds(kDrawingTimeoutMs);
-  bool timed_out = false;
-  for (;;) {
-    const auto left = std::chrono::duration_cast<std::chrono::milliseconds>(
-                          deadline - std::chrono::steady_clock::now())
-                          .count();
-    if (left <= 0) {
-      timed_out = true;
-      break;
-    }
-    pollfd p{out.fd[0], POLLIN, 0};
-    const int ready = ::poll(&p, 1, static_cast<int>(left));
-    if (ready < 0 && errno == EINTR) continue;
-    if (ready <= 0) continue;
-    const ssize_t n = ::read(out.fd[0], buffer, sizeof buffer);
-    if (n < 0 && errno == EINTR) continue;
-    if (n <= 0) break;
-    output.append(buffer, static_cast<std::size_t>(n));
-  }
+  const bool timed_out = !read_until_closed(out.fd[0], output);
   if (timed_out) ::kill(pid, SIGKILL);
-  int status = 0;
-  while (::waitpid(pid, &status, 0) < 0 && errno == EINTR) {
-  }
+  const int status = ended(pid);
   auto files = std::make_shared<Files>();
   if (!timed_out && WIFEXITED(status) && WEXITSTATUS(status) == 0 &&
       parse_files(output, files.get())) {
@@ -174,14 +213,7 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
     d.files = std::move(files);
     return d;
   }
-  if (timed_out)
-    d.why = "программа рисунков не уложилась в " + std::to_string(kDrawingTimeoutMs / 1000) + " с";
-  else if (WIFSIGNALED(status))
-    d.why = "программа рисунков прервана сигналом " + std::to_string(WTERMSIG(status));
-  else
-    d.why = output.substr(0, std::min<std::size_t>(output.find('\n'), 500));
-  if (d.why.empty())
-    d.why = "программа рисунков завершилась с кодом " + std::to_string(WEXITSTATUS(status));
+  d.why = failure_of(timed_out, status, output);
   return d;
 }
 

@@ -80,13 +80,13 @@ void question(std::string& out, int k, const Typed& typed, const Checked* checke
       const std::string code = std::to_string(m + 1);
       const bool on = typed.text[i] == code;
       matched = matched || on;
-      out += "<label><input type=\"radio\" name=\"PRM\" value=\"" + code + "\" id=\"f-PRM-" + code +
-             "\"" + (on ? " checked" : "") + "> " + code + " — " + html(said(kMaterials[m])) +
-             "</label>";
+      out += "<label><input type=\"radio\" name=\"" + sym + "\" value=\"" + code + "\" id=\"f-" +
+             sym + "-" + code + "\"" + (on ? " checked" : "") + "> " + code + " — " +
+             html(said(kMaterials[m])) + "</label>";
     }
     if (!matched && !typed.text[i].empty())  // a code typed elsewhere is kept as it came
-      out += "<label><input type=\"radio\" name=\"PRM\" value=\"" +
-             html(shown_utf8(typed.text[i])) + "\" id=\"f-PRM-other\" checked> «" +
+      out += "<label><input type=\"radio\" name=\"" + sym + "\" value=\"" +
+             html(shown_utf8(typed.text[i])) + "\" id=\"f-" + sym + "-other\" checked> «" +
              html(shown_utf8(typed.text[i])) + "»</label>";
     out += "</div>";
   } else {

@@ -262,6 +262,7 @@ class ClientTexts(unittest.TestCase):
         if accept:
             headers["Accept-Language"] = accept
         status, _, answer = self.server.request("POST", path, body.encode(), headers)
+        self.assertTrue(answer.startswith(b"{"), (status, answer[:200]))
         return status, json.loads(answer)
 
     def test_api_errors(self):

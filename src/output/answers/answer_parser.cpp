@@ -4,8 +4,8 @@
 #include <algorithm>
 #include <cfloat>
 
-#include "common/answer_fields.h"
 #include "common/extended_precision.h"
+#include "gustlife/questions.h"
 #include "output/encoding/code_page.h"
 
 namespace gustlife::io {

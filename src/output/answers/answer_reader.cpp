@@ -20,6 +20,12 @@ constexpr int kCtrlZ = 26;
 constexpr int kNotANumber = run_error::code(ErrorCode::kMalformedAnswer);
 constexpr int kOutOfRange = run_error::code(ErrorCode::kOutOfRange);
 
+// The CP866 byte of a CP1251 byte beyond ASCII ("?" for a character CP866 lacks).
+int cp1251_in_cp866(unsigned char b) {
+  const char c = static_cast<char>(b);
+  return static_cast<unsigned char>(cp866::from_cp1251(std::string_view(&c, 1))[0]);
+}
+
 }  // namespace
 
 bool AnswerReader::ensure(std::size_t n) {
@@ -70,7 +76,7 @@ int AnswerReader::peek() {
   if (b == kCtrlZ) {
     char_ = kEnd;
   } else if (!utf8_ || b < 0x80) {
-    char_ = b;
+    char_ = cp1251_ && b >= 0x80 ? cp1251_in_cp866(b) : b;
   } else {
     // One UTF-8 character: its lead byte tells its length, at most 4 bytes.
     const std::size_t len = (b & 0xE0) == 0xC0   ? 2
@@ -103,7 +109,33 @@ void AnswerReader::advance() {
   char_ = -2;
 }
 
+void AnswerReader::choose_encoding() {
+  // The line whole in the buffer, or as much of it as the buffer holds.
+  std::size_t seen = 0;
+  while (true) {
+    while (pos_ + seen < len_ && buf_[pos_ + seen] != '\n' && buf_[pos_ + seen] != '\r' &&
+           buf_[pos_ + seen] != kCtrlZ)
+      ++seen;
+    if (pos_ + seen < len_ || eof_ || seen >= sizeof buf_ - 1 || !ensure(seen + 1)) break;
+  }
+  std::string_view line(buf_ + pos_, std::min(seen, len_ - pos_));
+  if (!started_ && line.substr(0, 3) == "\xEF\xBB\xBF") {
+    pos_ += 3;
+    line.remove_prefix(3);
+  }
+  started_ = true;
+  char_ = -2;  // a character peeked before is decoded again as the line's
+  if (!cp866::beyond_ascii(line)) return;
+  // A line cut by the buffer's end may end inside a character.
+  utf8_ = cp866::valid_utf8(line, pos_ + seen >= len_ && !eof_);
+  cp1251_ = !utf8_ && std::all_of(line.begin(), line.end(), [](char c) {
+    const auto b = static_cast<unsigned char>(c);
+    return b < 0x80 || b >= 0xC0 || b == 0xA8 || b == 0xB8;
+  });
+}
+
 std::string AnswerReader::read_text(std::size_t n) {
+  if (detect_) choose_encoding();
   std::string t;
   for (int c; t.size() < n && (c = peek()) != kEnd && c != '\n' && c != '\r'; advance())
     t.push_back(static_cast<char>(c));

@@ -41,6 +41,13 @@ class AnswerReader {
     wait_ms_ = wait_ms;
   }
 
+  // Each text line read in the encoding it was saved in, whatever utf8 said: a line with a byte
+  // beyond ASCII is UTF-8 when it is valid UTF-8, CP1251 when its every such byte is a letter of
+  // CP1251 (0xC0..0xFF, Ё 0xA8, ё 0xB8), else CP866; a line of ASCII alone changes nothing. A
+  // UTF-8 byte order mark at the start of the input is skipped. For an input whose encoding no
+  // one told: an answers file where the classic CP866 is not implied.
+  void detect_encoding() { detect_ = true; }
+
   [[nodiscard]] bool utf8() const { return utf8_; }  // texts read as UTF-8, stored as CP866
 
   std::string read_text(std::size_t n);  // the current line up to its end, at most n bytes
@@ -71,12 +78,17 @@ class AnswerReader {
   // Skips bytes of value 32 or less; returns how many.
   std::size_t skip_blanks();
   std::string token(std::uint32_t site);
+  // With detect_encoding: chooses the encoding of the line at pos_ (as far as the buffer holds).
+  void choose_encoding();
   [[noreturn]] void fail(int code, ReadFailure why, std::uint32_t site);
 
   int fd_ = -1;
   std::string_view mem_;
   bool use_mem_ = false;
   bool utf8_ = false;
+  bool detect_ = false;
+  bool cp1251_ = false;   // bytes beyond ASCII read as CP1251 (detect_encoding only)
+  bool started_ = false;  // a text has been read (a byte order mark is looked for before)
   bool eof_ = false;
   char buf_[4096];
   std::size_t pos_ = 0, len_ = 0;

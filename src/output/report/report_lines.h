@@ -17,6 +17,7 @@
 #include <string>
 #include <string_view>
 
+#include "common/answer_fields.h"
 #include "common/calc_state.h"
 #include "output/encoding/cp866.h"
 #include "output/report/authorship.h"
@@ -131,6 +132,15 @@ constexpr Item number(Form f, std::string_view symbol, int w, int d, Get get) {
 constexpr Item fixed(std::string_view symbol, int w, int d, Get get) {
   return number(Form::kFixed, symbol, w, d, get);
 }
+// An answer of the record, named by its symbol in the answers' table: field(&CalcState::NAME),
+// answer<&CalcState::SKR>(4, 0).
+constexpr Item field(std::string CalcState::*f) {
+  return field(symbol_of(f), f);
+}
+template <double CalcState::*M>
+constexpr Item answer(int w, int d) {
+  return fixed(symbol_of(M), w, d, value<M>);
+}
 constexpr Item sci(std::string_view symbol, int w, Get get) {
   return number(Form::kSci, symbol, w, 0, get);
 }
@@ -150,36 +160,36 @@ using S = CalcState;
 inline constexpr Item kReport[] = {
     // 1: heading
     gap(1),
-    line(1), blanks(2), field("NAME", &S::NAME),
-    line(1), blanks(2), field("DATE", &S::DATE),
+    line(1), blanks(2), field(&S::NAME),
+    line(1), blanks(2), field(&S::DATE),
     gap(1, 3),
     line(1), text("               НАГРУЗКИ ПРИ ПОЛЕТЕ В ТУРБУЛЕНТНОЙ АТМОСФЕРЕ"_866),
     gap(1),
     line(1), text("            Перегрузки и усталостное повреждение крыла самолета  "_866),
-    line(1), blanks(34), field("TPS", &S::TPS),
+    line(1), blanks(34), field(&S::TPS),
     gap(1, 3),
     line(1), text("                               Исходные данные"_866),
     gap(1),
     // 2: the input data
-    line(2), text("Площадь крыла "_866), fixed("SKR", 4, 0, value<&S::SKR>), text(" м2"_866),
-      text("    Производная Су по углу атаки   "_866), fixed("CYA", 5, 3, value<&S::CYA>),
+    line(2), text("Площадь крыла "_866), answer<&S::SKR>(4, 0), text(" м2"_866),
+      text("    Производная Су по углу атаки   "_866), answer<&S::CYA>(5, 3),
       text(" 1/рад"_866),
     line(2), blanks(24),
-    line(2), text("Взлетный вес "_866), fixed("GO0", 6, 2, value<&S::GO0>), text(" т"_866),
-      text("    Минимальный вес в типовом полете  "_866), fixed("GOK", 6, 2, value<&S::GOK>),
+    line(2), text("Взлетный вес "_866), answer<&S::GO0>(6, 2), text(" т"_866),
+      text("    Минимальный вес в типовом полете  "_866), answer<&S::GOK>(6, 2),
       text(" т"_866),
     line(2), blanks(22),
-    line(2), text("Высота       "_866), fixed("HC", 4, 1, value<&S::HC>), text(" км"_866),
-      text("     cкорость крейсерского полета   "_866), fixed("VC", 4, 0, value<&S::VC>),
+    line(2), text("Высота       "_866), answer<&S::HC>(4, 1), text(" км"_866),
+      text("     cкорость крейсерского полета   "_866), answer<&S::VC>(4, 0),
       text(" км/час"_866),
     line(2), blanks(9),
     line(2), text("Время  набора высоты,    крейсерского полета,   снижения    в часах"_866),
-    line(2), blanks(11), fixed("TNAB", 4, 2, value<&S::TNAB>), blanks(16),
-      fixed("TKR", 4, 2, value<&S::TKR>), blanks(15), fixed("TCN", 4, 2, value<&S::TCN>),
-    line(2), text("Кнад= "_866), fixed("NNAD", 4, 2, value<&S::NNAD>), text("   Kэф= "_866),
-      fixed("KEF", 4, 2, value<&S::KEF>), text("   Напряжение при ny=1 и взлетном весе   "_866),
-      fixed("SN1", 4, 1, value<&S::SN1>), text(" МПа"_866),
-    line(2), text("Эксплуатационная перегрузка  ny= "_866), fixed("NYEXP", 4, 2, value<&S::NYEXP>),
+    line(2), blanks(11), answer<&S::TNAB>(4, 2), blanks(16),
+      answer<&S::TKR>(4, 2), blanks(15), answer<&S::TCN>(4, 2),
+    line(2), text("Кнад= "_866), answer<&S::NNAD>(4, 2), text("   Kэф= "_866),
+      answer<&S::KEF>(4, 2), text("   Напряжение при ny=1 и взлетном весе   "_866),
+      answer<&S::SN1>(4, 1), text(" МПа"_866),
+    line(2), text("Эксплуатационная перегрузка  ny= "_866), answer<&S::NYEXP>(4, 2),
     gap(2, 2),
     // 3: the regimes
     line(3), text("                          Параметры режимов полета"_866),

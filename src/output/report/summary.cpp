@@ -27,4 +27,10 @@ void write_summary(const CalcState& s, io::LineSink& out) {
   if (s.FITUNDEF) out.line(lang::tr866(kFitUndefined));
 }
 
+void write_summary(const gustlife::Result& r, io::LineSink& out) {
+  write_lines(r, out, std::begin(kSummary), std::end(kSummary));
+  if (r.gag_undefined) out.line(lang::tr866(kZvzUndefined));
+  if (r.fit_undefined) out.line(lang::tr866(kFitUndefined));
+}
+
 }  // namespace gustlife::report

@@ -2,6 +2,7 @@
 #pragma once
 
 #include "common/calc_state.h"
+#include "gustlife/answers.h"
 #include "output/system/line_sink.h"
 
 namespace gustlife::report {
@@ -11,5 +12,7 @@ namespace gustlife::report {
 // exceedance law C1, FO1 and the reliability coefficient NNAD. Then one line for each result that
 // is not defined, saying why.
 void write_summary(const CalcState& s, io::LineSink& out);
+// The same of a computed Result, read from it alone.
+void write_summary(const gustlife::Result& r, io::LineSink& out);
 
 }  // namespace gustlife::report
