@@ -99,7 +99,7 @@ install(TARGETS ${gustlife_installed_lib} EXPORT gustlifeTargets
         ARCHIVE DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev
         LIBRARY DESTINATION ${CMAKE_INSTALL_LIBDIR} COMPONENT dev)
 install(FILES include/gustlife/gustlife.h include/gustlife/answers.h include/gustlife/flights.h
-        include/gustlife/questions.h
+        include/gustlife/questions.h include/gustlife/worked.h
         ${gustlife_generated_include}/gustlife/version.h
         ${gustlife_generated_include}/gustlife/export.h
         DESTINATION ${CMAKE_INSTALL_INCLUDEDIR}/gustlife COMPONENT dev)

@@ -15,6 +15,7 @@ set(GUSTLIFE_LIB_SOURCES
   src/api/solve.cpp
   src/api/sweep.cpp
   src/api/table.cpp
+  src/api/worked.cpp
   src/driver/answer_texts.cpp
   src/driver/calculation.cpp
   src/driver/domain_check.cpp

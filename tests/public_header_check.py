@@ -3,7 +3,8 @@
 C++20 with every warning an error, and includes no file of the source tree's src/ folder;
 gustlife/answers.h (the types) includes no other header of the project, gustlife/questions.h (the
 answers' table) only the types, gustlife/gustlife.h (the functions) only those two and its two
-generated companions, gustlife/flights.h (many flights) only those and gustlife/gustlife.h.
+generated companions, gustlife/flights.h (many flights) only those and gustlife/gustlife.h,
+gustlife/worked.h (the worked values) only the types and the export macro.
 
     public_header_check.py CXX SOURCE_DIR GENERATED_INCLUDE_DIR
 """
@@ -21,7 +22,8 @@ def main():
     functions = ["answers.h", "export.h", "gustlife.h", "questions.h", "version.h"]
     for header, face in (("gustlife.h", functions), ("answers.h", ["answers.h"]),
                          ("questions.h", ["answers.h", "questions.h"]),
-                         ("flights.h", sorted(functions + ["flights.h"]))):
+                         ("flights.h", sorted(functions + ["flights.h"])),
+                         ("worked.h", ["answers.h", "export.h", "worked.h"])):
         failed = check(cxx, flags, src, header, face) or failed
     return 1 if failed else 0
 

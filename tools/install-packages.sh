@@ -18,7 +18,7 @@ run="cmake ninja-build g++ pkg-config gettext libcli11-dev nlohmann-json3-dev
 test="libgtest-dev strace python3-jsonschema chromium chromium-driver python3-selenium
   python3-numpy python3-pandas python3-pytest
   python3-dask python3-distributed python3-matplotlib"
-all="libbenchmark-dev hyperfine debootstrap poppler-utils lintian
+all="libbenchmark-dev hyperfine debootstrap poppler-utils lintian python3-pil
   clang libclang-rt-14-dev
   clang-tidy clang-format"
 

@@ -8,7 +8,6 @@
 #include <utility>
 
 #include "api/recalculation.h"
-#include "api/record.h"
 #include "common/answer_fields.h"
 #include "common/calc_state.h"
 #include "driver/calculation.h"
@@ -58,14 +57,16 @@ std::vector<Refusal> refusals_of(const CalcState& s) {
   return refusals;
 }
 
-}  // namespace
-
+// The calculation of calculate() in a new record: the broken rules (the record then holds only
+// the answers) or none (the record holds the calculated flight).
 std::vector<Refusal> calculate_into(const Answers& a, CalcState& s) {
   store_answers(a, s);
   std::vector<Refusal> refusals = refusals_of(s);
   if (refusals.empty()) driver::calculate(s);
   return refusals;
 }
+
+}  // namespace
 
 inline namespace v1 {
 

@@ -30,9 +30,7 @@ void fit_undefined(CalcState& s) {
 }
 
 // The sums of the fit over the points kept so far, each a double rounded as it is stored.
-struct Sums {
-  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
-};
+using Sums = FitSums;
 
 // Point k added to the sums: its logarithm and its four terms, in the sums' order.
 void add_point(Sums& a, double MFN, double VNY) {
@@ -86,6 +84,12 @@ bool kept_sums(CalcState& s, Sums& kept) {
 }
 
 }  // namespace
+
+FitSums fit_sums(const CalcState& s) {
+  Sums sums;
+  for (int k = 1; k <= s.KIJ; ++k) add_point(sums, s.MFN[k], s.VNY[k]);
+  return sums;
+}
 
 void exceedance_fit(CalcState& s) {
   s.FITUNDEF = false;

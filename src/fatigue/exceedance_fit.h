@@ -11,4 +11,11 @@ namespace gustlife::fatigue {
 // regime 1 and 6, 2, 0.5 in regime 2 give C1 = 0.027505, FO1 = 41.619.
 void exceedance_fit(CalcState& s);
 
+// The sums of that fit over the KIJ points kept, in the curve's order, each partial sum a stored
+// double (x = VNY, y = ln MFN): A1 = sum x*y, A2 = sum y, A3 = sum x, A4 = sum x*x.
+struct FitSums {
+  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
+};
+FitSums fit_sums(const CalcState& s);
+
 }  // namespace gustlife::fatigue

@@ -41,21 +41,25 @@ void gust_cycle_counts(CalcState& s, int j) {
   }
 }
 
-namespace {
-
-// The weight ratio DG of regime j, a stored double.
 double weight_ratio(const CalcState& s, int j) {
   return X(s.G[j]) / (1000 * X(s.GO0));
 }
 
-// The equivalent stress of the cell of class i in regime j, with the regime's weight ratio DG.
-double equivalent_stress(const CalcState& s, int i, int j, double DG) {
-  const double NYT = s.MNY[i][j];
-  const double S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
-  const double S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
+CellStress cell_stress(const CalcState& s, double NYT, double DG) {
+  CellStress c;
+  c.S2 = (1 + X(NYT)) * X(s.SN1) * X(DG);
+  c.S3 = (1 - X(NYT)) * X(s.SN1) * X(DG);
   // A cycle that stays in compression does no fatigue damage; the small positive stress keeps
   // it on the curve, far below the knee.
-  return S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(S2) - X(S3)) * X(S2));
+  c.SE = c.S2 < 0 ? static_cast<double>(0.01L) : sqrtl((X(c.S2) - X(c.S3)) * X(c.S2));
+  return c;
+}
+
+namespace {
+
+// The equivalent stress of the cell of class i in regime j, with the regime's weight ratio DG.
+double equivalent_stress(const CalcState& s, int i, int j, double DG) {
+  return cell_stress(s, s.MNY[i][j], DG).SE;
 }
 
 // The rest of the cell from its equivalent stress SE: SEE, NFF, MSE, MNF and D.

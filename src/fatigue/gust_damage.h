@@ -9,6 +9,17 @@ namespace gustlife::fatigue {
 // gust response leaves them: MW[I], MNY[I][j] and DN[I][j] for I = 1..KI; NYT advances.
 void gust_cycle_counts(CalcState& s, int j);
 
+// The work fields of one cell, as gust_damage_cells evaluates them: the weight ratio of regime j,
+// DG = G[j] / (1000 * GO0), and the stresses of the cycle of class centre NYT (MPa):
+// S2 = (1 + NYT) * SN1 * DG, S3 = (1 - NYT) * SN1 * DG, SE = sqrt((S2 - S3) * S2), or 0.01 when
+// S2 < 0 (a cycle in compression). Example: SN1 80, DG 0.96, NYT 0.14 give S2 87.552,
+// S3 66.048, SE 43.3903.
+struct CellStress {
+  double S2 = 0, S3 = 0, SE = 0;
+};
+double weight_ratio(const CalcState& s, int j);
+CellStress cell_stress(const CalcState& s, double NYT, double DG);
+
 // The damage of the cells of regime j from their counts: the equivalent stress MSE[I][j], the
 // cycles to failure MNF[I][j] and D[I][j] for I = 1..KI; SEE and NFF are left as the last cell's.
 // `how` says how each cell's cycles to failure are found.

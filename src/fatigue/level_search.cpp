@@ -69,6 +69,10 @@ double stored_level(int steps) {
   return kStoredLevels.NYT[steps];
 }
 
+double cycle_load_factor(int pass) {
+  return 1 + X(kStoredLevels.NYT[pass]);
+}
+
 double gusts_above_add(double FCJJ, double NYT, double CNJ, double FOJ, double L) {
   return X(FCJJ) + expl(-X(NYT) / X(CNJ)) * (X(FOJ) * X(L));
 }
@@ -166,7 +170,7 @@ bool search_level(CalcState& s, bool in_turn) {
   if (in_turn || !counts_never_increase(s)) return search_in_turn(s);
   const int pass = bisected_pass(s, guessed_pass(s));
   if (pass == 0) return false;
-  s.NYZVZ = 1 + X(kStoredLevels.NYT[pass]);
+  s.NYZVZ = cycle_load_factor(pass);
   return true;
 }
 

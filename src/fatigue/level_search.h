@@ -38,6 +38,9 @@ int guessed_pass(const CalcState& s);
 // 1 + stored_level(p) the load factor when that pass ends the search.
 double stored_level(int steps);
 
+// NYZVZ when pass `pass` (1..5000) ends the search: 1 + stored_level(pass).
+double cycle_load_factor(int pass);
+
 // FCJJ: the expected number of gusts per flight, all regimes together, above the load-factor
 // increment NYT: the sum over J = 1..KJ, in order, of exp(-NYT / CNJ[J]) * (FOJ[J] * L[J]), each
 // partial sum a stored double.

@@ -8,11 +8,9 @@
 #include <cstring>
 #include <limits>
 
-#include "fatigue/level_search.h"
-#include "fatigue/material.h"
 #include "figures/forms.h"
 #include "figures/plot.h"
-#include "flight/atmosphere.h"
+#include "gustlife/worked.h"
 #include "output/language/language.h"
 
 namespace gustlife::figures {
@@ -22,13 +20,14 @@ using lang::said;
 
 using gustlife::Result;
 
-// The constants of the calculation that the figures show, from the stages that own them: the
-// knee of the S-N curve, and the level search's threshold, step and count of levels (as doubles,
-// the values the figures draw with).
-using fatigue::kKneeCycles;
-constexpr double kGustThreshold = static_cast<double>(fatigue::kGustsMax);
-constexpr double kLevelStep = static_cast<double>(fatigue::kLevelStep);
-constexpr int kLevels = fatigue::kLevels;
+// The constants of the calculation that the figures show, from the library: the band
+// boundaries, the knee of the S-N curve, and the level search's threshold, step and count of
+// levels (as doubles, the values the figures draw with).
+const gustlife::ModelConstants kModel = gustlife::model_constants();
+const double kKneeCycles = kModel.knee_cycles;
+const double kGustThreshold = kModel.gusts_max;
+const double kLevelStep = kModel.level_step;
+const int kLevels = kModel.levels;
 constexpr int kLevelSample = 10;      // every 10th level is drawn
 constexpr double kDamageDecades = 8;  // the damage colours span this many decades
 
@@ -188,8 +187,7 @@ void draw_profile(const Result& r) {
   plvpor(0.10, 0.93, 0.50, 0.87);
   plwind(t_lo, t_hi, 0, h_top);
   axes("bcst", "bcnstv");
-  for (int b = 1; b <= kBands; ++b) {
-    const double band = flight::kBandTop[b];
+  for (const double band : kModel.band_tops) {
     if (band >= h_top) continue;
     line({t_lo, t_hi}, {band, band}, kGrey, 1, 2);
     // Outside the frame on the right, where no step can hide it.

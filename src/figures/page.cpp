@@ -3,22 +3,16 @@
 
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <string_view>
 
-#include "api/record.h"
-#include "driver/domain_check.h"
-#include "fatigue/level_search.h"
-#include "fatigue/material.h"
 #include "figures/charts.h"
 #include "figures/forms.h"
 #include "figures/worked.h"
-#include "flight/atmosphere.h"
 #include "gustlife/questions.h"
+#include "gustlife/worked.h"
 #include "output/encoding/code_page.h"
 #include "output/encoding/html.h"
 #include "output/language/language.h"
-#include "output/report/report_writer.h"
 
 namespace gustlife::figures {
 namespace {
@@ -160,11 +154,8 @@ std::string typed(double v) {
 // The console's warnings of answers that lie in the domain but are hardly meant, in its words
 // without the program's name: "предупреждение: минимальный вес (вопрос 7) больше ...".
 std::vector<std::string> warnings(const Result& r) {
-  auto record = std::make_unique<CalcState>();
-  (void)calculate_into(r.answers, *record);
   std::vector<std::string> out;
-  for (const driver::Implausible& line : driver::implausible_answers(*record)) {
-    std::string w = cp866::to_utf8(line.text);
+  for (std::string w : worked_values(r).warnings) {
     const std::string_view program = "gustlife: ";
     if (w.compare(0, program.size(), program) == 0) w.erase(0, program.size());
     out.push_back(w);
@@ -216,25 +207,26 @@ void inputs(std::string& out, const Result& r) {
   }
 }
 
-// The constants of the calculation as the page names them, from the stages that own them.
+// The constants of the calculation as the page names them, from the library.
 std::string knee_cycles() {  // "500000"
-  return integer(static_cast<long>(fatigue::kKneeCycles));
+  return integer(static_cast<long>(model_constants().knee_cycles));
 }
 std::string gust_threshold() {  // "0.694"
-  return fixed(static_cast<double>(fatigue::kGustsMax), 3);
+  return fixed(model_constants().gusts_max, 3);
 }
 // The last level searched and the load factor beyond the levels: "2.4995", "3.5".
 std::string last_level() {
-  return fixed((fatigue::kLevels - 1) * static_cast<double>(fatigue::kLevelStep), 4);
+  return fixed(model_constants().last_level, 4);
 }
 std::string top_load_factor() {
-  return fixed(1 + fatigue::kLevels * static_cast<double>(fatigue::kLevelStep), 1);
+  return fixed(model_constants().top_load_factor, 1);
 }
 // The band boundaries, "3, 5, 7, 9 и 12".
 std::string band_tops() {
+  const std::vector<double> tops = model_constants().band_tops;
   std::string out;
-  for (int b = 1; b <= kBands; ++b)
-    out += (b == 1 ? "" : b == kBands ? said(" и ") : ", ") + fixed(flight::kBandTop[b], 0);
+  for (std::size_t b = 0; b < tops.size(); ++b)
+    out += (b == 0 ? "" : b + 1 == tops.size() ? said(" и ") : ", ") + fixed(tops[b], 0);
   return out;
 }
 
@@ -246,7 +238,7 @@ void material(std::string& out, const Result& r) {
              "берет ее при K<sub>эф</sub>·S/3 и ломается в точке ") +
          knee_cycles() + said(" циклов: выше излома N = ") + knee_cycles() +
          said("·(S<sub>p</sub>/S)<sup>m</sup>, ниже — с показателем ") +
-         integer(fatigue::kKneeExponent) + ".</p>\n";
+         integer(model_constants().knee_exponent) + ".</p>\n";
   table(out,
         {{said("Показатель кривой"), "m", fixed(r.M, 2), "—", said("наклон кривой в логарифмах"),
           "M"},
@@ -277,7 +269,7 @@ void regimes(std::string& out, const Result& r) {
            cell(fixed(g.VO, 0)) + cell(fixed(g.GO, 2)) + cell(fixed(g.L, 0)) +
            cell(fixed(g.TAU, 2)) + cell(sci(g.R, 11)) + cell(fixed(g.VI, 1)) +
            cell(sci(g.FOJ, 11)) + cell(fixed(g.CNJ, 4)) +
-           cell(fixed(report::regime_damage_shown(g.MDC), 1)) + "</tr>\n";
+           cell(fixed(report_regime_damage(g.MDC), 1)) + "</tr>\n";
   }
   out += said(
       "</tbody></table></div>\n<p>Время τ — середина режима от взлета; режим длится L/V. "
@@ -372,7 +364,7 @@ void window(std::string& out, const Result& r) {
     out += std::string("<tr") + (i == sum_class ? " class=\"worst\"" : "") + "><td class=\"n\">" +
            integer(i) + "</td>" + cell(fixed(r.MNY[row], 2)) + cell(fixed(r.MW[row], 1));
     for (std::size_t j = 0; j < r.D[row].size(); ++j) {
-      const std::string shown = fixed(report::cell_damage_shown(r.D[row][j]), 1);
+      const std::string shown = fixed(report_cell_damage(r.D[row][j]), 1);
       out += i == r.IP && static_cast<int>(j + 1) == cell_regime
                  ? "<td class=\"n cell-mark\" id=\"worst-cell\">" + escaped(shown) + "</td>"
                  : cell(shown);
@@ -380,8 +372,7 @@ void window(std::string& out, const Result& r) {
     out += "</tr>\n";
   }
   out += said("</tbody><tfoot><tr><th colspan=\"3\">d<sub>j</sub>·10⁷ режима</th>");
-  for (const gustlife::Regime& g : r.regimes)
-    out += cell(fixed(report::regime_damage_shown(g.MDC), 1));
+  for (const gustlife::Regime& g : r.regimes) out += cell(fixed(report_regime_damage(g.MDC), 1));
   out += "</tr></tfoot></table></div>\n";
 }
 

@@ -4,20 +4,12 @@
 #include <algorithm>
 #include <charconv>
 #include <cmath>
-#include <memory>
 #include <vector>
 
-#include "api/record.h"
-#include "common/extended_precision.h"
-#include "fatigue/gust_damage.h"
-#include "fatigue/level_search.h"
-#include "fatigue/material.h"
 #include "figures/forms.h"
-#include "flight/atmosphere.h"
-#include "flight/gust_response.h"
 #include "gustlife/questions.h"
+#include "gustlife/worked.h"
 #include "output/language/language.h"
-#include "output/report/report_writer.h"
 
 namespace gustlife::figures {
 namespace {
@@ -27,12 +19,16 @@ using lang::said;
 constexpr int kInputDigits = 9;   // significant digits of a number put into a formula
 constexpr int kSumDigits = 12;    // ... of the fit's sums, whose differences lose digits
 constexpr int kResultDigits = 6;  // ... and of a step's result
-// The level search's own constants, as doubles for the texts.
-constexpr double kGagThreshold = static_cast<double>(fatigue::kGustsMax);
-constexpr double kGagStep = static_cast<double>(fatigue::kLevelStep);
-constexpr int kGagLevels = fatigue::kLevels;
+
+// The constants of the model, as the library gives them.
+const ModelConstants& model() {
+  static const ModelConstants constants = model_constants();
+  return constants;
+}
 // The knee of the S-N curve, cycles, as its formulas show it: "500000".
-const std::string kKneeText = std::to_string(static_cast<long>(fatigue::kKneeCycles));
+std::string knee_text() {
+  return std::to_string(static_cast<long>(model().knee_cycles));
+}
 
 // ---- MathML pieces -------------------------------------------------------------------------
 
@@ -215,9 +211,6 @@ void note(std::string& out, const std::string& html) {
 
 // ---- the sensitivity of the life ---------------------------------------------------------
 
-// The band of altitude H as the gust response takes it (defined with the steps below).
-int band_of(const CalcState& s, double H);
-
 // Two sides of a ±1 % pair are "smooth" when their changes per per cent agree in sign and the
 // larger is at most this many times the smaller. A smooth life bends little over 2 %: a life
 // proportional to x^-p has the ratio of its sides about 1 + 0.01·(p + 1), so 1.25 holds for
@@ -240,11 +233,10 @@ struct Sensitivity {
 
 // What the model chose discretely in a run and a run beside it does differently, in words ("" for
 // the same choices): the number of regimes, or the turbulence band of a regime.
-std::string discrete_change(const CalcState& s, const gustlife::Result& base,
-                            const gustlife::Result& m) {
+std::string discrete_change(const gustlife::Result& base, const gustlife::Result& m) {
   if (m.KJ != base.KJ) return said("число режимов ") + integer(base.KJ) + " → " + integer(m.KJ);
   for (std::size_t j = 0; j < base.regimes.size(); ++j) {
-    const int b0 = band_of(s, base.regimes[j].H), b1 = band_of(s, m.regimes[j].H);
+    const int b0 = turbulence_band(base.regimes[j].H), b1 = turbulence_band(m.regimes[j].H);
     if (b0 != b1)
       return said("высотная зона порывов режима ") + integer(static_cast<long>(j + 1)) + " " +
              integer(b0) + " → " + integer(b1);
@@ -252,7 +244,7 @@ std::string discrete_change(const CalcState& s, const gustlife::Result& base,
   return "";
 }
 
-std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcState& s) {
+std::vector<Sensitivity> sensitivities(const gustlife::Result& r) {
   std::vector<Sensitivity> out;
   for (const gustlife::RealAnswer& a : gustlife::kRealAnswers) {
     Sensitivity x;
@@ -271,7 +263,7 @@ std::vector<Sensitivity> sensitivities(const gustlife::Result& r, const CalcStat
       const gustlife::Result m = gustlife::calculate(a);
       if (m.computed()) {
         life[k] = m.TRES;
-        const std::string change = discrete_change(s, r, m);
+        const std::string change = discrete_change(r, m);
         if (!change.empty() && x.jump.empty())
           x.jump = change + said(" при ") + (k == 0 ? "−1 %" : "+1 %");
       }
@@ -333,13 +325,13 @@ const char* shape_name(Shape s) {
   return "undefined";
 }
 
-void sensitivity_section(std::string& out, const gustlife::Result& r, const CalcState& s) {
+void sensitivity_section(std::string& out, const gustlife::Result& r) {
   out += said("<h3>Что изменить, чтобы ресурс вырос</h3>\n");
   if (r.gag_undefined) {
     note(out, said("Ресурс не определен, поэтому и его чувствительность к ответам не определена."));
     return;
   }
-  const std::vector<Sensitivity> all = sensitivities(r, s);
+  const std::vector<Sensitivity> all = sensitivities(r);
   out +=
       said(
           "<p>Относительное изменение ресурса Tres при увеличении ответа на 1 %: два расчета на "
@@ -358,7 +350,7 @@ void sensitivity_section(std::string& out, const gustlife::Result& r, const Calc
           "чем в ") +
       fixed(kSidesFactor, 2) +
       said(" раза: ресурс здесь меняется ступенями (уровень цикла ЗВЗ ищется с шагом ") +
-      fixed(kGagStep, 4) +
+      fixed(model().level_step, 4) +
       said(
           "), и строка дает оба сдвига; <b>скачок</b> — расчет рядом выбрал другую модель (другое "
           "число режимов или другую высотную зону порывов): это граница модели, а не "
@@ -435,140 +427,137 @@ void sensitivity_section(std::string& out, const gustlife::Result& r, const Calc
 
 // ---- the steps -------------------------------------------------------------------------------
 
-// "2 (3–5 км)": the turbulence band and its altitudes by the record's boundaries HF; the top
-// band has no upper limit.
-std::string band_text(const CalcState& s, int band) {
+// The upper boundary of turbulence band b (1..5), km.
+double band_top(int b) {
+  return model().band_tops[static_cast<std::size_t>(b - 1)];
+}
+
+// "2 (3–5 км)": the turbulence band and its altitudes by the band boundaries; the top band has
+// no upper limit.
+std::string band_text(int band) {
+  const int bands = static_cast<int>(model().band_tops.size());
   const std::string limits =
-      band == 1        ? said("до ") + fixed(s.HF[1], 0) + said(" км")
-      : band == kBands ? said("выше ") + fixed(s.HF[kBands - 1], 0) + said(" км")
-                       : fixed(s.HF[band - 1], 0) + "–" + fixed(s.HF[band], 0) + said(" км");
+      band == 1       ? said("до ") + fixed(band_top(1), 0) + said(" км")
+      : band == bands ? said("выше ") + fixed(band_top(bands - 1), 0) + said(" км")
+                      : fixed(band_top(band - 1), 0) + "–" + fixed(band_top(band), 0) + said(" км");
   return std::to_string(band) + " (" + limits + ")";
 }
 
-// The band of altitude H as the gust response takes it: the first whose upper boundary H is at
-// or below, the top one above them all.
-int band_of(const CalcState& s, double H) {
-  for (int i = 1; i < kBands; ++i)
-    if (H <= s.HF[i]) return i;
-  return kBands;
-}
-
-// The middle time τ of regime j, from the answers and the band boundaries the profile cuts at.
-// The profile's laws: the climb altitude H_к·(t/t_наб)^A, the descent linear in time (its
-// exponent B is 1); the working times a stage keeps to itself are evaluated as it evaluates them.
 // The band boundaries, "3, 5, 7, 9, 12".
-std::string boundaries(const CalcState& s) {
+std::string boundaries() {
   std::string out;
-  for (int i = 1; i <= kBands; ++i) out += (i > 1 ? ", " : "") + fixed(s.HF[i], 0);
+  for (std::size_t i = 0; i < model().band_tops.size(); ++i)
+    out += (i > 0 ? ", " : "") + fixed(model().band_tops[i], 0);
   return out;
 }
 
-// The time Δt the descent takes from the cruise altitude down to the top boundary crossed h_K,
-// as the profile evaluates it (0 with the cruise on that boundary).
-double descent_gap(const gustlife::Answers& a, const CalcState& s) {
-  const double HK = s.HF[s.KNAB];
-  return HK != a.HC
-             ? static_cast<double>(X(a.TCN) * gustlife::power(1 - X(HK) / X(a.HC), 1 / X(s.B)))
-             : 0;
+// ---- the middle time τ of a regime ---------------------------------------------------------
+//
+// From the answers and the band boundaries the profile cuts at. The profile's laws: the climb
+// altitude H_к·(t/t_наб)^A, the descent linear in time (its exponent B is 1); the working times
+// the profile keeps to itself (t_K, Δt) are the library's, as the profile evaluates them.
+
+// The profile of 12 regimes: the m-th of KE regimes of equal time in its phase.
+void tau_of_equal_regimes(std::string& out, const Answers& a, const WorkedProfile& p, int j,
+                          double TAU) {
+  const int m = (j - 1) % p.KE + 1;
+  const int phase = (j - 1) / p.KE;  // 0 climb, 1 cruise, 2 descent
+  const M ke = mn(integer(p.KE));
+  const M mj = mo("(") + mn(integer(m)) + kMinus + mn("0.5") + mo(")");
+  const M index = phase == 0   ? mi("j")
+                  : phase == 1 ? mi("j") + kMinus + ke
+                               : mi("j") + kMinus + mn(integer(2L * p.KE));
+  const M k = mo("(") + index + kMinus + mn("0.5") + mo(")");
+  M formula = mi("τ") + mo("=");
+  M numbers;
+  if (phase >= 1) {
+    formula += sub("t", said("наб")) + kPlus;
+    numbers += num(a.TNAB) + kPlus;
+  }
+  if (phase == 2) {
+    formula += sub("t", said("кр")) + kPlus;
+    numbers += num(a.TKR) + kPlus;
+  }
+  const std::string phase_symbol = phase == 0 ? said("наб") : phase == 1 ? said("кр") : said("сн");
+  const double span = phase == 0 ? a.TNAB : phase == 1 ? a.TKR : a.TCN;
+  formula += k + kTimes + frac(sub("t", phase_symbol), ke);
+  numbers += mj + kTimes + frac(num(span), ke);
+  put(out, {said("Середина режима: ") + integer(m) + said("-й из ") + integer(p.KE) +
+                said(" равных по времени режимов ") +
+                (phase == 0   ? said("набора")
+                 : phase == 1 ? said("крейсерского полета")
+                              : said("снижения")),
+            formula, numbers, TAU, said("ч"), "τ"});
 }
 
-void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j) {
-  const gustlife::Answers& a = r.answers;
-  const double TAU = r.regimes[static_cast<std::size_t>(j - 1)].TAU;
-  if (r.KJ == 12) {  // four regimes of equal time in each phase
-    const int m = (j - 1) % s.KE + 1;
-    const int phase = (j - 1) / s.KE;  // 0 climb, 1 cruise, 2 descent
-    const M ke = mn(integer(s.KE));
-    const M mj = mo("(") + mn(integer(m)) + kMinus + mn("0.5") + mo(")");
-    const M index = phase == 0   ? mi("j")
-                    : phase == 1 ? mi("j") + kMinus + ke
-                                 : mi("j") + kMinus + mn(integer(2L * s.KE));
-    const M k = mo("(") + index + kMinus + mn("0.5") + mo(")");
-    M formula = mi("τ") + mo("=");
-    M numbers;
-    if (phase >= 1) {
-      formula += sub("t", said("наб")) + kPlus;
-      numbers += num(a.TNAB) + kPlus;
-    }
-    if (phase == 2) {
-      formula += sub("t", said("кр")) + kPlus;
-      numbers += num(a.TKR) + kPlus;
-    }
-    const std::string phase_symbol = phase == 0   ? said("наб")
-                                     : phase == 1 ? said("кр")
-                                                  : said("сн");
-    const double span = phase == 0 ? a.TNAB : phase == 1 ? a.TKR : a.TCN;
-    formula += k + kTimes + frac(sub("t", phase_symbol), ke);
-    numbers += mj + kTimes + frac(num(span), ke);
-    put(out, {said("Середина режима: ") + integer(m) + said("-й из ") + integer(s.KE) +
-                  said(" равных по времени режимов ") +
-                  (phase == 0   ? said("набора")
-                   : phase == 1 ? said("крейсерского полета")
-                                : said("снижения")),
-              formula, numbers, TAU, said("ч"), "τ"});
-    return;
+// A climb regime of the split profile: between the moments the climb passes the boundaries
+// below and above it (the ground for the first).
+void tau_of_climb(std::string& out, const Answers& a, const WorkedProfile& p, int j, double TAU) {
+  const M inverse_a = mn("1") + mo("/") + num(p.A);
+  M formula = mi("τ") + mo("=") + frac(sub("t", said("наб")), mn("2")) + kTimes;
+  M numbers = frac(num(a.TNAB), mn("2")) + kTimes;
+  const M upper = power(paren(frac(sub("h", "j"), sub("H", said("к")))), inverse_a);
+  const M upper_n = power(paren(frac(num(band_top(j)), num(a.HC))), inverse_a);
+  if (j == 1) {
+    formula += upper;
+    numbers += upper_n;
+  } else {
+    formula +=
+        paren(power(paren(frac(sub("h", "j−1"), sub("H", said("к")))), inverse_a) + kPlus + upper);
+    numbers +=
+        paren(power(paren(frac(num(band_top(j - 1)), num(a.HC))), inverse_a) + kPlus + upper_n);
   }
-  const int K = s.KNAB;
-  const M inverse_a = mn("1") + mo("/") + num(s.A);
-  if (j <= K) {  // the climb between the boundaries below and above it
-    M formula = mi("τ") + mo("=") + frac(sub("t", said("наб")), mn("2")) + kTimes;
-    M numbers = frac(num(a.TNAB), mn("2")) + kTimes;
-    const M upper = power(paren(frac(sub("h", "j"), sub("H", said("к")))), inverse_a);
-    const M upper_n = power(paren(frac(num(s.HF[j]), num(a.HC))), inverse_a);
-    if (j == 1) {
-      formula += upper;
-      numbers += upper_n;
-    } else {
-      formula += paren(power(paren(frac(sub("h", "j−1"), sub("H", said("к")))), inverse_a) + kPlus +
-                       upper);
-      numbers +=
-          paren(power(paren(frac(num(s.HF[j - 1]), num(a.HC))), inverse_a) + kPlus + upper_n);
-    }
-    put(out,
-        {said("Середина режима набора: между моментами, когда набор проходит ") +
-             (j == 1 ? std::string(said("землю"))
-                     : said("границу h<sub>j−1</sub> = ") + fixed(s.HF[j - 1], 0) + said(" км")) +
-             said(" и границу h<sub>j</sub> = ") + fixed(s.HF[j], 0) +
-             said(" км (момент высоты h: t<sub>наб</sub>·(h/H<sub>к</sub>)<sup>1/A</sup>)"),
-         formula, numbers, TAU, said("ч"), "τ"});
-    return;
-  }
-  // The cruise and the descent start from the moments the climb and the descent pass the top
-  // boundary h_K crossed.
-  const double HK = s.HF[K];
-  const double TK = static_cast<double>(X(a.TNAB) * gustlife::power(X(HK) / X(a.HC), 1 / X(s.A)));
-  const double DTCN = descent_gap(a, s);
-  // The descent's middle time does not use t_K: its step is shown for the cruise only.
-  if (j <= K + 3)
-    put(out,
-        {said("Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = ") +
-             fixed(HK, 0) + said(" км"),
-         sub("t", "K") + mo("=") + sub("t", said("наб")) + kTimes +
-             power(paren(frac(sub("h", "K"), sub("H", said("к")))), mn("1") + mo("/") + mi("A")),
-         num(a.TNAB) + kTimes + power(paren(frac(num(HK), num(a.HC))), inverse_a), TK, said("ч"),
-         "t<sub>K</sub>"});
+  put(out,
+      {said("Середина режима набора: между моментами, когда набор проходит ") +
+           (j == 1 ? std::string(said("землю"))
+                   : said("границу h<sub>j−1</sub> = ") + fixed(band_top(j - 1), 0) + said(" км")) +
+           said(" и границу h<sub>j</sub> = ") + fixed(band_top(j), 0) +
+           said(" км (момент высоты h: t<sub>наб</sub>·(h/H<sub>к</sub>)<sup>1/A</sup>)"),
+       formula, numbers, TAU, said("ч"), "τ"});
+}
+
+// The moment t_K the climb passes the top boundary crossed h_K, from which the cruise starts.
+void top_of_climb_step(std::string& out, const Answers& a, const WorkedProfile& p) {
+  put(out, {said("Выход наверх: набор проходит верхнюю пересеченную границу h<sub>K</sub> = ") +
+                fixed(p.HK, 0) + said(" км"),
+            sub("t", "K") + mo("=") + sub("t", said("наб")) + kTimes +
+                power(paren(frac(sub("h", "K"), sub("H", said("к")))), mn("1") + mo("/") + mi("A")),
+            num(a.TNAB) + kTimes +
+                power(paren(frac(num(p.HK), num(a.HC))), mn("1") + mo("/") + num(p.A)),
+            p.TK, said("ч"), "t<sub>K</sub>"});
+}
+
+// The time Δt the descent takes from H_к down to h_K, after which the descent's regimes start.
+void descent_gap_step(std::string& out, const Answers& a, const WorkedProfile& p) {
   put(out, {said("Снижение от H<sub>к</sub> до h<sub>K</sub> (оно линейно по времени)"),
             mi("Δt") + mo("=") + sub("t", said("сн")) + kTimes +
                 paren(mn("1") + kMinus + frac(sub("h", "K"), sub("H", said("к")))),
-            num(a.TCN) + kTimes + paren(mn("1") + kMinus + frac(num(HK), num(a.HC))), DTCN,
+            num(a.TCN) + kTimes + paren(mn("1") + kMinus + frac(num(p.HK), num(a.HC))), p.DTCN,
             said("ч"), "Δt"});
-  if (j <= K + 3) {
-    const int m = j - K;
-    put(out, {said("Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
-                   "спуска ниже h<sub>K</sub>, делится на 3 равные части"),
-              mi("τ") + mo("=") + sub("t", "K") + kPlus +
-                  frac(paren(mi("m") + kMinus + mn("0.5")), mn("3")) + kTimes +
-                  paren(sub("t", said("наб")) + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
-                        sub("t", said("кр"))),
-              num(TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) + kTimes +
-                  paren(num(a.TNAB) + kMinus + num(TK) + kPlus + num(DTCN) + kPlus + num(a.TKR)),
-              TAU, said("ч"), "τ"});
-    note(out, said("Здесь m = ") + integer(m) + said(" — номер крейсерского режима."));
-    return;
-  }
+}
+
+// A cruise regime of the split profile: the m-th third of the time above h_K.
+void tau_of_cruise(std::string& out, const Answers& a, const WorkedProfile& p, int j, double TAU) {
+  const int m = j - p.KNAB;
+  put(out, {said("Середина крейсерского режима: время выше h<sub>K</sub>, от t<sub>K</sub> до "
+                 "спуска ниже h<sub>K</sub>, делится на 3 равные части"),
+            mi("τ") + mo("=") + sub("t", "K") + kPlus +
+                frac(paren(mi("m") + kMinus + mn("0.5")), mn("3")) + kTimes +
+                paren(sub("t", said("наб")) + kMinus + sub("t", "K") + kPlus + mi("Δt") + kPlus +
+                      sub("t", said("кр"))),
+            num(p.TK) + kPlus + frac(paren(mn(integer(m)) + kMinus + mn("0.5")), mn("3")) + kTimes +
+                paren(num(a.TNAB) + kMinus + num(p.TK) + kPlus + num(p.DTCN) + kPlus + num(a.TKR)),
+            TAU, said("ч"), "τ"});
+  note(out, said("Здесь m = ") + integer(m) + said(" — номер крейсерского режима."));
+}
+
+// A descent regime of the split profile: the middle of its stretch between two boundaries (the
+// ground for the last), the descent below h_K being linear in time.
+void tau_of_descent(std::string& out, const Answers& a, const WorkedProfile& p, int j, double TAU) {
+  const int K = p.KNAB;
   const int i = j - K - 3;  // the descent's step, from the top
-  const double hi = s.HF[K - i + 1];
-  const double lo = K - i >= 1 ? s.HF[K - i] : 0;
+  const double hi = band_top(K - i + 1);
+  const double lo = K - i >= 1 ? band_top(K - i) : 0;
   put(out,
       {said("Середина режима снижения: снижение от h<sub>K</sub> линейно по времени, режим — "
             "между высотами h<sub>в</sub> = ") +
@@ -578,26 +567,46 @@ void tau_steps(std::string& out, const gustlife::Result& r, const CalcState& s, 
            paren(mn("1") + kMinus +
                  frac(sub("h", said("в")) + kPlus + sub("h", said("н")),
                       mn("2") + kTimes + sub("h", "K"))),
-       num(a.TNAB) + kPlus + num(a.TKR) + kPlus + num(DTCN) + kPlus +
-           paren(num(a.TCN) + kMinus + num(DTCN)) + kTimes +
-           paren(mn("1") + kMinus + frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(HK))),
+       num(a.TNAB) + kPlus + num(a.TKR) + kPlus + num(p.DTCN) + kPlus +
+           paren(num(a.TCN) + kMinus + num(p.DTCN)) + kTimes +
+           paren(mn("1") + kMinus + frac(num(hi) + kPlus + num(lo), mn("2") + kTimes + num(p.HK))),
        TAU, said("ч"), "τ"});
 }
 
-void profile_steps(std::string& out, const gustlife::Result& r, const CalcState& s, int j,
+// The steps to regime j's middle time: of the profile of 12 regimes, or of the split profile's
+// climb, cruise (t_K and Δt first) or descent (Δt first: its middle time does not use t_K).
+void tau_steps(std::string& out, const Result& r, const WorkedProfile& p, int j) {
+  const Answers& a = r.answers;
+  const double TAU = r.regimes[static_cast<std::size_t>(j - 1)].TAU;
+  const int K = p.KNAB;
+  if (!p.split) {
+    tau_of_equal_regimes(out, a, p, j, TAU);
+  } else if (j <= K) {
+    tau_of_climb(out, a, p, j, TAU);
+  } else if (j <= K + 3) {
+    top_of_climb_step(out, a, p);
+    descent_gap_step(out, a, p);
+    tau_of_cruise(out, a, p, j, TAU);
+  } else {
+    descent_gap_step(out, a, p);
+    tau_of_descent(out, a, p, j, TAU);
+  }
+}
+
+void profile_steps(std::string& out, const gustlife::Result& r, const WorkedProfile& s, int j,
                    bool most) {
   const gustlife::Answers& a = r.answers;
   const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
-  const bool low = r.KJ == 12;
+  const bool low = !s.split;
   const int climb = low ? 4 : s.KNAB;
   const int cruise = low ? 4 : 3;
   out += said("<p>Полет разрезан на <b>") + integer(r.KJ) + said("</b> режимов: ") +
          integer(climb) + said(" набора, ") + integer(cruise) + said(" крейсерских, ") +
          integer(r.KJ - climb - cruise) + said(" снижения. ") +
-         (low ? said("Крейсерская высота не выше ") + fixed(s.HF[1], 0) +
+         (low ? said("Крейсерская высота не выше ") + fixed(band_top(1), 0) +
                     said(" км: каждая фаза делится на ") + integer(s.KE) +
                     said(" равных по времени режима.")
-              : said("Набор и снижение режутся на границах высотных зон ") + boundaries(s) +
+              : said("Набор и снижение режутся на границах высотных зон ") + boundaries() +
                     said(" км (по режиму на зону), полет выше последней пересеченной границы — 3 "
                          "крейсерских режима.")) +
          said(" Высота, скорость и вес режима берутся в середине его времени τ.</p>\n");
@@ -608,7 +617,7 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
                                 : said("снижение")) +
          ").</p>\n";
   tau_steps(out, r, s, j);
-  const double TTP = static_cast<double>(X(a.TKR) + X(a.TNAB) + X(a.TCN));
+  const double TTP = s.TTP;
   put(out,
       {said("Вес в середине режима: линейно от взлетного до минимального за время полета"),
        sub("G", "j") + mo("=") + sub("G", "0") + kMinus +
@@ -657,8 +666,8 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
                      frac(num(g.TAU) + kMinus + num(a.TNAB) + kMinus + num(a.TKR), num(a.TCN))),
            g.H, said("км"), "H<sub>j</sub>", fixed(g.H, 1)});
     } else {
-      const double HK = s.HF[s.KNAB];
-      const double DTCN = descent_gap(a, s);
+      const double HK = s.HK;
+      const double DTCN = s.DTCN;
       put(out, {said("Высота в середине режима снижения: ниже h<sub>K</sub> = ") + fixed(HK, 0) +
                     said(" км снижение линейно по времени (оно начинается через Δt = ") +
                     fixed(DTCN, 6) +
@@ -682,40 +691,37 @@ void profile_steps(std::string& out, const gustlife::Result& r, const CalcState&
   }
 }
 
-void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int j) {
+void regime_steps(std::string& out, const gustlife::Result& r, const WorkedRegime& c) {
   const gustlife::Answers& a = r.answers;
-  const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(j - 1)];
-  const flight::DensityTable t = flight::density_table();
-  if (g.H >= t.HR[t.points]) {
+  const gustlife::Regime& g = r.regimes[static_cast<std::size_t>(c.j - 1)];
+  if (c.above_table) {
     note(out, said("Плотность на высоте ") + fixed(g.H, 3) +
                   said(" км не ниже верхней точки таблицы: ρ = ") + fixed(g.R, 4) +
                   said(" кгс·с²/м⁴."));
   } else {
-    int k = 1;
-    while (k < t.points - 1 && !(t.HR[k] <= g.H && g.H < t.HR[k + 1])) ++k;
     put(out,
         {said("Плотность воздуха: линейная интерполяция таблицы плотности, принятой в расчете (по "
               "высотам до 18 км; она близка к стандартной атмосфере, но не везде совпадает с "
               "ней), между ") +
-             fixed(t.HR[k], 1) + said(" и ") + fixed(t.HR[k + 1], 1) + said(" км"),
+             fixed(c.height_below, 1) + said(" и ") + fixed(c.height_above, 1) + said(" км"),
          mi("ρ") + mo("=") + sub("ρ", "k") + kMinus +
              frac(sub("ρ", "k") + kMinus + sub("ρ", "k+1"),
                   sub("H", "k+1") + kMinus + sub("H", "k")) +
              kTimes + paren(sub("H", "j") + kMinus + sub("H", "k")),
-         num(t.ROH[k]) + kMinus +
-             frac(num(t.ROH[k]) + kMinus + num(t.ROH[k + 1]),
-                  num(t.HR[k + 1]) + kMinus + num(t.HR[k])) +
-             kTimes + paren(num(g.H) + kMinus + num(t.HR[k])),
+         num(c.density_below) + kMinus +
+             frac(num(c.density_below) + kMinus + num(c.density_above),
+                  num(c.height_above) + kMinus + num(c.height_below)) +
+             kTimes + paren(num(g.H) + kMinus + num(c.height_below)),
          g.R, said("кгс·с²/м⁴"), "ρ<sub>j</sub>"});
   }
   put(out, {said("Истинная скорость в м/с"), mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
-            frac(num(g.VO), mn("3.6")), c.V[j], said("м/с"), "V"});
-  put(out, {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
-            sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
-            root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V[j]), g.VI, said("м/с"),
-            "V<sub>i</sub>"});
+            frac(num(g.VO), mn("3.6")), c.V, said("м/с"), "V"});
+  put(out,
+      {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
+       sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
+       root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V), g.VI, said("м/с"), "V<sub>i</sub>"});
   put(out, {said("Вес в кгс"), mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
-            mn("1000") + kTimes + num(g.GO), c.G[j], said("кгс"), "G"});
+            mn("1000") + kTimes + num(g.GO), c.G, said("кгс"), "G"});
   put(out,
       {said("Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
             "на крыло; 30 — постоянная метода в м²/с², с которой λ безразмерен при ρ в кгс·с²/м⁴ "
@@ -724,7 +730,7 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
            frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
                 mn("2") + kTimes + mi("G") + mo("/") + sub("S", said("кр"))),
        frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
-            mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+            mn("2") + kTimes + num(c.G) + mo("/") + num(a.SKR)),
        c.LAM, "", "λ"});
   put(out, {said("Коэффициент ослабления порыва"),
             sub("K", said("д")) + mo("=") +
@@ -733,10 +739,9 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
             frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
                  num(c.LAM)),
             c.KD, "", said("K<sub>д</sub>")});
-  note(out, said("Режим в высотной зоне ") + band_text(c, band_of(c, g.H)) +
-                said(": порывов на км φ = ") + fixed(c.FO, 5) +
-                said(", масштаб скорости порыва W<sub>0</sub> = ") + fixed(c.C, 4) +
-                said(" м/с (доля порывов быстрее W равна exp(−W/C))."));
+  note(out, said("Режим в высотной зоне ") + band_text(c.band) + said(": порывов на км φ = ") +
+                fixed(c.FO, 5) + said(", масштаб скорости порыва W<sub>0</sub> = ") +
+                fixed(c.C, 4) + said(" м/с (доля порывов быстрее W равна exp(−W/C))."));
   put(out,
       {said("Приращение перегрузки от порыва скорости W<sub>0</sub> (масштаб приращений режима)"),
        sub("c", "n") + mo("=") +
@@ -745,7 +750,7 @@ void regime_steps(std::string& out, const gustlife::Result& r, const CalcState& 
                 mn("2") + kTimes + mi("G") + mo("/") + sub("S", said("кр"))),
        frac(num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD) + kTimes +
                 num(c.C),
-            mn("2") + kTimes + num(c.G[j]) + mo("/") + num(a.SKR)),
+            mn("2") + kTimes + num(c.G) + mo("/") + num(a.SKR)),
        g.CNJ, "", "CN<sub>j</sub>"});
 }
 
@@ -757,22 +762,23 @@ void cycles_step(std::string& out, const gustlife::Result& r, double SE, double 
   note(out, said("S = S<sub>э</sub>/10 = ") + fixed(S, 4) + (above ? " &gt; " : " ≤ ") +
                 "S<sub>p</sub> = " + fixed(r.SP, 4) + said(" (10 МПа): ") +
                 (above ? said("выше излома, показатель кривой m = ") + fixed(r.M, 2)
-                       : said("ниже излома, показатель ") + integer(fatigue::kKneeExponent)) +
+                       : said("ниже излома, показатель ") + integer(model().knee_exponent)) +
                 ".");
-  const M exponent = above ? num(r.M) : mn(integer(fatigue::kKneeExponent));
+  const M exponent = above ? num(r.M) : mn(integer(model().knee_exponent));
   out += "<div class=\"branch\" data-S=\"" + fixed(S, 10) + "\" data-SP=\"" + fixed(r.SP, 10) +
          "\" data-branch=\"" + (above ? "above" : "below") + "\"></div>\n";
   put(out,
       {said("Число циклов до разрушения ") + what,
-       mi("N") + mo("=") + mn(kKneeText) + kTimes +
+       mi("N") + mo("=") + mn(knee_text()) + kTimes +
            power(paren(frac(sub("S", "p"), mi("S"))),
-                 above ? mi("m") : mn(integer(fatigue::kKneeExponent))),
-       mn(kKneeText) + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
+                 above ? mi("m") : mn(integer(model().knee_exponent))),
+       mn(knee_text()) + kTimes + power(paren(frac(num(r.SP), frac(num(SE), mn("10")))), exponent),
        NFF, said("циклов"), "N"});
 }
 
-void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c, int i, int j,
-                bool most) {
+void cell_steps(std::string& out, const gustlife::Result& r, const WorkedRegime& c,
+                const WorkedCell& w, bool most) {
+  const int i = w.i, j = w.j;
   const gustlife::Answers& a = r.answers;
   const auto I = static_cast<std::size_t>(i - 1), J = static_cast<std::size_t>(j - 1);
   const gustlife::Regime& g = r.regimes[J];
@@ -784,7 +790,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
                                  "2 для режима ")) +
                     said("выше, и стоят в таблице «Режимы типового полета»: вес в середине режима "
                          "G<sub>j</sub> = ") +
-                    fixed(g.GO, 6) + said(" т (G = 1000·G<sub>j</sub> = ") + fixed(c.G[j], 3) +
+                    fixed(g.GO, 6) + said(" т (G = 1000·G<sub>j</sub> = ") + fixed(c.G, 3) +
                     said(" кгс), путь L<sub>j</sub> = ") + fixed(g.L, 3) +
                     said(" км (время режима, умноженное на скорость V<sub>j</sub> = ") +
                     fixed(g.VO, 3) + said(" км/ч), K<sub>д</sub> = ") + fixed(c.KD, 6) +
@@ -802,16 +808,14 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
            frac(mn("2") + kTimes + mi("Δn") + kTimes + mi("G") + mo("/") + sub("S", said("кр")),
                 sub("C", "y") + kTimes + sub("V", "i") + kTimes + sub("ρ", "0") + kTimes +
                     sub("K", said("д"))),
-       frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G[j]) + mo("/") + num(a.SKR),
+       frac(mn("2") + kTimes + num(NYT) + kTimes + num(c.G) + mo("/") + num(a.SKR),
             num(a.CYA) + kTimes + num(g.VI) + kTimes + num(c.RO0) + kTimes + num(c.KD)),
-       c.MW[i], said("м/с"), "W"});
-  // The work fields of the cell, evaluated as the damage stage evaluates them.
-  const double DG = X(c.G[j]) / (1000 * X(a.GO0));
-  const double S2 = (1 + X(NYT)) * X(a.SN1) * X(DG);
-  const double S3 = (1 - X(NYT)) * X(a.SN1) * X(DG);
+       w.W, said("м/с"), "W"});
+  // The work fields of the cell, as the damage stage evaluates them.
+  const double DG = w.DG, S2 = w.S2, S3 = w.S3;
   put(out, {said("Доля взлетного веса"),
             mi("g") + mo("=") + frac(mi("G"), mn("1000") + kTimes + sub("G", "0")),
-            frac(num(c.G[j]), mn("1000") + kTimes + num(a.GO0)), DG, "", "DG"});
+            frac(num(c.G), mn("1000") + kTimes + num(a.GO0)), DG, "", "DG"});
   put(out, {said("Наибольшее напряжение цикла"),
             sub("S", "max") + mo("=") + paren(mn("1") + kPlus + mi("Δn")) + kTimes + sub("S", "1") +
                 kTimes + mi("g"),
@@ -836,10 +840,10 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   put(out, {said("Напряжение излома кривой элемента (10 МПа)"),
             sub("S", "p") + mo("=") +
                 frac(mn("3") + kTimes +
-                         power(paren(frac(mi("C"), mn(kKneeText))), mn("1") + mo("/") + mi("m")),
+                         power(paren(frac(mi("C"), mn(knee_text()))), mn("1") + mo("/") + mi("m")),
                      sub("K", said("эф"))),
             frac(mn("3") + kTimes +
-                     power(paren(frac(num(r.CFL), mn(kKneeText))), mn("1") + mo("/") + num(r.M)),
+                     power(paren(frac(num(r.CFL), mn(knee_text()))), mn("1") + mo("/") + num(r.M)),
                  num(a.KEF)),
             r.SP, said("10 МПа"), "S<sub>p</sub>"});
   cycles_step(out, r, SE, r.NFF[I][J], said("для этого цикла"));
@@ -854,7 +858,7 @@ void cell_steps(std::string& out, const gustlife::Result& r, const CalcState& c,
   put(out, {said("Повреждение клетки за полет (линейное суммирование)"),
             sub("d", "ij") + mo("=") + frac(sub("n", "ij"), mi("N")),
             frac(num(r.DN[I][J]), num(r.NFF[I][J])), r.D[I][J], "", "d[i,j]",
-            fixed(report::cell_damage_shown(r.D[I][J]), 1), "1e8"});
+            fixed(w.damage_shown, 1), "1e8"});
 }
 
 void total_steps(std::string& out, const gustlife::Result& r) {
@@ -869,7 +873,7 @@ void total_steps(std::string& out, const gustlife::Result& r) {
                    sum, rows_of(terms, 4), r.DC, "", "dc", sci(r.DC, 12)});
 }
 
-void fit_steps(std::string& out, const gustlife::Result& r) {
+void fit_steps(std::string& out, const gustlife::Result& r, const WorkedFit& sums) {
   out +=
       said("<p>Кривая превышений: все ") + integer(static_cast<long>(r.curve.size())) +
       said(
@@ -885,15 +889,7 @@ void fit_steps(std::string& out, const gustlife::Result& r) {
     return;
   }
   // The sums of the fit, in the order of the curve, as the fit forms them.
-  double A1 = 0, A2 = 0, A3 = 0, A4 = 0;
-  for (int k = 0; k < r.KIJ; ++k) {
-    const gustlife::CurvePoint& p = r.curve[static_cast<std::size_t>(k)];
-    const double MFL = logl(X(p.MFN));
-    A1 = X(A1) + X(MFL) * X(p.VNY);
-    A2 = X(A2) + X(MFL);
-    A3 = X(A3) + X(p.VNY);
-    A4 = X(A4) + X(p.VNY) * X(p.VNY);
-  }
+  const double A1 = sums.sum_xy, A2 = sums.sum_y, A3 = sums.sum_x, A4 = sums.sum_xx;
   note(out, said("Суммы по n = ") + integer(r.KIJ) +
                 said(" точкам, x = Δn, y = ln N: Σxy, Σy, Σx, Σx² — в формуле ниже."));
   const M n = mn(integer(r.KIJ));
@@ -915,21 +911,18 @@ void fit_steps(std::string& out, const gustlife::Result& r) {
                    r.FO1, said("циклов за полет"), "F<sub>o</sub>", fixed(r.FO1, 2)});
 }
 
-void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) {
+void gag_steps(std::string& out, const gustlife::Result& r, const WorkedLevel& s) {
   const gustlife::Answers& a = r.answers;
   if (r.gag_undefined) {
-    note(out, said("Уровень цикла ЗВЗ не найден: даже при Δn = ") +
-                  fixed(fatigue::stored_level(kGagLevels - 1), 4) +
-                  said(" порывов за полет больше ") + fixed(kGagThreshold, 3) +
+    note(out, said("Уровень цикла ЗВЗ не найден: даже при Δn = ") + fixed(model().last_level, 4) +
+                  said(" порывов за полет больше ") + fixed(model().gusts_max, 3) +
                   said(". "
                        "Цикл ЗВЗ, Dpol и ресурс не определены."));
     return;
   }
   // The pass that ended the search: its load factor is one step above the level it tested.
-  int pass = 1;
-  while (pass < kGagLevels && static_cast<double>(1 + X(fatigue::stored_level(pass))) != r.NYZVZ)
-    ++pass;
-  const double level = fatigue::stored_level(pass - 1);
+  const int pass = s.pass;
+  const double level = s.tested;
   M formula = mi("F") + paren(mi("Δn")) + mo("=") + "<munder><mo>∑</mo><mi>j</mi></munder>" +
               sub("φ", "j") + kTimes + sub("L", "j") + kTimes +
               fn("exp", mo("−") + frac(mi("Δn"), sub("c", "nj")));
@@ -942,27 +935,28 @@ void gag_steps(std::string& out, const gustlife::Result& r, const CalcState& s) 
   note(out,
        said("Цикл ЗВЗ берется на перегрузке, которую порывы одного полета превышают в среднем не "
             "больше ") +
-           fixed(kGagThreshold, 3) + said(" раза: ") + fixed(kGagThreshold, 3) +
+           fixed(model().gusts_max, 3) + said(" раза: ") + fixed(model().gusts_max, 3) +
            said(" — порог метода; при таком среднем числе превышений вероятность хотя бы одного "
                 "за полет около половины (1 − e<sup>−") +
-           fixed(kGagThreshold, 3) + said("</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, ") +
-           fixed(kGagStep, 4) + ", " + fixed(2 * kGagStep, 4) +
+           fixed(model().gusts_max, 3) + said("</sup> ≈ 0.50). Поиск проверяет уровни Δn = 0, ") +
+           fixed(model().level_step, 4) + ", " + fixed(2 * model().level_step, 4) +
            said(", ... и останавливается на первом, где порывов не больше "
                 "порога."));
   put_worked(out, {said("Порывов за полет с приращением больше уровня Δn = ") + fixed(level, 4) +
-                       said(", первого проверенного уровня (шаг ") + fixed(kGagStep, 4) +
-                       said("), где их не больше ") + fixed(kGagThreshold, 3),
+                       said(", первого проверенного уровня (шаг ") + fixed(model().level_step, 4) +
+                       said("), где их не больше ") + fixed(model().gusts_max, 3),
                    formula, rows_of(terms, 2), gusts_above(r, level), said("за полет"), "F"});
   if (pass > 1) {
-    const double before = fatigue::stored_level(pass - 2);
+    const double before = s.before;
     note(out, said("На уровень ниже, при Δn = ") + fixed(before, 4) + said(", порывов за полет ") +
-                  fixed(gusts_above(r, before), 6) + " &gt; " + fixed(kGagThreshold, 3) +
+                  fixed(gusts_above(r, before), 6) + " &gt; " + fixed(model().gusts_max, 3) +
                   said(": поиск шел дальше."));
   }
-  const double found = fatigue::stored_level(pass);
-  put(out, {said("Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного"),
-            sub("Δn", said("звз")) + mo("=") + mi("Δn") + kPlus + mn(fixed(kGagStep, 4)),
-            num(level) + kPlus + mn(fixed(kGagStep, 4)), found, "", said("Δn<sub>звз</sub>")});
+  const double found = s.found;
+  put(out,
+      {said("Найденный уровень цикла ЗВЗ (он же на рисунке 5): на шаг выше проверенного"),
+       sub("Δn", said("звз")) + mo("=") + mi("Δn") + kPlus + mn(fixed(model().level_step, 4)),
+       num(level) + kPlus + mn(fixed(model().level_step, 4)), found, "", said("Δn<sub>звз</sub>")});
   put(out,
       {said("Перегрузка цикла ЗВЗ"),
        sub("n", said("звз")) + mo("=") + mn("1") + kPlus + sub("Δn", said("звз")),
@@ -1037,62 +1031,29 @@ std::string worked_section(const gustlife::Result& r, int follow) {
           "приращение перегрузки, c<sub>n</sub> — его масштаб в режиме; F<sub>o</sub> и c — число "
           "превышений нулевого уровня и параметр закона превышения, подобранного по всем клеткам; "
           "η — коэффициент надежности.</p>\n");
-  // The calculation once more, in a record of its own: the values a Result does not keep.
-  auto record = std::make_unique<CalcState>();
-  if (!calculate_into(r.answers, *record).empty()) return out + "</section>\n";
-  const CalcState& s = *record;
-  // The regime and the cell worth following: the most damaging regime and single cell, or the
-  // regime asked for and its most damaging class.
-  int JR = 1;
-  int IP = std::max(1, static_cast<int>(r.IP));
-  int JC = 1;
-  const bool most = !(follow >= 1 && follow <= r.KJ);
-  if (!most) {
-    JR = JC = follow;
-    const auto J = static_cast<std::size_t>(follow - 1);
-    IP = 1;
-    for (int i = 2; i <= static_cast<int>(r.D.size()); ++i)
-      if (r.D[static_cast<std::size_t>(i - 1)][J] > r.D[static_cast<std::size_t>(IP - 1)][J])
-        IP = i;
-  } else {
-    for (int j = 1; j <= r.KJ; ++j) {
-      if (r.regimes[static_cast<std::size_t>(j - 1)].MDC == r.DPR) {
-        JR = j;
-        break;
-      }
-    }
-    for (int j = 1; j <= r.KJ; ++j) {
-      if (r.D[static_cast<std::size_t>(IP - 1)][static_cast<std::size_t>(j - 1)] == r.DP) {
-        JC = j;
-        break;
-      }
-    }
-  }
-  // The stages of the regime's response and of the cell's damage run again on copies of the
-  // record, for the values that live only while a regime is processed.
-  auto regime = std::make_unique<CalcState>(s);
-  flight::regime_gust_response(*regime, JR);
-  auto cell = std::make_unique<CalcState>(s);
-  flight::regime_gust_response(*cell, JC);
-  fatigue::gust_damage_classes(*cell, JC);
+  // The values a Result does not keep, from the library.
+  const Worked w = worked_values(r, follow);
+  if (!w.computed) return out + "</section>\n";
+  const bool most = w.most;
+  const int JR = w.regime.j;
 
   out += said("<h3>1. Режимы типового полета</h3>\n");
-  profile_steps(out, r, s, JR, most);
+  profile_steps(out, r, w.profile, JR, most);
   out += said("<h3>2. Реакция самолета на порывы в режиме ") + integer(JR) + "</h3>\n";
-  regime_steps(out, r, *regime, JR);
+  regime_steps(out, r, w.regime);
   out += most ? said("<h3>3. Повреждение наиболее повреждающей клетки</h3>\n")
               : said("<h3>3. Повреждение наиболее повреждающей клетки режима</h3>\n");
-  cell_steps(out, r, *cell, IP, JC, most);
+  cell_steps(out, r, w.cell_regime, w.cell, most);
   out += said("<h3>4. Повреждение за полет от порывов</h3>\n");
   total_steps(out, r);
   out += said("<h3>5. Кривая превышений и ее закон</h3>\n");
-  fit_steps(out, r);
+  fit_steps(out, r, w.fit);
   out += said("<h3>6. Цикл земля-воздух-земля</h3>\n");
-  gag_steps(out, r, s);
+  gag_steps(out, r, w.level);
   out += said("<h3>7. Ресурс и директивное напряжение</h3>\n");
   life_steps(out, r);
   // An exercise asks the steps only: the sensitivity's 26 more calculations are left out.
-  if (collector.steps == nullptr) sensitivity_section(out, r, s);
+  if (collector.steps == nullptr) sensitivity_section(out, r);
   return out + "</section>\n";
 }
 

@@ -43,18 +43,23 @@ void air_density(CalcState& s) {  // PLOT
     s.RO = ROH[kTablePoints];
     return;
   }
-  // Intervals are closed below and open above, so a table altitude starts its own interval and
-  // gets its table density exactly.
-  for (int k = 1; k <= kTablePoints - 1; k++) {
-    if (HR[k] <= s.HT && s.HT < HR[k + 1]) {
-      s.RO = X(ROH[k]) -
-             (X(ROH[k]) - X(ROH[k + 1])) / (X(HR[k + 1]) - X(HR[k])) * (X(s.HT) - X(HR[k]));
-      return;
-    }
+  const int k = density_interval(s.HT);
+  if (k != 0) {
+    s.RO =
+        X(ROH[k]) - (X(ROH[k]) - X(ROH[k + 1])) / (X(HR[k + 1]) - X(HR[k])) * (X(s.HT) - X(HR[k]));
+    return;
   }
   // Only an altitude below the first point (or not a number) is left: it gets the sea-level
   // density rather than keeping whatever RO held before.
   s.RO = ROH[1];
+}
+
+int density_interval(double H) {
+  // Intervals are closed below and open above, so a table altitude starts its own interval and
+  // gets its table density exactly.
+  for (int k = 1; k <= kTablePoints - 1; k++)
+    if (kTableAltitude[k] <= H && H < kTableAltitude[k + 1]) return k;
+  return 0;
 }
 
 }  // namespace gustlife::flight

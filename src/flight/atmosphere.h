@@ -28,4 +28,9 @@ struct DensityTable {
 };
 DensityTable density_table();
 
+// The interval k of that table that PLOT interpolates in for the altitude H (km), HR[k] <= H <
+// HR[k + 1], or 0 for none (at or above the top point, below the first, not a number):
+//   density_interval(8.5) -> 10 (8..9 km), density_interval(0) -> 1, density_interval(18) -> 0
+int density_interval(double H);
+
 }  // namespace gustlife::flight

@@ -69,7 +69,7 @@ void band_split_profile(CalcState& s, double TTP) {
   double TF[kBands + 1] = {};
   for (int i = 1; i <= kBands; i++) {
     if (s.HF[i] <= s.HC) {
-      TF[i] = X(s.TNAB) * power(X(s.HF[i]) / X(s.HC), 1 / X(s.A));
+      TF[i] = climb_time_to(s, s.HF[i]);
       s.KNAB = static_cast<int16>(i);
     }
   }
@@ -98,8 +98,7 @@ void band_split_profile(CalcState& s, double TTP) {
   // would be zero, so DTCN is set.
   s.LGP = 0;
   s.KKR = 3;
-  double DTCN = 0;
-  if (s.HF[s.KNAB] != s.HC) DTCN = X(s.TCN) * power(1 - X(s.HF[s.KNAB]) / X(s.HC), 1 / X(s.B));
+  const double DTCN = descent_gap(s);
   T0 = X(s.TNAB) - X(TF[s.KNAB]) + X(DTCN);
   DT = (X(T0) + X(s.TKR)) / s.KKR;
 
@@ -151,13 +150,26 @@ void band_split_profile(CalcState& s, double TTP) {
 
 }  // namespace
 
+double flight_time(const CalcState& s) {
+  return X(s.TKR) + X(s.TNAB) + X(s.TCN);
+}
+
+double climb_time_to(const CalcState& s, double h) {
+  return X(s.TNAB) * power(X(h) / X(s.HC), 1 / X(s.A));
+}
+
+double descent_gap(const CalcState& s) {
+  if (s.HF[s.KNAB] == s.HC) return 0;
+  return X(s.TCN) * power(1 - X(s.HF[s.KNAB]) / X(s.HC), 1 / X(s.B));
+}
+
 void build_profile(CalcState& s) {
   s.VNAB = X(s.VC) * 0.63L;
   s.VNABM = X(s.VC) * 0.9L;
   s.VCN = X(s.VC) * 0.6L;
   s.A = 0.73;
   s.B = 1;
-  const double TTP = X(s.TKR) + X(s.TNAB) + X(s.TCN);  // flight time, h
+  const double TTP = flight_time(s);  // flight time, h
   s.KE = 1;
   s.KI = 50;
 

@@ -13,4 +13,14 @@ namespace gustlife::flight {
 // 3 cruise and 4 descent regimes and LCUM = 3033.15 km.
 void build_profile(CalcState& s);
 
+// The profile's working times, as build_profile evaluates them (hours):
+// TTP = TKR + TNAB + TCN, the time of the flight;
+double flight_time(const CalcState& s);
+// the moment the climb reaches the altitude h (km): TNAB * (h / HC)^(1/A), with the climb's
+// exponent A set (0.73): climb_time_to(s, 9) with TNAB 0.5, HC 10 gives 0.432801;
+double climb_time_to(const CalcState& s, double h);
+// DTCN, the time the descent takes from HC down to the top band boundary crossed HF[KNAB]:
+// TCN * (1 - HF[KNAB] / HC)^(1/B), 0 with the cruise on that boundary (the band-split profile).
+double descent_gap(const CalcState& s);
+
 }  // namespace gustlife::flight

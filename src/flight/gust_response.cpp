@@ -25,11 +25,16 @@ void regime_speeds(CalcState& s) {
   }
 }
 
-void regime_gust_response(CalcState& s, int j) {
+int turbulence_band(double H) {
   // Bands by "at or below" their upper boundary; the top band has no upper limit, so a regime
   // above 12 km (or at an altitude that is not a number) uses band 5.
   int band = 1;
-  while (band < kBands && !(s.H[j] <= kBandTop[band])) ++band;
+  while (band < kBands && !(H <= kBandTop[band])) ++band;
+  return band;
+}
+
+void regime_gust_response(CalcState& s, int j) {
+  const int band = turbulence_band(s.H[j]);
   s.FO = s.MFO[band];
   s.C = s.MC[band];
 

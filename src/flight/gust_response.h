@@ -9,6 +9,11 @@ namespace gustlife::flight {
 // equivalent airspeeds V[j] and VI[j] (m/s) and the weight G[j] (kgf).
 void regime_speeds(CalcState& s);
 
+// The altitude band (1..kBands) whose turbulence statistics a regime at altitude H (km) takes:
+// the first whose upper boundary H is at or below, the top one above them all (and for NaN).
+//   turbulence_band(3) -> 1, turbulence_band(3.01) -> 2, turbulence_band(15) -> 5
+int turbulence_band(double H);
+
 // Pass 3, one regime: band statistics FO and C, class width DNY and first class centre NYT, the
 // alleviation parameter LAM and factor KD, the increment scale CN, and the copies FOJ[j], CNJ[j].
 // The calculation calls it for j = 1..KJ, each followed by that regime's gust damage classes.
