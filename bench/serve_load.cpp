@@ -279,7 +279,11 @@ int main(int argc, char** argv) {
   const Figures p =
       run(s.port, clients, pages, [](httplib::Client& c, std::size_t) { return page_ok(c, "80"); });
   say("page (cached)", p, clients);
-  goal(goals, p.p50 <= 2.5, "at most 2.5 ms");
+  // The page's goal is set at 8 clients: at another count it is said, not checked.
+  if (clients == 8)
+    goal(goals, p.p50 <= 2.5, "at most 2.5 ms at 8 clients");
+  else if (goals)
+    std::printf("  goal at most 2.5 ms at 8 clients: not checked at %d clients\n", clients);
   // A drawing of answers not drawn before, one at a time: SN1 = 80.001, 80.002, ...
   const Figures d = run(s.port, 1, drawings, [](httplib::Client& c, std::size_t k) {
     return page_ok(c, "80." + std::to_string(1001 + k).substr(1));

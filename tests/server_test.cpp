@@ -2,6 +2,7 @@
 // the dialogue's rules, escaping, and the result page's frame.
 #include <gtest/gtest.h>
 
+#include <csignal>
 #include <fstream>
 #include <sstream>
 #include <string>
@@ -10,6 +11,7 @@
 #include "output/encoding/code_page.h"
 #include "output/encoding/html.h"
 #include "server/answers.h"
+#include "server/app.h"
 #include "server/json_answers.h"
 #include "server/pages.h"
 #include "server/texts.h"
@@ -314,6 +316,42 @@ TEST(ServerPages, FormShowsEveryQuestionAndTheMaterials) {
   for (std::string_view m : kMaterials) EXPECT_NE(page.find(std::string(m)), std::string::npos);
   EXPECT_NE(page.find("id=\"f-PRM-2\" checked"), std::string::npos);
   EXPECT_EQ(page.find("<script"), std::string::npos);
+}
+
+// A figure its program could not draw is answered with why, in the request's language (the
+// Russian text where the request asks for none), though the drawing's failure was told before
+// any language was known.
+TEST(ServerPages, AFigureNotDrawnSaysWhyInTheRequestsLanguage) {
+  std::signal(SIGPIPE, SIG_IGN);  // the program reads no request: the write to it fails
+  DrawingSettings ds;
+  ds.program = "/bin/false";
+  ds.workers = 1;
+  Drawings drawings(ds);
+  Routes routes;
+  add_routes(routes, drawings);
+  bool known = false;
+  const Route* route = routes.find("GET", "/download/profile.png", &known);
+  ASSERT_NE(route, nullptr);
+  const std::pair<const char*, const char*> cases[] = {
+      {"en",
+       "<h1>The figure was not drawn</h1>\n<p id=\"message\">the figures&#39; program ended "
+       "with exit code 1</p>"},
+      {"",
+       "<h1>Рисунок не построен</h1>\n<p id=\"message\">программа рисунков завершилась с "
+       "кодом 1</p>"},
+  };
+  for (const auto& [accept, said] : cases) {
+    SCOPED_TRACE(accept);
+    Request req;
+    req.method = "GET";
+    req.target = "/download/profile.png?example";
+    req.path = "/download/profile.png";
+    if (*accept) req.headers.emplace_back("Accept-Language", accept);
+    Response res;
+    route->handler(req, res);
+    EXPECT_EQ(res.status, 422);
+    EXPECT_NE(res.body.find(said), std::string::npos) << res.body;
+  }
 }
 
 TEST(ServerPages, FileNames) {

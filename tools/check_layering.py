@@ -70,8 +70,8 @@ ALLOWED = [
     ("the classic run's record in static storage, initialised at compile time, so that a run "
      "touches only the pages it writes", "the classic run owning that record itself",
      [("src/program/main.cpp", "common/calc_state.h")]),
-    ("the web form's answers and the batch's answer files are read by the dialogue's reader",
-     "the incremental answer parser of the face",
+    ("one answer read by the dialogue's rules: the web form's answers, solve's number of flights",
+     "the face's reading of one answer by those rules (the incremental answer parser)",
      [("src/server/answers.cpp", "output/answers/answer_reader.h"),
       ("src/program/subcommands.inc", "output/answers/answer_reader.h")]),
     ("the course tools read the classic report back by its lines' description",

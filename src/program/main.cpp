@@ -62,7 +62,7 @@ int run_program(int argc, char** argv) {
   // The report changes its language only by --lang.
   const bool at_terminal = stdin_terminal && stdout_terminal;
   if (argc > 1 || at_terminal) {
-    const std::optional<lang::Language> given = program::language_given(argc, argv);
+    const std::optional<lang::Language> given = lang::named_in_arguments(argc, argv);
     if (given) lang::set_report_language(*given);
     lang::set_current(given ? *given : at_terminal ? lang::from_environment() : lang::Language{});
   }

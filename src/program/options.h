@@ -34,10 +34,6 @@ struct Options {
   std::string lang;                   // --lang ru|en: the language of the texts; "" chosen
 };
 
-// The language that --lang names: the last one given, before or after a subcommand, up to a
-// "--"; none without one. A value other than ru and en is left to the parser, which refuses it.
-std::optional<lang::Language> language_given(int argc, const char* const* argv);
-
 // The encodings of one run, from its options, the locale and whether standard input and output
 // are terminals.
 //   console:  banner, prompts, summary: --encoding when given; else UTF-8 under --utf8, or when

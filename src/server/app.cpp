@@ -122,7 +122,7 @@ void post_form(const Request& req, Response& res, Drawings& drawings, bool pract
     res.set(form_page(typed, &c,
                       lang::filled("Расчет выполнен, но страница с рисунками не построена: {}. "
                                    "Отчет можно скачать: /download/kavrel.out",
-                                   {d.why})),
+                                   {lang::tr_numbered(d.why)})),
             kHtml);
     return;
   }

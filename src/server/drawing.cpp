@@ -158,13 +158,16 @@ int ended(pid_t pid) {
 std::string failure_of(bool timed_out, int status, const std::string& output) {
   std::string why;
   if (timed_out)
-    why = "программа рисунков не уложилась в " + std::to_string(kDrawingTimeoutMs / 1000) + " с";
+    why = lang::put_in("программа рисунков не уложилась в {} с",
+                       {std::to_string(kDrawingTimeoutMs / 1000)});
   else if (WIFSIGNALED(status))
-    why = "программа рисунков прервана сигналом " + std::to_string(WTERMSIG(status));
+    why =
+        lang::put_in("программа рисунков прервана сигналом {}", {std::to_string(WTERMSIG(status))});
   else
     why = output.substr(0, std::min<std::size_t>(output.find('\n'), 500));
   if (why.empty())
-    why = "программа рисунков завершилась с кодом " + std::to_string(WEXITSTATUS(status));
+    why = lang::put_in("программа рисунков завершилась с кодом {}",
+                       {std::to_string(WEXITSTATUS(status))});
   return why;
 }
 
@@ -181,7 +184,7 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   Drawing d;
   std::string request;
   if (!request_of(answers, request)) {
-    d.why = "ответы не переданы программе рисунков";
+    d.why = lang::deferred("ответы не переданы программе рисунков");
     return d;
   }
   Pipe in, out;

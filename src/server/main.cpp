@@ -87,16 +87,9 @@ bool locale_utf8() {
 // The language of the server's own texts (this help, its usage lines, its log): --lang, else,
 // where someone types at a terminal, the environment's; Russian otherwise, as gustlife decides.
 // The pages' language is --lang's alone: a browser asks for its own.
-lang::Language own_language(int argc, char** argv, std::optional<lang::Language>* given) {
-  for (int k = 1; k < argc; ++k) {
-    const std::string_view a = argv[k];
-    if (a == "--") break;
-    if (a == "--lang" && k + 1 < argc)
-      *given = lang::parse(argv[++k]);
-    else if (a.rfind("--lang=", 0) == 0)
-      *given = lang::parse(a.substr(7));
-  }
-  if (*given) return **given;
+lang::Language own_language(int argc, char** argv) {
+  if (const std::optional<lang::Language> given = lang::named_in_arguments(argc, argv))
+    return *given;
   return ::isatty(0) == 1 && ::isatty(1) == 1 ? lang::from_environment() : lang::Language{};
 }
 
@@ -137,8 +130,7 @@ std::string between(std::string_view option, int low, std::string_view high) {
 }
 
 int run(int argc, char** argv) {
-  std::optional<lang::Language> given;
-  lang::set_current(own_language(argc, argv, &given));
+  lang::set_current(own_language(argc, argv));
   CLI::App app;
   app.set_help_flag();
   bool help = false;

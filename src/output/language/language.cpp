@@ -179,6 +179,21 @@ std::optional<Language> named_by(std::string_view value, bool list) {
   }
 }
 
+std::optional<Language> named_in_arguments(int argc, const char* const* argv) {
+  std::optional<Language> given;
+  for (int k = 1; k < argc; ++k) {
+    const std::string_view a = argv[k];
+    if (a == "--") break;
+    if (a == "--lang" && k + 1 < argc) {
+      if (const auto l = parse(argv[k + 1])) given = l;
+      ++k;
+    } else if (a.rfind("--lang=", 0) == 0) {
+      if (const auto l = parse(a.substr(7))) given = l;
+    }
+  }
+  return given;
+}
+
 Language from_environment() {
   for (const char* var : {"LANGUAGE", "LC_ALL", "LC_MESSAGES", "LANG"}) {
     const char* value = std::getenv(var);

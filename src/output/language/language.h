@@ -89,6 +89,11 @@ std::optional<Language> parse(std::string_view code);
 // "ru", "en".
 std::string_view code(Language l);
 
+// The language the arguments of a command line name, before or after a subcommand: the last
+// valid value of "--lang X" or "--lang=X" before a "--"; none when they name none (a value other
+// than ru and en is left to the command line's parser, which refuses it).
+std::optional<Language> named_in_arguments(int argc, const char* const* argv);
+
 // The language the environment names (LANGUAGE, LC_ALL, LC_MESSAGES, LANG, as above), read as
 // text: "en_US.UTF-8", "en", "C.UTF-8" (Russian), "" (Russian).
 Language from_environment();

@@ -294,7 +294,7 @@ inline constexpr Item kSummary[] = {
       text("Параметры интегрального повторения приращ. перегрузок, коэффициент надежности"_866),
     line(0), blanks(6), text("c="), fixed("C1", 6, 3, value<&S::C1>),
       blanks(7), text("Fo="), fixed("FO1", 6, 2, value<&S::FO1>),
-      blanks(21), text("Nnad="), fixed("NNAD", 4, 1, value<&S::NNAD>),
+      blanks(21), text("Nnad="), answer<&S::NNAD>(4, 1),
     line(0), blanks(1),
 };
 // clang-format on

@@ -43,7 +43,9 @@ class FromResult {
   double number(const Item& item, int i, int j) const;
   void text(std::string& l, const Item& item) const {
     const std::string_view symbol = item.symbol;
-    const std::string& t = symbol == "NAME" ? r_.NAME : symbol == "DATE" ? r_.DATE : r_.TPS;
+    const std::string& t = symbol == symbol_of(&CalcState::NAME)   ? r_.NAME
+                           : symbol == symbol_of(&CalcState::DATE) ? r_.DATE
+                                                                   : r_.TPS;
     l.append(cp866::from_utf8(t));
   }
   int regimes() const { return r_.KJ; }
