@@ -67,9 +67,6 @@ SUPPORT_FACES = {
 # it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
 # list only shrinks.
 ALLOWED = [
-    ("the classic run's record in static storage, initialised at compile time, so that a run "
-     "touches only the pages it writes", "the classic run owning that record itself",
-     [("src/program/main.cpp", "common/calc_state.h")]),
     ("one answer read by the dialogue's rules: the web form's answers, solve's number of flights",
      "the face's reading of one answer by those rules (the incremental answer parser)",
      [("src/server/answers.cpp", "output/answers/answer_reader.h"),
