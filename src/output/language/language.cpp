@@ -9,14 +9,15 @@
 #include "output/language/language.h"
 
 #include <fcntl.h>
+#include <sys/mman.h>
 #include <sys/stat.h>
 #include <unistd.h>
 
 #include <algorithm>
 #include <atomic>
-#include <cerrno>
 #include <cstdint>
 #include <cstdlib>
+#include <cstring>
 #include <mutex>
 #include <numeric>
 #include <optional>
@@ -57,10 +58,12 @@ class Catalog {
   Catalog& operator=(const Catalog&) = delete;
   ~Catalog() {
     for (auto& slot : cp866_) delete slot.load(std::memory_order_relaxed);
+    if (mapped_) ::munmap(mapped_, bytes_.size());
   }
 
-  // The catalog in a .mo file's bytes; false when they are not one.
-  bool read(std::string bytes);
+  // The catalog in a .mo file's bytes; false when they are not one. A catalog read keeps the
+  // bytes' mapping (from map_file) and unmaps it at its end.
+  bool read(void* mapping, std::string_view bytes);
 
   // The translation of a UTF-8 original (with its context), or none.
   std::optional<std::string_view> find(std::string_view id) const {
@@ -80,16 +83,17 @@ class Catalog {
   };
 
   std::string_view original(std::uint32_t k) const {
-    return std::string_view(bytes_).substr(entries_[k].id_offset, entries_[k].id_length);
+    return bytes_.substr(entries_[k].id_offset, entries_[k].id_length);
   }
   std::string_view translation(std::uint32_t k) const {
-    return std::string_view(bytes_).substr(entries_[k].str_offset, entries_[k].str_length);
+    return bytes_.substr(entries_[k].str_offset, entries_[k].str_length);
   }
   std::optional<std::uint32_t> index_of(std::string_view id) const;
   std::string_view converted(std::uint32_t k) const;
   const std::vector<std::pair<std::string, std::uint32_t>>& unspelled() const;
 
-  std::string bytes_;
+  void* mapped_ = nullptr;
+  std::string_view bytes_;
   std::vector<Entry> entries_;        // in the file's order
   std::vector<std::uint32_t> order_;  // entries_ by their originals, equal ones in the file's order
   // The CP866 form of each translation, made at its first look-up; a racing thread's copy is
@@ -99,11 +103,12 @@ class Catalog {
   mutable std::vector<std::pair<std::string, std::uint32_t>> unspelled_;
 };
 
-bool Catalog::read(std::string bytes) {
+bool Catalog::read(void* mapping, std::string_view bytes) {
+  // The words in this machine's order: the magic read so tells whether the writer's was the other.
   auto word = [&](std::size_t at, bool swap, std::uint32_t& v) {
-    if (at + 4 > bytes.size()) return false;
+    if (at > bytes.size() || bytes.size() - at < 4) return false;
     std::uint32_t w = 0;
-    for (int k = 3; k >= 0; --k) w = (w << 8) | static_cast<unsigned char>(bytes[at + k]);
+    std::memcpy(&w, bytes.data() + at, 4);
     v = swap ? swapped(w) : w;
     return true;
   };
@@ -128,7 +133,8 @@ bool Catalog::read(std::string bytes) {
       return false;
     entries.push_back(e);
   }
-  bytes_ = std::move(bytes);
+  mapped_ = mapping;
+  bytes_ = bytes;
   entries_ = std::move(entries);
   order_.resize(entries_.size());
   std::iota(order_.begin(), order_.end(), std::uint32_t{0});
@@ -218,24 +224,19 @@ std::vector<std::string> catalog_folders() {
   return folders;
 }
 
-// The bytes of a file; false when it cannot be read.
-bool whole_file(const std::string& path, std::string& bytes) {
+// A regular file mapped read-only whole; null when it cannot be (also when it is empty).
+void* map_file(const std::string& path, std::size_t& size) {
   const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
-  if (fd < 0) return false;
+  if (fd < 0) return nullptr;
   struct stat st {};
-  bool ok = ::fstat(fd, &st) == 0 && S_ISREG(st.st_mode);
-  if (ok) {
-    bytes.resize(static_cast<std::size_t>(st.st_size));
-    std::size_t got = 0;
-    while (ok && got < bytes.size()) {
-      const ssize_t n = ::read(fd, bytes.data() + got, bytes.size() - got);
-      if (n < 0 && errno == EINTR) continue;
-      ok = n > 0;
-      if (ok) got += static_cast<std::size_t>(n);
-    }
+  void* mapped = nullptr;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    size = static_cast<std::size_t>(st.st_size);
+    mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) mapped = nullptr;
   }
   ::close(fd);
-  return ok;
+  return mapped;
 }
 
 // The catalog of `l` into `c` from the first folder that holds one that reads; `c` stays empty
@@ -244,8 +245,13 @@ void load(Language l, Catalog& c) {
   if (l == Language::kRussian) return;
   for (const std::string& folder : catalog_folders()) {
     const std::string path = folder + "/" + std::string(code(l)) + "/LC_MESSAGES/gustlife.mo";
-    std::string bytes;
-    if (!whole_file(path, bytes) || !c.read(std::move(bytes))) continue;
+    std::size_t size = 0;
+    void* mapped = map_file(path, size);
+    if (!mapped) continue;
+    if (!c.read(mapped, std::string_view(static_cast<const char*>(mapped), size))) {
+      ::munmap(mapped, size);
+      continue;
+    }
     c.path = path;
     return;
   }
