@@ -291,6 +291,37 @@ TEST(EnglishRun, EndingsInEnglish) {
   }
 }
 
+// The refusals of the options' checks, whose texts are looked up only when an option is refused,
+// in English: an empty name and a count out of its range, of the program and of subcommands.
+TEST(EnglishRun, OptionChecksRefuseInEnglish) {
+  struct Case {
+    std::vector<std::string> args;
+    const char* error_line;
+  };
+  // clang-format off
+  const Case cases[] = {
+      {{"--lang", "en", "--answers", ""},
+       "gustlife: the option --answers: empty name of the answers file\n"},
+      {{"batch", "--csv", "", "--lang", "en", "x.txt"},
+       "gustlife batch: the option --csv: empty name of the table file\n"},
+      {{"--lang", "en", "variants", "--roster", "", "--dir", "d"},
+       "gustlife variants: the option --roster: empty name of the group's list\n"},
+      {{"--lang", "en", "variants", "--count", "0", "--seed", "1", "--dir", "d"},
+       "gustlife variants: the option --count: the number of variants is a whole number from 1 "
+       "to 999, not \"0\"\n"},
+      {{"--lang", "en", "batch", "-j", "abc", "x.txt"},
+       "gustlife batch: the option --jobs: the number of threads is a whole number from 1 to "},
+  };
+  // clang-format on
+  for (const Case& c : cases) {
+    TempDir dir;
+    const ProgramRun r = run_program(dir.path(), "", with_args(c.args));
+    EXPECT_EQ(r.exit_code, 64) << c.error_line;
+    EXPECT_EQ(r.errors.rfind(c.error_line, 0), 0u) << r.errors;
+    EXPECT_TRUE(ascii(r.errors)) << r.errors;
+  }
+}
+
 // The help of the program and of every subcommand in English, --lang before or after the
 // subcommand's name; without it, piped, Russian whatever the environment says.
 TEST(EnglishRun, Help) {

@@ -66,6 +66,7 @@ void check_regime(const Result& r, const WorkedRegime& g) {
   expect_near(g.KD, (1 - std::exp(-g.LAM)) * 0.8 / g.LAM, "KD");
   EXPECT_EQ(g.CN, x.CNJ);
   EXPECT_EQ(g.FO, x.FOJ);
+  EXPECT_EQ(g.DNY, 0.04);
   EXPECT_EQ(g.band, turbulence_band(x.H));
 }
 
@@ -181,6 +182,12 @@ TEST(WorkedValues, ModelConstantsAreTheModelsOwn) {
   EXPECT_EQ(k.levels, 5000);
   EXPECT_NEAR(k.last_level, 2.4995, 1e-12);
   EXPECT_NEAR(k.top_load_factor, 3.5, 1e-12);
+  EXPECT_EQ(k.kmh_per_ms, 3.6);
+  EXPECT_EQ(k.kgf_per_tonne, 1000);
+  EXPECT_EQ(k.lift_constant, 30);
+  EXPECT_EQ(k.alleviation_max, 0.8);
+  EXPECT_EQ(k.ground_share, 0.5);
+  EXPECT_EQ(k.design_factor, 1.5);
   // Bands by "at or below" their top; the top band has no upper limit.
   EXPECT_EQ(turbulence_band(0), 1);
   EXPECT_EQ(turbulence_band(3), 1);
@@ -193,13 +200,13 @@ TEST(WorkedValues, ModelConstantsAreTheModelsOwn) {
 // The ABI policy of gustlife/answers.h kept for the worked values' types (x86-64).
 TEST(Abi, TheWorkedValuesLayoutsAreTheOnesTheNamespaceNames) {
   ASSERT_NE(std::string(typeid(Worked).name()).find("8gustlife2v1"), std::string::npos);
-  EXPECT_EQ(sizeof(ModelConstants), 80u);
+  EXPECT_EQ(sizeof(ModelConstants), 128u);
   EXPECT_EQ(sizeof(WorkedProfile), 88u);
-  EXPECT_EQ(sizeof(WorkedRegime), 112u);
+  EXPECT_EQ(sizeof(WorkedRegime), 120u);
   EXPECT_EQ(sizeof(WorkedCell), 88u);
   EXPECT_EQ(sizeof(WorkedFit), 32u);
   EXPECT_EQ(sizeof(WorkedLevel), 48u);
-  EXPECT_EQ(sizeof(Worked), 512u);
+  EXPECT_EQ(sizeof(Worked), 528u);
 }
 
 }  // namespace

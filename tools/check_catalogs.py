@@ -3,7 +3,8 @@
 
 Every text the code translates (the literal in lang::tr866("..."_866), lang::tr("..."), said("..."),
 the form of lang::filled("...", {...}) and lang::put_in("...", {...}), lang::deferred("..."),
-a constant passed to them by name, the usage lines kXxxUsage, the texts of the report's description
+a constant passed to them by name, the literal given to a function that looks it up when shown
+(WRAPPERS), the usage lines kXxxUsage, the texts of the report's description
 (report_lines.h), and the answers tables' subjects and prompts with their symbol as msgctxt) must be a msgid of every catalog, and every msgid of a
 catalog must be such a text: a catalog with a text missing, one left over, an empty or fuzzy
 translation fails, naming each. With --missing LANG, prints the missing entries as .po text to
@@ -37,6 +38,12 @@ REFUSAL_TEXT = re.compile(r'(?:\bwhy|\*text) = (%s);' % STRINGS)
 # Tables whose every Russian text is looked up where it is shown (the web form's questions, hints,
 # groups, materials and figures; the titles of the figures drawn; the check's verdicts; the
 # questions, units and aircraft classes of the variants' sheet and task cards).
+# Functions that look up a text they are given only when it is shown (a command-line check's refusal,
+# for one): the pattern of a call with the literal they look up as its group.
+WRAPPERS = (
+    re.compile(r'\bnot_empty\(\s*(%s)' % STRINGS),  # not_empty(WHY[, KIND])
+    re.compile(r'\bwhole_number\([^,()]*,[^,()]*,\s*(%s)\)' % STRINGS),  # whole_number(LO, HI, WHAT)
+)
 TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures", "charts_titled", "kVerdictTexts",
                "kQuestions", "kClasses")
 UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRING))
@@ -65,6 +72,9 @@ def used_texts(root):
     for path, text in files.items():
         for m in CALL.finditer(text):
             texts.setdefault(("", unquote(m.group(1))), path)
+        for wrapper in WRAPPERS:
+            for m in wrapper.finditer(text):
+                texts.setdefault(("", unquote(m.group(1))), path)
         names = set(CALL_NAME.findall(text)) | set(USAGE.findall(text))
         for pair in CALL_CHOICE.findall(text):
             names |= set(pair)

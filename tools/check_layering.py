@@ -13,7 +13,9 @@ docs/architecture.md (top row the top layer, the public header include/gustlife/
 Fails, naming each file and line, when a file includes a header of a folder above its own, when a
 room includes a header below the faces that is neither a support face nor allowed, when an entry
 of ALLOWED is no longer needed or a support face names no file, when a folder of src/ is missing
-from the table, when the table names a folder that is not there, or when an include names no file.
+from the table, when the table names a folder that is not there or has no row of the faces, or
+when an include names no file. Only a room's own includes count: what a support face includes
+is its part's own business.
 
     tools/check_layering.py [SOURCE_DIR]        (default: the clone this script lies in)
 
@@ -67,9 +69,6 @@ SUPPORT_FACES = {
 # it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
 # list only shrinks.
 ALLOWED = [
-    ("the classic run's record in static storage, initialised at compile time, so that a run "
-     "touches only the pages it writes", "the classic run owning that record itself",
-     [("src/program/main.cpp", "common/calc_state.h")]),
     ("one answer read by the dialogue's rules: the web form's answers, solve's number of flights",
      "the face's reading of one answer by those rules (the incremental answer parser)",
      [("src/server/answers.cpp", "output/answers/answer_reader.h"),

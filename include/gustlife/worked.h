@@ -52,6 +52,12 @@ struct ModelConstants {
   int levels = 0;                 // levels the search tests: 5000
   double last_level = 0;          // the last level tested: 2.4995
   double top_load_factor = 0;     // the load factor one step beyond it: 3.5
+  double kmh_per_ms = 0;          // km/h per m/s: 3.6
+  double kgf_per_tonne = 0;       // 1000
+  double lift_constant = 0;       // the 30 m2/s2 of the mass parameter λ
+  double alleviation_max = 0;     // the limit of the alleviation factor: 0.8
+  double ground_share = 0;   // the ground stress of the ground-air-ground cycle, -share * S1: 0.5
+  double design_factor = 0;  // of the directive design stress 1.5 * S1 * ny: 1.5
 };
 
 // The profile's working values (the band-split profile's times are NaN for the profile of 12
@@ -86,6 +92,7 @@ struct WorkedRegime {
   double FO = 0;                                // gusts per km of its band
   double C = 0;                                 // gust-speed scale of its band, m/s
   double CN = 0;                                // increment of the band's gust speed
+  double DNY = 0;                               // width of the load-factor classes: 0.04
 };
 
 // One cell (class i of regime j) of the damage matrix and the work fields of its stage.

@@ -10,6 +10,7 @@
 #include "common/calc_state.h"
 #include "driver/domain_check.h"
 #include "fatigue/exceedance_fit.h"
+#include "fatigue/ground_air_ground.h"
 #include "fatigue/gust_damage.h"
 #include "fatigue/level_search.h"
 #include "fatigue/material.h"
@@ -103,6 +104,7 @@ WorkedRegime regime_of(const CalcState& c, int j) {
   g.FO = c.FO;
   g.C = c.C;
   g.CN = c.CN;
+  g.DNY = c.DNY;
   return g;
 }
 
@@ -155,6 +157,12 @@ ModelConstants model_constants() {
   k.levels = fatigue::kLevels;
   k.last_level = fatigue::stored_level(fatigue::kLevels - 1);
   k.top_load_factor = fatigue::cycle_load_factor(fatigue::kLevels);
+  k.kmh_per_ms = static_cast<double>(flight::kKmhPerMs);
+  k.kgf_per_tonne = static_cast<double>(flight::kKgfPerTonne);
+  k.lift_constant = static_cast<double>(flight::kLiftConstant);
+  k.alleviation_max = static_cast<double>(flight::kAlleviationMax);
+  k.ground_share = static_cast<double>(fatigue::kGroundStressShare);
+  k.design_factor = static_cast<double>(fatigue::kDesignFactor);
   return k;
 }
 

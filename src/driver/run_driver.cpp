@@ -155,6 +155,19 @@ bool accepted(CalcState& s, io::AnswerReader& in, io::ConsoleOut& con, const Ask
   }
 }
 
+// The record of a run with static_record, in static storage initialised at compile time: the
+// run touches only the pages that it writes, where a record made at run time would be zeroed
+// whole first (each page touched first costs a few microseconds). Clang 14 cannot initialise the
+// record's strings at compile time; there the record is made when the run first asks for it.
+CalcState& static_record() {
+#if defined(__clang__)
+  static CalcState record;
+#else
+  static constinit CalcState record;
+#endif
+  return record;
+}
+
 }  // namespace
 
 std::size_t out_of_memory_report(char (&text)[run_error::kReportTextMax]) noexcept {
@@ -192,7 +205,7 @@ int run(io::AnswerReader& console_in, io::ConsoleOut& con, const RunSettings& se
     }
     ending.phase = Phase::kConsole;
     std::unique_ptr<CalcState> fresh;
-    CalcState* s = settings.dialogue_record;
+    CalcState* s = settings.static_record ? &static_record() : nullptr;
     if (!s) s = (fresh = std::make_unique<CalcState>()).get();
     {
       run_error::Frame f(site::kRunBanner);

@@ -42,9 +42,9 @@ struct RunSettings {
   io::Diagnostics* diagnostics = nullptr;  // where the lines about failures and warnings go
   // Called after the report is closed and before the final wait, with the flight's answers.
   std::function<void(const gustlife::Answers&)> after_report;
-  // The record the dialogue fills, in its start state; a fresh one when null. The program passes
-  // one in static storage, whose pages a run touches only where the answers go.
-  CalcState* dialogue_record = nullptr;
+  // The record the dialogue fills and the run calculates in: one in static storage, whose pages
+  // a run touches only where it writes (for the one run of a process), or a fresh one.
+  bool static_record = false;
 };
 
 // One whole run: the answers read from `in` (or from settings.answers), checked and calculated in

@@ -34,9 +34,9 @@ void gag_level(CalcState& s, const CalcOptions& how) {
 
 void gag_life(CalcState& s, const CalcOptions& how) {
   // The ground stress and the design stress do not depend on the cycle's load factor.
-  const double A2 = X(s.SN1) * (-0.5L);
+  const double A2 = X(s.SN1) * -kGroundStressShare;
   s.SMINZVZ = A2;
-  s.SDIR = 1.5L * X(s.SN1) * X(s.NYEXP);
+  s.SDIR = kDesignFactor * X(s.SN1) * X(s.NYEXP);
 
   if (!s.ZVZUNDEF) {
     const double A1 = X(s.NYZVZ) * X(s.SN1);

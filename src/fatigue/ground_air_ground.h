@@ -5,6 +5,11 @@
 
 namespace gustlife::fatigue {
 
+// The cycle's ground stress as a share of SN1 (the stress is -0.5 * SN1), and the factor 1.5 of
+// the directive design stress SDIR = 1.5 * SN1 * NYEXP.
+inline constexpr long double kGroundStressShare = 0.5L;
+inline constexpr long double kDesignFactor = 1.5L;
+
 // NYZVZ from the gust exceedance of all regimes, the cycle's stresses SMAXZVZ, SMINZVZ and damage
 // DZVZ, the damage per flight DPOL, the life TRES, the design stress SDIR and the equivalent
 // stress SEKV. Example (FOJ 0.51 and 0.01373, L 60 and 1000, CNJ 0.06 and 0.08, SN1 80,

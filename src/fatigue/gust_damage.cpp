@@ -23,6 +23,7 @@
 
 #include "common/extended_precision.h"
 #include "fatigue/material.h"
+#include "flight/gust_response.h"
 
 namespace gustlife::fatigue {
 
@@ -42,7 +43,7 @@ void gust_cycle_counts(CalcState& s, int j) {
 }
 
 double weight_ratio(const CalcState& s, int j) {
-  return X(s.G[j]) / (1000 * X(s.GO0));
+  return X(s.G[j]) / (flight::kKgfPerTonne * X(s.GO0));
 }
 
 CellStress cell_stress(const CalcState& s, double NYT, double DG) {

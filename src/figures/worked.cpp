@@ -25,6 +25,19 @@ const ModelConstants& model() {
   static const ModelConstants constants = model_constants();
   return constants;
 }
+// A constant of the model as a formula shows it: the shortest decimal that reads back as the
+// number exactly, "3.6", "1000", "0.04".
+std::string decimal(double v) {
+  for (int d = 0; d <= 17; ++d) {
+    std::string f;
+    text::put_fixed(f, v, 0, d);
+    f = f.substr(f.find_first_not_of(' '));
+    double back = 0;
+    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), back);
+    if (error == std::errc() && end == f.data() + f.size() && back == v) return f;
+  }
+  return std::to_string(v);
+}
 // The knee of the S-N curve, cycles, as its formulas show it: "500000".
 std::string knee_text() {
   return std::to_string(static_cast<long>(model().knee_cycles));
@@ -714,29 +727,33 @@ void regime_steps(std::string& out, const gustlife::Result& r, const WorkedRegim
              kTimes + paren(num(g.H) + kMinus + num(c.height_below)),
          g.R, said("кгс·с²/м⁴"), "ρ<sub>j</sub>"});
   }
-  put(out, {said("Истинная скорость в м/с"), mi("V") + mo("=") + frac(sub("V", "j"), mn("3.6")),
-            frac(num(g.VO), mn("3.6")), c.V, said("м/с"), "V"});
+  put(out, {said("Истинная скорость в м/с"),
+            mi("V") + mo("=") + frac(sub("V", "j"), mn(decimal(model().kmh_per_ms))),
+            frac(num(g.VO), mn(decimal(model().kmh_per_ms))), c.V, said("м/с"), "V"});
   put(out,
       {said("Эквивалентная скорость: приведение к плотности у земли ρ₀ = ") + fixed(c.RO0, 3),
        sub("V", "i") + mo("=") + root(frac(mi("ρ"), sub("ρ", "0"))) + kTimes + mi("V"),
        root(frac(num(g.R), num(c.RO0))) + kTimes + num(c.V), g.VI, said("м/с"), "V<sub>i</sub>"});
-  put(out, {said("Вес в кгс"), mi("G") + mo("=") + mn("1000") + kTimes + sub("G", "j"),
-            mn("1000") + kTimes + num(g.GO), c.G, said("кгс"), "G"});
+  put(out, {said("Вес в кгс"),
+            mi("G") + mo("=") + mn(decimal(model().kgf_per_tonne)) + kTimes + sub("G", "j"),
+            mn(decimal(model().kgf_per_tonne)) + kTimes + num(g.GO), c.G, said("кгс"), "G"});
   put(out,
       {said("Параметр массы (разгрузки) λ: отношение подъемной силы воздуха к удельной нагрузке "
             "на крыло; 30 — постоянная метода в м²/с², с которой λ безразмерен при ρ в кгс·с²/м⁴ "
             "и G/S<sub>кр</sub> в кгс/м² (S<sub>кр</sub> — площадь крыла)"),
        mi("λ") + mo("=") +
-           frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn("30"),
+           frac(sub("C", "y") + kTimes + mi("ρ") + kTimes + mn(decimal(model().lift_constant)),
                 mn("2") + kTimes + mi("G") + mo("/") + sub("S", said("кр"))),
-       frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn("30"),
+       frac(num(a.CYA) + kTimes + num(g.R) + kTimes + mn(decimal(model().lift_constant)),
             mn("2") + kTimes + num(c.G) + mo("/") + num(a.SKR)),
        c.LAM, "", "λ"});
   put(out, {said("Коэффициент ослабления порыва"),
             sub("K", said("д")) + mo("=") +
-                frac(paren(mn("1") + kMinus + fn("exp", mo("−") + mi("λ"))) + kTimes + mn("0.8"),
+                frac(paren(mn("1") + kMinus + fn("exp", mo("−") + mi("λ"))) + kTimes +
+                         mn(decimal(model().alleviation_max)),
                      mi("λ")),
-            frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes + mn("0.8"),
+            frac(paren(mn("1") + kMinus + fn("exp", mo("−") + num(c.LAM))) + kTimes +
+                     mn(decimal(model().alleviation_max)),
                  num(c.LAM)),
             c.KD, "", said("K<sub>д</sub>")});
   note(out, said("Режим в высотной зоне ") + band_text(c.band) + said(": порывов на км φ = ") +
@@ -799,8 +816,8 @@ void cell_steps(std::string& out, const gustlife::Result& r, const WorkedRegime&
          "</p>\n";
   const double NYT = r.MNY[I];
   put(out, {said("Центр класса приращений перегрузки (ширина класса 0.04)"),
-            mi("Δn") + mo("=") + mn("0.04") + kTimes + paren(mi("i") + kMinus + mn("0.5")),
-            mn("0.04") + kTimes + paren(mn(integer(i)) + kMinus + mn("0.5")), NYT, "", "Δn",
+            mi("Δn") + mo("=") + mn(decimal(c.DNY)) + kTimes + paren(mi("i") + kMinus + mn("0.5")),
+            mn(decimal(c.DNY)) + kTimes + paren(mn(integer(i)) + kMinus + mn("0.5")), NYT, "", "Δn",
             fixed(NYT, 2)});
   put(out,
       {said("Скорость порыва, дающая это приращение"),
@@ -813,9 +830,11 @@ void cell_steps(std::string& out, const gustlife::Result& r, const WorkedRegime&
        w.W, said("м/с"), "W"});
   // The work fields of the cell, as the damage stage evaluates them.
   const double DG = w.DG, S2 = w.S2, S3 = w.S3;
-  put(out, {said("Доля взлетного веса"),
-            mi("g") + mo("=") + frac(mi("G"), mn("1000") + kTimes + sub("G", "0")),
-            frac(num(c.G), mn("1000") + kTimes + num(a.GO0)), DG, "", "DG"});
+  put(out,
+      {said("Доля взлетного веса"),
+       mi("g") + mo("=") +
+           frac(mi("G"), mn(decimal(model().kgf_per_tonne)) + kTimes + sub("G", "0")),
+       frac(num(c.G), mn(decimal(model().kgf_per_tonne)) + kTimes + num(a.GO0)), DG, "", "DG"});
   put(out, {said("Наибольшее напряжение цикла"),
             sub("S", "max") + mo("=") + paren(mn("1") + kPlus + mi("Δn")) + kTimes + sub("S", "1") +
                 kTimes + mi("g"),
@@ -851,9 +870,9 @@ void cell_steps(std::string& out, const gustlife::Result& r, const WorkedRegime&
                  "класса, умноженная на число порывов режима φ·L<sub>j</sub> (L<sub>j</sub> = ") +
                 fixed(g.L, 3) + said(" км — путь режима: его время, умноженное на скорость)"),
             sub("n", "ij") + mo("=") + fn("exp", mo("−") + frac(mi("Δn"), sub("c", "n"))) + kTimes +
-                frac(mi("φ") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn("0.04"),
+                frac(mi("φ") + kTimes + sub("L", "j"), sub("c", "n")) + kTimes + mn(decimal(c.DNY)),
             fn("exp", mo("−") + frac(num(NYT), num(c.CN))) + kTimes +
-                frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn("0.04"),
+                frac(num(c.FO) + kTimes + num(g.L), num(c.CN)) + kTimes + mn(decimal(c.DNY)),
             r.DN[I][J], said("циклов за полет"), "DN"});
   put(out, {said("Повреждение клетки за полет (линейное суммирование)"),
             sub("d", "ij") + mo("=") + frac(sub("n", "ij"), mi("N")),
@@ -966,9 +985,10 @@ void gag_steps(std::string& out, const gustlife::Result& r, const WorkedLevel& s
        sub("S", "max") + mo("=") + sub("n", said("звз")) + kTimes + sub("S", "1"),
        num(r.NYZVZ) + kTimes + num(a.SN1), r.SMAXZVZ, said("МПа"), "Szvzmax", fixed(r.SMAXZVZ, 1)});
   put(out, {said("Наименьшее напряжение цикла ЗВЗ (на земле)"),
-            sub("S", "min") + mo("=") + mo("−") + mn("0.5") + kTimes + sub("S", "1"),
-            mo("−") + mn("0.5") + kTimes + num(a.SN1), r.SMINZVZ, said("МПа"), "Szvzmin",
-            fixed(r.SMINZVZ, 1)});
+            sub("S", "min") + mo("=") + mo("−") + mn(decimal(model().ground_share)) + kTimes +
+                sub("S", "1"),
+            mo("−") + mn(decimal(model().ground_share)) + kTimes + num(a.SN1), r.SMINZVZ,
+            said("МПа"), "Szvzmin", fixed(r.SMINZVZ, 1)});
   put(out, {said("Эквивалентное напряжение цикла ЗВЗ"),
             sub("S", said("э")) + mo("=") +
                 root(paren(sub("S", "max") + kMinus + sub("S", "min")) + kTimes + sub("S", "max")),
@@ -992,10 +1012,10 @@ void life_steps(std::string& out, const gustlife::Result& r) {
               fixed(r.TRES, 0)});
   }
   put(out, {said("Директивное расчетное напряжение"),
-            sub("S", said("дир")) + mo("=") + mn("1.5") + kTimes + sub("S", "1") + kTimes +
-                sub("n", "y"),
-            mn("1.5") + kTimes + num(a.SN1) + kTimes + num(a.NYEXP), r.SDIR, said("МПа"),
-            said("Sдир"), fixed(r.SDIR, 1)});
+            sub("S", said("дир")) + mo("=") + mn(decimal(model().design_factor)) + kTimes +
+                sub("S", "1") + kTimes + sub("n", "y"),
+            mn(decimal(model().design_factor)) + kTimes + num(a.SN1) + kTimes + num(a.NYEXP),
+            r.SDIR, said("МПа"), said("Sдир"), fixed(r.SDIR, 1)});
 }
 
 }  // namespace

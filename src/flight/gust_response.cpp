@@ -19,9 +19,9 @@ void regime_speeds(CalcState& s) {
     s.R[j] = s.RO;
   }
   for (int j = 1; j <= s.KJ; j++) {
-    s.V[j] = X(s.VO[j]) / 3.6L;
+    s.V[j] = X(s.VO[j]) / kKmhPerMs;
     s.VI[j] = sqrtl(X(s.R[j]) / X(s.RO0)) * X(s.V[j]);
-    s.G[j] = 1000 * X(s.GO[j]);
+    s.G[j] = kKgfPerTonne * X(s.GO[j]);
   }
 }
 
@@ -42,8 +42,8 @@ void regime_gust_response(CalcState& s, int j) {
   s.DNY = 2.0L / s.KI;
   s.NYT = X(s.DNY) / 2;
 
-  s.LAM = X(s.CYA) * X(s.R[j]) * 30 / (2 * X(s.G[j]) / X(s.SKR));
-  s.KD = (1 - expl(-X(s.LAM))) * 0.8L / X(s.LAM);
+  s.LAM = X(s.CYA) * X(s.R[j]) * kLiftConstant / (2 * X(s.G[j]) / X(s.SKR));
+  s.KD = (1 - expl(-X(s.LAM))) * kAlleviationMax / X(s.LAM);
   s.CN = X(s.CYA) * X(s.VI[j]) * X(s.RO0) * X(s.KD) * X(s.C) / (2 * X(s.G[j]) / X(s.SKR));
 
   s.FOJ[j] = s.FO;

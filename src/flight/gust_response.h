@@ -5,6 +5,14 @@
 
 namespace gustlife::flight {
 
+// The constants of the response, in the precision the formulas take them: km/h per m/s, kgf per
+// tonne, the method's 30 m2/s2 of LAM (which makes it dimensionless with R in kgf*s2/m4 and
+// G / SKR in kgf/m2), and the limit 0.8 of the alleviation factor KD.
+inline constexpr long double kKmhPerMs = 3.6L;
+inline constexpr long double kKgfPerTonne = 1000;
+inline constexpr long double kLiftConstant = 30;
+inline constexpr long double kAlleviationMax = 0.8L;
+
 // Passes 1 and 2 over the regimes j = 1..KJ: the density R[j] (air_density at H[j]), the true and
 // equivalent airspeeds V[j] and VI[j] (m/s) and the weight G[j] (kgf).
 void regime_speeds(CalcState& s);

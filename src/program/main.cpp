@@ -14,7 +14,6 @@
 #include <string>
 #include <vector>
 
-#include "common/calc_state.h"
 #include "driver/run_driver.h"
 #include "output/errors/run_error.h"
 #include "output/language/language.h"
@@ -105,16 +104,8 @@ int run_program(int argc, char** argv) {
       !enc.files && options.encoding != "cp866" && !program::locale_names_cp866();
   settings.diagnostics = &diagnostics;
   // The dialogue's record, in which the run also calculates, in static storage initialised at
-  // compile time: the run touches only the pages that it writes, where a record made at run time
-  // would be zeroed whole first (each page touched first costs a few microseconds). Clang 14
-  // cannot initialise the record's strings at compile time; there the record is made when the
-  // run starts.
-#if defined(__clang__)
-  static CalcState record;
-#else
-  static constinit CalcState record;
-#endif
-  settings.dialogue_record = &record;
+  // compile time: the run touches only the pages that it writes.
+  settings.static_record = true;
   int drawn = 0;
   if (!options.figures_dir.empty() || !options.html_file.empty()) {
     settings.after_report = [&](const gustlife::Answers& a) {
