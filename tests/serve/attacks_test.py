@@ -22,21 +22,47 @@ MEMORY_BOUND = not os.environ.get("GUSTLIFE_NO_MEMORY_BOUND")
 FLIGHT = json.dumps(example()).encode()
 
 
-def warm(server, connections=8):
-    """Every connection thread used once, so that what is measured after is the attack's."""
-    threads = [threading.Thread(target=lambda: server.request("POST", "/api/v1/calculate", FLIGHT,
-                                                              {"Content-Type": "application/json"}))
-               for _ in range(connections)]
-    for t in threads:
-        t.start()
-    for t in threads:
-        t.join(30)
+def polling_threads(pid):
+    """How many of a process's threads wait in poll() now."""
+    count = 0
+    for task in os.listdir("/proc/%d/task" % pid):
+        try:
+            with open("/proc/%d/task/%s/wchan" % (pid, task), encoding="ascii") as f:
+                count += f.read().strip() in ("do_sys_poll", "poll_schedule_timeout")
+        except OSError:
+            pass
+    return count
+
+
+def warm(server, threads):
+    """Every connection thread used once, and at the same time, so that what is measured after is
+    the attack's: `threads` requests held open before their last byte occupy a thread each
+    (a thread serves one connection at a time), so none can be served by a thread that already
+    served another. The allocator's arenas that threads create when they first meet at once are
+    then made before the measure, not during the attack."""
+    data = (b"POST /api/v1/calculate HTTP/1.1\r\nHost: x\r\nContent-Type: application/json\r\n"
+            b"Content-Length: %d\r\n\r\n" % len(FLIGHT)) + FLIGHT
+    at_rest = polling_threads(server.proc.pid)
+    held = [server.connect() for _ in range(threads)]
+    for s in held:
+        s.sendall(data[:-1])
+    # A thread that took a connection waits in poll() for its last byte; an idle one on its
+    # condition variable.
+    deadline = time.monotonic() + 10
+    while polling_threads(server.proc.pid) < at_rest + threads and time.monotonic() < deadline:
+        time.sleep(0.02)
+    for s in held:
+        s.sendall(data[-1:])
+    answers = [read_answer(s) for s in held]
+    for s in held:
+        s.close()
+    assert [status_of(a) for a in answers] == [200] * threads, answers
 
 
 class AttackTest(unittest.TestCase):
     def test_a_header_flood_is_431_and_its_memory_given_back(self):
         with Server(BUILD, "--threads", "4") as server:
-            warm(server)
+            warm(server, 4)
             before = rss_kib(server.proc.pid)
             honest = Honest(server)
             honest.start()
@@ -247,7 +273,7 @@ class AttackTest(unittest.TestCase):
 
     def test_a_client_that_never_reads_a_large_batch_is_dropped(self):
         with Server(BUILD, "--threads", "8", "--write-timeout", "1") as server:
-            warm(server)
+            warm(server, 8)
             before = rss_kib(server.proc.pid)
             honest = Honest(server, "127.0.0.2")
             honest.start()
