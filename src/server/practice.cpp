@@ -197,7 +197,11 @@ std::string verdict(std::string_view text, bool right) {
 std::string exercise(const Flight& f, std::size_t asked, const std::string& message,
                      std::size_t message_after, const std::string& typed) {
   const bool english = lang::english();
-  std::string body = "<section id=\"worked\">\n";
+  // The first step's markup before it opens the worked section, heading and legend: the section
+  // is opened here only where no step brings it.
+  constexpr std::string_view kOpening = "<section id=\"worked\">\n";
+  std::string body;
+  if (f.steps.empty() || !f.steps.front().before.starts_with(kOpening)) body = kOpening;
   for (std::size_t k = 0; k < asked && k < f.steps.size(); ++k) {
     body += f.steps[k].before + f.steps[k].whole;
     if (k == message_after) body += message;

@@ -85,6 +85,8 @@ class PracticeTest(unittest.TestCase):
         answered = shown = 0
         wrong_tried = False
         while self.asked() is not None:
+            # One worked section, whatever step is asked: the first step's markup opens it.
+            self.assertEqual(len(b.find_elements(By.CSS_SELECTOR, "section#worked")), 1)
             step = self.asked()
             sid = step.get_attribute("id")
             sub = step.find_element(By.CSS_SELECTOR, "math.sub").get_attribute("outerHTML")
