@@ -4,9 +4,14 @@
 
 #include <gtest/gtest.h>
 
+#include <cstdint>
 #include <cstdlib>
+#include <cstring>
+#include <filesystem>
 #include <regex>
 #include <string>
+#include <thread>
+#include <utility>
 #include <vector>
 
 #include "output/encoding/code_page.h"
@@ -93,8 +98,104 @@ TEST(Language, TheBuildsCatalogTranslates) {
   EXPECT_EQ(lang::tr("площадь крыла"), "площадь крыла");  // only with its context
   EXPECT_EQ(lang::tr866("Ответ на вопрос "_866), "The answer to question ");
   EXPECT_EQ(lang::tr("no such text"), "no such text");
+  EXPECT_EQ(lang::tr(""), "");  // the catalog's header is no text
+  // A CP866 text whose original has a character CP866 lacks ("м²" as "м?") is still found.
+  EXPECT_EQ(lang::tr866("м?"_866), "m?");
+  EXPECT_EQ(lang::tr866("площадь крыла"_866), "площадь крыла"_866);
   lang::set_current(Language::kRussian);
   EXPECT_EQ(lang::tr866("Ответ на вопрос "_866), "Ответ на вопрос "_866);
+}
+
+// Threads that look texts up for the first time all at once get the same translations, each
+// kept once (run under ThreadSanitizer by the tsan preset).
+TEST(Language, ThreadsShareTheCatalog) {
+  const std::string_view texts[] = {"Ответ на вопрос "_866, "ошибка "_866, "м?"_866,
+                                    "нет такого"_866};
+  constexpr int kThreads = 8;
+  std::vector<std::vector<std::string_view>> seen(kThreads);
+  {
+    std::vector<std::jthread> threads;
+    threads.reserve(kThreads);
+    for (int t = 0; t < kThreads; ++t)
+      threads.emplace_back([&, t] {
+        const lang::Scope english(Language::kEnglish);
+        for (int round = 0; round < 50; ++round)
+          for (const std::string_view text : texts) seen[t].push_back(lang::tr866(text));
+        seen[t].push_back(lang::tr("ошибка "));
+      });
+  }
+  for (int t = 0; t < kThreads; ++t) {
+    ASSERT_EQ(seen[t].size(), seen[0].size());
+    for (std::size_t k = 0; k < seen[t].size(); ++k) {
+      EXPECT_EQ(seen[t][k], seen[0][k]);
+      EXPECT_EQ(seen[t][k].data(), seen[0][k].data()) << "one copy of each translation";
+    }
+  }
+  EXPECT_EQ(seen[0][0], "The answer to question ");
+  EXPECT_EQ(seen[0][3], "нет такого"_866);
+}
+
+// The .mo's words and tables as another writer may lay them out: in the other byte order, the
+// originals not sorted. `bytes` is a catalog msgfmt wrote; the result holds the same strings,
+// the tables in reverse order, a header swapped when `swap`.
+std::string rewritten_catalog(const std::string& bytes, bool swap) {
+  auto get = [&](std::size_t at) {
+    std::uint32_t w = 0;
+    std::memcpy(&w, bytes.data() + at, 4);
+    return w;
+  };
+  auto put = [&](std::string& out, std::size_t at, std::uint32_t w) {
+    if (swap) w = (w >> 24) | ((w >> 8) & 0xff00U) | ((w << 8) & 0xff0000U) | (w << 24);
+    std::memcpy(out.data() + at, &w, 4);
+  };
+  const std::uint32_t n = get(8), originals = get(12), translations = get(16);
+  std::string out(28 + 16 * std::size_t{n}, '\0');
+  put(out, 0, 0x950412de);
+  put(out, 8, n);
+  put(out, 12, 28);
+  put(out, 16, 28 + 8 * n);
+  for (std::uint32_t k = 0; k < n; ++k)
+    for (const auto& [from, to] :
+         {std::pair{originals, 28U}, std::pair{translations, 28 + 8 * n}}) {
+      const std::uint32_t length = get(from + 8 * k), offset = get(from + 8 * k + 4);
+      const std::size_t at = to + 8 * std::size_t{n - 1 - k};
+      put(out, at, length);
+      put(out, at + 4, static_cast<std::uint32_t>(out.size()));
+      out.append(bytes, offset, length).push_back('\0');
+    }
+  return out;
+}
+
+// A catalog in the other byte order or with its originals unsorted gives an English run the same
+// bytes as the build's; one that is not a catalog (cut short) is passed over for the next folder.
+TEST(EnglishRun, CatalogsOfAnyLayout) {
+  lang::set_current(Language::kEnglish);
+  const std::string built = read_file(lang::catalog_path());
+  lang::set_current(Language::kRussian);
+  ASSERT_GT(built.size(), 28U);
+  const std::string answers = example_answers("band_split_10km");
+  auto run = [&](const std::string& folder) {
+    TempDir dir;
+    std::vector<std::string> env = {"PATH=/usr/bin:/bin"};
+    if (!folder.empty()) env.push_back("GUSTLIFE_LOCALEDIR=" + folder);
+    RunOptions o = with_args({"--lang", "en"});
+    o.env = env;
+    const ProgramRun r = run_program(dir.path(), answers, o);
+    return std::to_string(r.exit_code) + r.console + r.report.value_or("(none)") + r.errors;
+  };
+  const std::string expected = run("");
+  EXPECT_NE(expected.find("SERVICE LIFE OF THE WING"), std::string::npos);
+  const std::pair<const char*, std::string> layouts[] = {
+      {"swapped", rewritten_catalog(built, true)},
+      {"unsorted", rewritten_catalog(built, false)},
+      {"cut short", built.substr(0, built.size() / 2)},
+  };
+  for (const auto& [name, bytes] : layouts) {
+    TempDir folder;
+    std::filesystem::create_directories(folder.path() / "en/LC_MESSAGES");
+    write_file(folder.path() / "en/LC_MESSAGES/gustlife.mo", bytes);
+    EXPECT_TRUE(run(folder.path().string()) == expected) << name << ": not the build's bytes";
+  }
 }
 
 std::string example(const std::string& name) {

@@ -44,6 +44,12 @@ WRAPPERS = (
     re.compile(r'\bnot_empty\(\s*(%s)' % STRINGS),  # not_empty(WHY[, KIND])
     re.compile(r'\bwhole_number\([^,()]*,[^,()]*,\s*(%s)\)' % STRINGS),  # whole_number(LO, HI, WHAT)
 )
+# The same for a constant given by name: the exercise's verdicts and refusals, a form filled.
+NAMED_WRAPPERS = (
+    re.compile(r'\bverdict\(\s*(k\w+),'),  # verdict(TEXT, right)
+    re.compile(r'\brefuse\(\s*res,\s*\d+,\s*(k\w+)\)'),  # refuse(res, status, TEXT)
+    re.compile(r'\bfilled\(\s*(k\w+),'),  # lang::filled(FORM, {values})
+)
 TEXT_TABLES = ("kShown", "kMaterials", "kGroups", "kFigures", "charts_titled", "kVerdictTexts",
                "kQuestions", "kClasses")
 UNIT_ROW = re.compile(r'\{\s*"\w+",\s*%s,\s*"[^"]*",\s*(%s),' % (STRINGS, STRING))
@@ -76,6 +82,8 @@ def used_texts(root):
             for m in wrapper.finditer(text):
                 texts.setdefault(("", unquote(m.group(1))), path)
         names = set(CALL_NAME.findall(text)) | set(USAGE.findall(text))
+        for wrapper in NAMED_WRAPPERS:
+            names |= set(wrapper.findall(text))
         for pair in CALL_CHOICE.findall(text):
             names |= set(pair)
         for name in names:

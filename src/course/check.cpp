@@ -768,10 +768,15 @@ HandIn read_hand_in(const std::string& path) {
             said(" байт): отчет программы - ") + said("около 10 кБ");
   } else {
     h.modified = st.st_mtime;
-    // at most one byte more than the limit: a file that grows while it is read is refused too
-    std::string bytes(kHandInMax + 1, '\0');
+    // at most one byte more than the limit: a file that grows while it is read is refused too.
+    // The buffer starts at the file's size and a byte (so that the end is seen by the first
+    // read of nothing) and doubles, up to that bound, only for a file that grows: a report of
+    // 10 kB does not zero and fault in a MiB.
+    const std::size_t bound = kHandInMax + 1;
+    std::string bytes(std::min(bound, static_cast<std::size_t>(st.st_size) + 1), '\0');
     std::size_t n = 0;
-    while (n < bytes.size()) {
+    while (n < bound) {
+      if (n == bytes.size()) bytes.resize(std::min(bound, 2 * bytes.size()));
       const ssize_t got = ::read(fd, bytes.data() + n, bytes.size() - n);
       if (got < 0 && errno == EINTR) continue;
       if (got < 0) {

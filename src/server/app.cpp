@@ -351,8 +351,8 @@ void add_routes(Routes& routes, Drawings& drawings, bool practice, lang::Languag
   routes.add({"POST", "/api/v1/calculate", Match::kExact, kApiBodyMax, in_language(api_calculate)});
   routes.add({"POST", "/api/v1/batch", Match::kExact, kApiBodyMax, in_language(api_batch)});
   if (practice) {
-    routes.add({"GET", "/practice", Match::kExact, 0, practice_get});
-    routes.add({"POST", "/practice", Match::kExact, kFormBodyMax, practice_post});
+    routes.add({"GET", "/practice", Match::kExact, 0, in_language(practice_get)});
+    routes.add({"POST", "/practice", Match::kExact, kFormBodyMax, in_language(practice_post)});
   }
   routes.add({"GET", "/healthz", Match::kExact, 0,
               [](const Request&, Response& res) { res.set("ok\n", "text/plain; charset=utf-8"); }});

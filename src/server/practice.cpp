@@ -16,6 +16,7 @@
 #include "figures/forms.h"
 #include "figures/worked.h"
 #include "output/encoding/html.h"
+#include "output/language/language.h"
 #include "server/answers.h"
 #include "server/pages.h"
 #include "server/texts.h"
@@ -55,6 +56,8 @@ constexpr std::string_view kStartNote =
     "Этот сервер работает в режиме упражнения: ход расчета не показан сразу, его шаги решаются "
     "по одному.";
 constexpr std::string_view kFullPage = "К форме этого полета";
+constexpr std::string_view kHeading = "Ход расчета";
+constexpr std::string_view kLife = " T<sub>рес</sub> = {} полетов.";
 
 constexpr std::string_view kStyle = R"(
 body { font-family: "DejaVu Sans", Arial, sans-serif; font-size: 15px; color: #202020;
@@ -128,11 +131,26 @@ bool read_value(const std::string& typed, double* v) {
 }
 
 std::string page(std::string_view body) {
-  return "<!DOCTYPE html>\n<html lang=\"ru\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
+  return std::string("<!DOCTYPE html>\n<html lang=\"") + (lang::english() ? "en" : "ru") +
+         "\">\n<head>\n<meta charset=\"utf-8\">\n<meta "
          "name=\"viewport\" content=\"width=device-width, initial-scale=1\">\n<title>" +
-         std::string(kTitle) + "</title>\n<style>" + std::string(kStyle) +
-         "</style>\n</head>\n<body>\n<h1>" + std::string(kTitle) + "</h1>\n<p>" +
-         std::string(kIntro) + "</p>\n" + std::string(body) + "</body>\n</html>\n";
+         lang::said(kTitle) + "</title>\n<style>" + std::string(kStyle) +
+         "</style>\n</head>\n<body>\n<h1>" + lang::said(kTitle) + "</h1>\n<p>" +
+         lang::said(kIntro) + "</p>\n" + std::string(body) + "</body>\n</html>\n";
+}
+
+// The language the exercise's links and forms carry on: the one the request named, else English
+// where the browser asked for it; none for Russian the request did not name, which is the
+// server's own.
+std::string carried_language(const Request& req) {
+  std::vector<std::pair<std::string, std::string>> fields;
+  for (const std::string& part : {std::string(req.query()), req.body}) {
+    fields.clear();
+    if (!form_fields(part, &fields)) continue;
+    for (const auto& [name, value] : fields)
+      if (name == "lang" && lang::parse(value)) return value;
+  }
+  return lang::english() ? "en" : "";
 }
 
 void refuse(Response& res, int status, std::string_view text) {
@@ -145,6 +163,7 @@ struct Flight {
   std::string query;  // the answers' query string, as the form carries it
   gustlife::Result result;
   std::vector<figures::WorkedStep> steps;
+  std::string language;  // carried on by the exercise's forms and links ("" for none)
 };
 
 Flight flight_of(std::string_view query) {
@@ -169,7 +188,7 @@ std::size_t asked_from(const Flight& f, std::size_t k) {
 
 std::string verdict(std::string_view text, bool right) {
   return std::string("<p class=\"verdict ") + (right ? "right" : "wrong") + "\" id=\"verdict\">" +
-         std::string(text) + "</p>\n";
+         lang::said(text) + "</p>\n";
 }
 
 // The exercise with the steps before `asked` open and step `asked` asked (the end when there is
@@ -177,6 +196,7 @@ std::string verdict(std::string_view text, bool right) {
 // field of a step asked again.
 std::string exercise(const Flight& f, std::size_t asked, const std::string& message,
                      std::size_t message_after, const std::string& typed) {
+  const bool english = lang::english();
   std::string body = "<section id=\"worked\">\n";
   for (std::size_t k = 0; k < asked && k < f.steps.size(); ++k) {
     body += f.steps[k].before + f.steps[k].whole;
@@ -193,20 +213,30 @@ std::string exercise(const Flight& f, std::size_t asked, const std::string& mess
             ")</span></p>\n";
     if (message_after == asked) body += message;
     body += "<form class=\"answer\" method=\"post\" action=\"/practice\">\n<label>" +
-            std::string(kYourValue) + " <input name=\"step\" inputmode=\"decimal\" " +
+            lang::said(kYourValue) + " <input name=\"step\" inputmode=\"decimal\" " +
             "autocomplete=\"off\" value=\"" + escaped(typed) + "\"></label>\n" +
             "<input type=\"hidden\" name=\"id\" value=\"" + s.id + "\">\n" +
             "<input type=\"hidden\" name=\"flight\" value=\"" + escaped(f.query) + "\">\n" +
             "<input type=\"hidden\" name=\"sig\" value=\"" + signature(f.query, s.id) + "\">\n" +
-            "<button name=\"action\" value=\"check\">" + std::string(kCheck) + "</button>\n" +
-            "<button name=\"action\" value=\"show\">" + std::string(kShow) + "</button>\n" +
+            "<button name=\"action\" value=\"check\">" + lang::said(kCheck) + "</button>\n" +
+            "<button name=\"action\" value=\"show\">" + lang::said(kShow) + "</button>\n" +
+            // The switch of the language: the same step asked again, the value typed kept; the
+            // language carried on after it, so that the switch, sent first, counts.
+            "<button class=\"lang\" name=\"lang\" value=\"" +
+            (english ? "ru\" id=\"lang-ru\" lang=\"ru\">Русский"
+                     : "en\" id=\"lang-en\" lang=\"en\">English") +
+            "</button>\n" +
+            (f.language.empty()
+                 ? std::string()
+                 : "<input type=\"hidden\" name=\"lang\" value=\"" + f.language + "\">\n") +
             "</form>\n</div>\n";
   } else {
-    body += "<p class=\"verdict right\" id=\"done\">" + std::string(kDone) +
-            " T<sub>рес</sub> = " + figures::fixed(f.result.TRES, 0) + " полетов.</p>\n";
+    body += "<p class=\"verdict right\" id=\"done\">" + lang::said(kDone) +
+            lang::filled(kLife, {figures::fixed(f.result.TRES, 0)}) + "</p>\n";
   }
-  body += "</section>\n<p><a href=\"/?" + escaped(f.query) + "\">" + std::string(kFullPage) +
-          "</a></p>\n";
+  const std::string back = f.language.empty() ? f.query : f.query + "&lang=" + f.language;
+  body +=
+      "</section>\n<p><a href=\"/?" + escaped(back) + "\">" + lang::said(kFullPage) + "</a></p>\n";
   return page(body);
 }
 
@@ -231,25 +261,27 @@ std::string practice_result_page(const std::string& page_html, const std::string
   if (start == std::string::npos) return page_html;
   const std::size_t end = page_html.find("</section>", start);
   if (end == std::string::npos) return page_html;
-  const std::string link = "<section id=\"worked\">\n<h2>Ход расчета</h2>\n<p>" +
-                           std::string(kStartNote) +
+  const std::string link = "<section id=\"worked\">\n<h2>" + lang::said(kHeading) + "</h2>\n<p>" +
+                           lang::said(kStartNote) +
                            "</p>\n<p><a id=\"practice\" href=\"/practice?" + escaped(query) +
-                           "\">" + std::string(kStart) + "</a></p>\n</section>";
+                           "\">" + lang::said(kStart) + "</a></p>\n</section>";
   return page_html.substr(0, start) + link +
          page_html.substr(end + std::string_view("</section>").size());
 }
 
 void practice_get(const Request& req, Response& res) {
-  const Flight f = flight_of(req.query());
+  Flight f = flight_of(req.query());
   if (!f.ok) return refuse(res, 422, kNotCalculated);
+  f.language = carried_language(req);
   res.set(exercise(f, asked_from(f, 0), "", std::string::npos, ""), kHtml);
 }
 
 void practice_post(const Request& req, Response& res) {
   std::vector<std::pair<std::string, std::string>> fields;
   if (!form_fields(req.body, &fields)) return refuse(res, 400, kBadForm);
-  std::string value, id, flight, sig, action;
+  std::string value, id, flight, sig, action, switched;
   for (const auto& [name, v] : fields) {
+    if (name == "lang") switched = v;
     if (name == "step") value = v;
     if (name == "id") id = v;
     if (name == "flight") flight = v;
@@ -257,12 +289,17 @@ void practice_post(const Request& req, Response& res) {
     if (name == "action") action = v;
   }
   if (!signed_right(flight, id, sig)) return refuse(res, 400, kBadForm);
-  const Flight f = flight_of(flight);
+  Flight f = flight_of(flight);
   if (!f.ok) return refuse(res, 422, kNotCalculated);
+  f.language = carried_language(req);
   std::size_t k = 0;
   while (k < f.steps.size() && f.steps[k].id != id) ++k;
   if (k == f.steps.size()) return refuse(res, 400, kNoStep);
   const figures::WorkedStep& s = f.steps[k];
+  if (action.empty() && !switched.empty()) {  // the language switched: the same step asked again
+    res.set(exercise(f, k, "", std::string::npos, value), kHtml);
+    return;
+  }
   if (action == "show") {
     res.set(exercise(f, asked_from(f, k + 1), verdict(kShown, true), k, ""), kHtml);
     return;

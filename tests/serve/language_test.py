@@ -361,5 +361,93 @@ class ClientTexts(unittest.TestCase):
                 self.assertIn(expected.encode(), answer)
 
 
+def hidden(page):
+    """The hidden fields of the exercise's answer form, in their order."""
+    return [(k, html.unescape(v)) for k, v in
+            re.findall(r'<input type="hidden" name="(\w+)" value="([^"]*)">', page)]
+
+
+class PracticeInEnglish(unittest.TestCase):
+    """The practice mode in the language the request asks for: the exercise's page, its verdicts
+    and refusals in English, the language carried on by the answer form, and its switch asking the
+    same step again in the other language with the value typed kept."""
+
+    @classmethod
+    def setUpClass(cls):
+        cls.server = Server(BUILD, "--practice").__enter__()
+
+    @classmethod
+    def tearDownClass(cls):
+        cls.server.__exit__(None, None, None)
+
+    def post(self, fields, accept=None):
+        headers = {"Content-Type": "application/x-www-form-urlencoded"}
+        if accept:
+            headers["Accept-Language"] = accept
+        status, _, body = self.server.request("POST", "/practice",
+                                              urllib.parse.urlencode(fields).encode(), headers)
+        return status, body.decode()
+
+    def assertEnglish(self, page):
+        self.assertIn('<html lang="en">', page)
+        self.assertNotRegex(page.replace('lang="ru">Русский', ""), "[а-яА-ЯёЁ]")
+
+    def test_the_exercise_in_english(self):
+        status, _, body = self.server.request("POST", "/flight", form_body(example()),
+                                              {"Accept-Language": "en-GB,en;q=0.9",
+                                               "Content-Type":
+                                               "application/x-www-form-urlencoded"})
+        result = body.decode()
+        self.assertEqual(status, 200)
+        self.assertIn("Work the calculation out yourself, step by step", result)
+        start = html.unescape(re.search(r'id="practice" href="([^"]*)"', result).group(1))
+        self.assertTrue(start.endswith("&lang=en"), start)
+        status, _, body = self.server.request("GET", start)
+        page = body.decode()
+        self.assertEqual(status, 200)
+        self.assertEnglish(page)
+        self.assertIn("<h1>Worked calculation: exercise</h1>", page)
+        self.assertIn('<button name="action" value="check">Check</button>', page)
+        self.assertIn('id="lang-ru" lang="ru">Русский</button>', page)
+        fields = hidden(page)
+        self.assertEqual(fields[-1], ("lang", "en"))
+        # the form carries the language on, whatever the browser asks for
+        for typed, action, verdict in (("1", "check", "Wrong: check your calculation"),
+                                       ("abc", "check", "Not a number: type a number"),
+                                       ("", "show", "The answer is shown.")):
+            with self.subTest(typed=typed, action=action):
+                status, answer = self.post(fields + [("step", typed), ("action", action)], "ru")
+                self.assertEqual(status, 200)
+                self.assertEnglish(answer)
+                self.assertIn(verdict, answer)
+        status, answer = self.post([(k, "0" * 64 if k == "sig" else v) for k, v in fields], "ru")
+        self.assertEqual(status, 400)
+        self.assertEnglish(answer)
+        self.assertIn("Start the exercise again.", answer)
+
+    def test_the_switch_asks_the_same_step_again_with_the_value_kept(self):
+        query = urllib.parse.urlencode(example())
+        status, _, body = self.server.request("GET", "/practice?" + query)
+        russian = body.decode()
+        self.assertIn('<html lang="ru">', russian)
+        self.assertIn('id="lang-en" lang="en">English</button>', russian)
+        self.assertNotIn('name="lang" value="', russian.split("English</button>")[1])
+        fields = hidden(russian)
+        # the switch is sent before the language carried on, with what was typed
+        status, english = self.post(fields + [("step", "12,5"), ("lang", "en")])
+        self.assertEqual(status, 200)
+        self.assertEnglish(english)
+        self.assertIn('<div class="step asked" id="%s">' % dict(fields)["id"], english)
+        self.assertIn('name="step" inputmode="decimal" autocomplete="off" value="12,5"', english)
+        self.assertNotIn('id="verdict"', english)
+        back = hidden(english)
+        self.assertEqual(back[-1], ("lang", "en"))
+        status, again = self.post(back[:-1] + [("step", "7"), ("lang", "ru")] + back[-1:],
+                                  "en")
+        self.assertIn('<html lang="ru">', again)
+        self.assertIn('value="7"', again)
+        self.assertEqual(hidden(again)[-1], ("lang", "ru"))
+
+
 if __name__ == "__main__":
     unittest.main()

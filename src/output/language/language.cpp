@@ -8,13 +8,19 @@
 // with a context is "context\x04msgid".
 #include "output/language/language.h"
 
+#include <fcntl.h>
+#include <sys/mman.h>
+#include <sys/stat.h>
 #include <unistd.h>
 
+#include <algorithm>
+#include <atomic>
 #include <cstdint>
 #include <cstdlib>
-#include <fstream>
-#include <iterator>
-#include <unordered_map>
+#include <cstring>
+#include <mutex>
+#include <numeric>
+#include <optional>
 #include <utility>
 #include <vector>
 
@@ -35,18 +41,74 @@ std::uint32_t swapped(std::uint32_t v) {
   return (v >> 24) | ((v >> 8) & 0xff00U) | ((v << 8) & 0xff0000U) | (v << 24);
 }
 
-struct Catalog {
+// A catalog read whole into memory and looked up where it lies: by binary search in its table of
+// originals, which msgfmt writes sorted by their bytes (an order checked when it is read, and made
+// by an index when a writer did not keep it). Nothing is converted up front: a CP866 look-up
+// converts the translation it finds the first time it is asked for and keeps it, so that a run
+// pays for the texts it shows, not for the whole catalog.
+//
+// The same texts come out as from tables of every entry: among equal originals the first in the
+// file counts (a stable order); the header (the empty original) is no text; a CP866 text is
+// looked up as its UTF-8 form, and matched otherwise, as by its CP866 form, only by an original
+// that CP866 cannot spell back (one with a character CP866 lacks, read as "?").
+class Catalog {
+ public:
+  Catalog() = default;
+  Catalog(const Catalog&) = delete;
+  Catalog& operator=(const Catalog&) = delete;
+  ~Catalog() {
+    for (auto& slot : cp866_) delete slot.load(std::memory_order_relaxed);
+    if (mapped_) ::munmap(mapped_, bytes_.size());
+  }
+
+  // The catalog in a .mo file's bytes; false when they are not one. A catalog read keeps the
+  // bytes' mapping (from map_file) and unmaps it at its end.
+  bool read(void* mapping, std::string_view bytes);
+
+  // The translation of a UTF-8 original (with its context), or none.
+  std::optional<std::string_view> find(std::string_view id) const {
+    const std::optional<std::uint32_t> k = index_of(id);
+    if (!k) return std::nullopt;
+    return translation(*k);
+  }
+
+  // The CP866 translation of a CP866 original without context, or none.
+  std::optional<std::string_view> find866(std::string_view cp866_id) const;
+
   std::string path;
-  std::unordered_map<std::string, std::string> utf8;   // msgid (with context) -> msgstr
-  std::unordered_map<std::string, std::string> cp866;  // the same, both in CP866, no context
+
+ private:
+  struct Entry {
+    std::uint32_t id_offset, id_length, str_offset, str_length;
+  };
+
+  std::string_view original(std::uint32_t k) const {
+    return bytes_.substr(entries_[k].id_offset, entries_[k].id_length);
+  }
+  std::string_view translation(std::uint32_t k) const {
+    return bytes_.substr(entries_[k].str_offset, entries_[k].str_length);
+  }
+  std::optional<std::uint32_t> index_of(std::string_view id) const;
+  std::string_view converted(std::uint32_t k) const;
+  const std::vector<std::pair<std::string, std::uint32_t>>& unspelled() const;
+
+  void* mapped_ = nullptr;
+  std::string_view bytes_;
+  std::vector<Entry> entries_;        // in the file's order
+  std::vector<std::uint32_t> order_;  // entries_ by their originals, equal ones in the file's order
+  // The CP866 form of each translation, made at its first look-up; a racing thread's copy is
+  // dropped, so every caller sees the one kept.
+  mutable std::vector<std::atomic<const std::string*>> cp866_;
+  mutable std::once_flag unspelled_once_;
+  mutable std::vector<std::pair<std::string, std::uint32_t>> unspelled_;
 };
 
-// The strings of a .mo file's bytes; false when they are not one.
-bool read_mo(const std::string& bytes, Catalog& c) {
+bool Catalog::read(void* mapping, std::string_view bytes) {
+  // The words in this machine's order: the magic read so tells whether the writer's was the other.
   auto word = [&](std::size_t at, bool swap, std::uint32_t& v) {
-    if (at + 4 > bytes.size()) return false;
+    if (at > bytes.size() || bytes.size() - at < 4) return false;
     std::uint32_t w = 0;
-    for (int k = 3; k >= 0; --k) w = (w << 8) | static_cast<unsigned char>(bytes[at + k]);
+    std::memcpy(&w, bytes.data() + at, 4);
     v = swap ? swapped(w) : w;
     return true;
   };
@@ -56,24 +118,78 @@ bool read_mo(const std::string& bytes, Catalog& c) {
   std::uint32_t n = 0, originals = 0, translations = 0;
   if (!word(8, swap, n) || !word(12, swap, originals) || !word(16, swap, translations))
     return false;
-  auto string_at = [&](std::uint32_t table, std::uint32_t k, std::string& s) {
-    std::uint32_t length = 0, offset = 0;
-    if (!word(table + 8 * std::size_t{k}, swap, length) ||
-        !word(table + 8 * std::size_t{k} + 4, swap, offset) ||
-        std::size_t{offset} + length > bytes.size())
-      return false;
-    s.assign(bytes, offset, length);
-    return true;
+  auto string_at = [&](std::uint32_t table, std::uint32_t k, std::uint32_t& offset,
+                       std::uint32_t& length) {
+    return word(table + 8 * std::size_t{k}, swap, length) &&
+           word(table + 8 * std::size_t{k} + 4, swap, offset) &&
+           std::size_t{offset} + length <= bytes.size();
   };
+  std::vector<Entry> entries;
+  entries.reserve(std::min<std::size_t>(n, bytes.size() / 16));
   for (std::uint32_t k = 0; k < n; ++k) {
-    std::string id, str;
-    if (!string_at(originals, k, id) || !string_at(translations, k, str)) return false;
-    if (id.empty()) continue;  // the catalog's header
-    if (id.find(kContextEnd) == std::string::npos)
-      c.cp866.emplace(cp866::from_utf8(id), cp866::from_utf8(str));
-    c.utf8.emplace(std::move(id), std::move(str));
+    Entry e{};
+    if (!string_at(originals, k, e.id_offset, e.id_length) ||
+        !string_at(translations, k, e.str_offset, e.str_length))
+      return false;
+    entries.push_back(e);
   }
+  mapped_ = mapping;
+  bytes_ = bytes;
+  entries_ = std::move(entries);
+  order_.resize(entries_.size());
+  std::iota(order_.begin(), order_.end(), std::uint32_t{0});
+  auto before = [&](std::uint32_t a, std::uint32_t b) { return original(a) < original(b); };
+  if (!std::is_sorted(order_.begin(), order_.end(), before))
+    std::stable_sort(order_.begin(), order_.end(), before);
+  cp866_ = std::vector<std::atomic<const std::string*>>(entries_.size());
   return true;
+}
+
+std::optional<std::uint32_t> Catalog::index_of(std::string_view id) const {
+  if (id.empty()) return std::nullopt;  // the header
+  const auto at =
+      std::lower_bound(order_.begin(), order_.end(), id,
+                       [&](std::uint32_t k, std::string_view v) { return original(k) < v; });
+  if (at == order_.end() || original(*at) != id) return std::nullopt;
+  return *at;
+}
+
+std::string_view Catalog::converted(std::uint32_t k) const {
+  std::atomic<const std::string*>& slot = cp866_[k];
+  const std::string* kept = slot.load(std::memory_order_acquire);
+  if (kept) return *kept;
+  const auto* made = new std::string(cp866::from_utf8(translation(k)));
+  if (slot.compare_exchange_strong(kept, made, std::memory_order_acq_rel)) return *made;
+  delete made;  // another thread's is kept
+  return *kept;
+}
+
+// The originals without context whose CP866 form does not spell them back, by that form (equal
+// forms in the file's order): read once, at the first CP866 text that the look-up by its UTF-8
+// form misses and that has a "?" such an original could stand behind.
+const std::vector<std::pair<std::string, std::uint32_t>>& Catalog::unspelled() const {
+  std::call_once(unspelled_once_, [&] {
+    for (std::uint32_t k = 0; k < entries_.size(); ++k) {
+      const std::string_view id = original(k);
+      if (id.empty() || id.find(kContextEnd) != std::string_view::npos) continue;
+      std::string form = cp866::from_utf8(id);
+      if (cp866::to_utf8(form) != id) unspelled_.emplace_back(std::move(form), k);
+    }
+  });
+  return unspelled_;
+}
+
+std::optional<std::string_view> Catalog::find866(std::string_view cp866_id) const {
+  if (cp866_id.find(kContextEnd) != std::string_view::npos) return std::nullopt;
+  std::optional<std::uint32_t> k = index_of(cp866::to_utf8(cp866_id));
+  if (!k && cp866_id.find('?') != std::string_view::npos)
+    for (const auto& [form, entry] : unspelled())
+      if (form == cp866_id) {
+        k = entry;
+        break;
+      }
+  if (!k) return std::nullopt;
+  return converted(*k);
 }
 
 // The folder of this program, from /proc/self/exe; "" when it cannot be read.
@@ -108,26 +224,45 @@ std::vector<std::string> catalog_folders() {
   return folders;
 }
 
-Catalog load(Language l) {
-  Catalog c;
-  if (l == Language::kRussian) return c;
+// A regular file mapped read-only whole; null when it cannot be (also when it is empty).
+void* map_file(const std::string& path, std::size_t& size) {
+  const int fd = ::open(path.c_str(), O_RDONLY | O_CLOEXEC);
+  if (fd < 0) return nullptr;
+  struct stat st {};
+  void* mapped = nullptr;
+  if (::fstat(fd, &st) == 0 && S_ISREG(st.st_mode) && st.st_size > 0) {
+    size = static_cast<std::size_t>(st.st_size);
+    mapped = ::mmap(nullptr, size, PROT_READ, MAP_PRIVATE, fd, 0);
+    if (mapped == MAP_FAILED) mapped = nullptr;
+  }
+  ::close(fd);
+  return mapped;
+}
+
+// The catalog of `l` into `c` from the first folder that holds one that reads; `c` stays empty
+// (every text stays Russian) when none does.
+void load(Language l, Catalog& c) {
+  if (l == Language::kRussian) return;
   for (const std::string& folder : catalog_folders()) {
     const std::string path = folder + "/" + std::string(code(l)) + "/LC_MESSAGES/gustlife.mo";
-    std::ifstream in(path, std::ios::binary);
-    if (!in) continue;
-    const std::string bytes((std::istreambuf_iterator<char>(in)), std::istreambuf_iterator<char>());
-    Catalog read;
-    if (!read_mo(bytes, read)) continue;
-    read.path = path;
-    return read;
+    std::size_t size = 0;
+    void* mapped = map_file(path, size);
+    if (!mapped) continue;
+    if (!c.read(mapped, std::string_view(static_cast<const char*>(mapped), size))) {
+      ::munmap(mapped, size);
+      continue;
+    }
+    c.path = path;
+    return;
   }
-  return c;
 }
 
 // The catalog of the current language, read at its first use (once, also among threads).
 const Catalog& catalog() {
   static const Catalog russian;
-  static const Catalog english = load(Language::kEnglish);
+  static Catalog english;
+  static const bool read = (load(Language::kEnglish, english), true);
+  (void)read;
   return current() == Language::kEnglish ? english : russian;
 }
 
@@ -210,15 +345,14 @@ std::string_view tr(std::string_view msgid, std::string_view context) {
   std::string key;
   if (!context.empty()) key.append(context).push_back(kContextEnd);
   key.append(msgid);
-  const auto found = c.utf8.find(key);
-  return found == c.utf8.end() || found->second.empty() ? msgid : std::string_view(found->second);
+  const std::optional<std::string_view> found = c.find(key);
+  return !found || found->empty() ? msgid : *found;
 }
 
 std::string_view tr866_lookup(std::string_view cp866_msgid) {
   const Catalog& c = catalog();
-  const auto found = c.cp866.find(std::string(cp866_msgid));
-  return found == c.cp866.end() || found->second.empty() ? cp866_msgid
-                                                         : std::string_view(found->second);
+  const std::optional<std::string_view> found = c.find866(cp866_msgid);
+  return !found || found->empty() ? cp866_msgid : *found;
 }
 
 std::string put_in(std::string_view form, std::initializer_list<std::string_view> values) {
