@@ -320,8 +320,17 @@ int main(int argc, char** argv) {
     return 1;
   }
   if (argc > 1) {
-    std::cerr << "gustlife-figures: запрос (JSON) читается со стандартного ввода; его пишет "
-                 "gustlife --figures ПАПКА / --html ФАЙЛ\n";
+    // The program takes no arguments; the refusal in the language of a --lang among them.
+    for (int k = 1; k < argc; ++k) {
+      const std::string_view a = argv[k];
+      const std::string_view named = a.starts_with("--lang=")        ? a.substr(7)
+                                     : a == "--lang" && k + 1 < argc ? std::string_view(argv[k + 1])
+                                                                     : std::string_view();
+      if (const auto l = gustlife::lang::parse(named)) gustlife::lang::set_current(*l);
+    }
+    std::cerr << gustlife::lang::said(
+        "gustlife-figures: запрос (JSON) читается со стандартного ввода; его "
+        "пишет gustlife --figures ПАПКА / --html ФАЙЛ\n");
     return gustlife::figures::kUsageCode;
   }
   // Ctrl+C or a SIGTERM while a figure is written leaves no temporary behind.

@@ -189,13 +189,14 @@ Drawing Drawings::draw(const gustlife::Answers& answers, const std::string& what
   }
   Pipe in, out;
   if (::pipe2(in.fd, O_CLOEXEC) != 0 || ::pipe2(out.fd, O_CLOEXEC) != 0) {
-    d.why = std::string("канал к программе рисунков не открыт: ") + std::strerror(errno);
+    d.why = lang::filled("канал к программе рисунков не открыт: {}", {std::strerror(errno)});
     return d;
   }
   pid_t pid = 0;
   const int spawned = spawn_worker(settings_.program, what, in, out, pid);
   if (spawned != 0) {
-    d.why = "программа " + settings_.program + " не запущена: " + std::strerror(spawned);
+    d.why =
+        lang::filled("программа {} не запущена: {}", {settings_.program, std::strerror(spawned)});
     return d;
   }
   in.close_end(0);

@@ -147,7 +147,7 @@ int refusal_of(const boost::beast::error_code& ec, std::string* text) {
     *text = "Запрос больше допустимого.";
     return 413;
   }
-  *text = "Запрос HTTP искажен: " + ec.message() + ".";
+  *text = lang::put_in("Запрос HTTP искажен: {}.", {ec.message()});
   return 400;
 }
 

@@ -7,14 +7,16 @@ import json
 import os
 import pty
 import re
+import shutil
 import socket
 import subprocess
 import sys
+import tempfile
 import unittest
 import urllib.parse
 
 sys.path.insert(0, os.path.dirname(os.path.abspath(__file__)))
-from serving import Server, example, form_body  # noqa: E402
+from serving import Server, example, form_body, read_response, status_of  # noqa: E402
 
 BUILD = os.environ["GUSTLIFE_BUILD"]
 
@@ -447,6 +449,54 @@ class PracticeInEnglish(unittest.TestCase):
         self.assertIn('<html lang="ru">', again)
         self.assertIn('value="7"', again)
         self.assertEqual(hidden(again)[-1], ("lang", "ru"))
+
+
+class SystemDetails(unittest.TestCase):
+    """The texts that carry words of the system or the parser (a garbled request, a figures'
+    program that does not start) in English around those words, Russian as before; and
+    gustlife-figures' refusal of arguments in the language of --lang."""
+
+    def test_garbled_request_and_drawing_not_started(self):
+        with tempfile.TemporaryDirectory() as folder:
+            # a server whose figures' program is missing beside it
+            shutil.copy(os.path.join(BUILD, "gustlife-serve"), folder)
+            shutil.copytree(os.path.join(BUILD, "locale"), os.path.join(folder, "locale"))
+            with Server(folder, "--lang", "en") as server:
+                c = server.connect("127.0.0.1")
+                c.sendall(b"GET / HTTP/1.1\r\nHost: x\r\nContent-Length: abc\r\n\r\n")
+                answer, _ = read_response(c)
+                c.close()
+                self.assertEqual(status_of(answer), 400)
+                self.assertIn(b'<p id="message">The HTTP request is garbled: bad Content-Length.'
+                              b'</p>', answer)
+                program = os.path.join(folder, "gustlife-figures")
+                for accept, expected in (
+                        ("en", "the page with the figures was not drawn: the program %s was not "
+                               "started: No such file or directory." % program),
+                        ("ru", "страница с рисунками не построена: программа %s не запущена: "
+                               "No such file or directory." % program)):
+                    with self.subTest(accept=accept):
+                        status, _, body = server.request(
+                            "POST", "/flight", form_body(example()),
+                            {"Accept-Language": accept,
+                             "Content-Type": "application/x-www-form-urlencoded"})
+                        self.assertEqual(status, 422)
+                        self.assertIn(expected, body.decode())
+
+    def test_figures_refuse_arguments_in_the_language_of_lang(self):
+        figures = os.path.join(BUILD, "gustlife-figures")
+        for args, expected in (
+                (["--lang", "en", "--bogus"], "gustlife-figures: the request (JSON) is read from "
+                                              "standard input; gustlife --figures DIR / --html "
+                                              "FILE writes it\n"),
+                (["--bogus", "--lang=en"], "gustlife-figures: the request (JSON) is read from"),
+                (["--bogus"], "gustlife-figures: запрос (JSON) читается со стандартного ввода; "
+                              "его пишет gustlife --figures ПАПКА / --html ФАЙЛ\n")):
+            with self.subTest(args=args):
+                run = subprocess.run([figures] + args, capture_output=True,
+                                     stdin=subprocess.DEVNULL, env=environment(), timeout=30)
+                self.assertEqual(run.returncode, 64)
+                self.assertTrue(run.stderr.decode().startswith(expected), run.stderr)
 
 
 if __name__ == "__main__":

@@ -381,8 +381,16 @@ std::string tr_numbered(std::string_view text) {
     at = end;
   }
   const std::string_view translated = tr(form);
-  if (numbers.empty() || translated.data() == form.data()) return std::string(text);
-  return put_between(translated, numbers.data(), numbers.data() + numbers.size());
+  if (!numbers.empty() && translated.data() != form.data())
+    return put_between(translated, numbers.data(), numbers.data() + numbers.size());
+  const std::size_t colon = text.find(": ");
+  if (colon == std::string_view::npos) return std::string(text);
+  const bool stop = text.back() == '.';
+  const std::string detailed = std::string(text.substr(0, colon)) + ": {}" + (stop ? "." : "");
+  const std::string_view said = tr(detailed);
+  if (said.data() == detailed.data()) return std::string(text);
+  const std::string_view detail = text.substr(colon + 2, text.size() - colon - 2 - (stop ? 1 : 0));
+  return put_between(said, &detail, &detail + 1);
 }
 
 void add_catalog_folder(std::string folder) {

@@ -125,8 +125,10 @@ constexpr std::string_view deferred(std::string_view msgid) noexcept {
 
 // The translation of a Russian text that put_in made with numbers only, for a text made before
 // its reader's language was known: the text whole, else its form with each run of digits as "{}"
-// ("Запрос больше 64 КиБ." -> "Запрос больше {} КиБ."), filled again with the same numbers. The
-// text itself where the catalog has neither.
+// ("Запрос больше 64 КиБ." -> "Запрос больше {} КиБ."), filled again with the same numbers; else,
+// for a text that ends in a detail of the system ("Запрос HTTP искажен: bad method."), the form
+// with the detail after the first ": " as "{}" ("Запрос HTTP искажен: {}."). The text itself where
+// the catalog has none of them.
 std::string tr_numbered(std::string_view text);
 
 // The same for a CP866 text (the console's and the report's): CP866 in, CP866 out. A
