@@ -16,6 +16,7 @@
 #include "common/calc_state.h"
 #include "driver/dialogue.h"
 #include "gustlife/gustlife.h"
+#include "output/answers/answer_reader.h"
 #include "output/errors/code_sites.h"
 #include "output/errors/run_error.h"
 #include "output/system/console.h"
@@ -194,6 +195,47 @@ TEST(AnswerParser, ReportsTheFirstFailingQuestionAndWhy) {
   const AnswerReading r = read_answers(with_line(f, 16, "40000"));
   EXPECT_EQ(r.code, 201);
   EXPECT_EQ(read_answers(with_line(f, 4, "1,5")).code, 106);
+}
+
+// The reader asks the input for no byte beyond what an answer takes: within a limit of exactly
+// the answer's bytes it reads, and one byte less fails as a read beyond the limit. A text full at
+// its size, a number at the byte that ends it, a line end at the LF after its CR.
+TEST(AnswerParser, TheReaderTakesNoByteBeyondWhatTheAnswerNeeds) {
+  enum class Read { kText3, kReal, kInteger, kLine };
+  const struct {
+    std::string_view bytes;
+    Read read;
+  } cases[] = {{"ABC", Read::kText3},
+               {"12 ", Read::kReal},
+               {" -7\n", Read::kInteger},
+               {"x\r\n", Read::kLine}};
+  for (const auto& c : cases) {
+    for (const std::size_t limit : {c.bytes.size(), c.bytes.size() - 1}) {
+      io::AnswerReader in(c.bytes);
+      in.limit(limit);
+      bool failed = false;
+      try {
+        run_error::Frame whole_run(site::kRun);
+        switch (c.read) {
+          case Read::kText3:
+            EXPECT_EQ(in.read_text(3), "ABC");
+            break;
+          case Read::kReal:
+            EXPECT_EQ(in.read_real(), 12);
+            break;
+          case Read::kInteger:
+            EXPECT_EQ(in.read_integer(), -7);
+            break;
+          case Read::kLine:
+            in.skip_line();
+            break;
+        }
+      } catch (const run_error::RunError&) {
+        failed = in.failure() == io::ReadFailure::kOverLimit;
+      }
+      EXPECT_EQ(failed, limit < c.bytes.size()) << c.bytes << " within " << limit;
+    }
+  }
 }
 
 }  // namespace

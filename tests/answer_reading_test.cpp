@@ -84,7 +84,7 @@ TEST(RealAnswer, TokenLongerThan255BytesIsMalformed) {
   ASSERT_TRUE(std::holds_alternative<double>(v));
   EXPECT_NEAR(std::get<double>(v) / 1.1111111111111111e254, 1, 1e-15);
   for (const std::string& t :
-       {std::string(256, '1'), "2" + std::string(300, '0'), std::string(255, '1') + "x"}) {
+       {std::string(256, '1'), "2" + std::string(300, '0'), std::string(255, '1').append("x")}) {
     const std::string line = t + "\n";
     AnswerReader in(line);
     EXPECT_THROW(in.read_real(), run_error::RunError);

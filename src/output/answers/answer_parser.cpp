@@ -148,6 +148,82 @@ int AnswerParser::peek() {
   return first;
 }
 
+void AnswerStep::start(Kind kind, std::size_t size) {
+  kind_ = kind;
+  size_ = size;
+  skipped_ = 0;
+  complete_ = kind == Kind::kText && size == 0;
+  failure_ = ReadFailure::kNone;
+  text_.clear();
+  real_ = 0;
+  integer_ = 0;
+  phase_ = kind == Kind::kText         ? Phase::kText
+           : kind == Kind::kRestOfLine ? Phase::kLine
+                                       : Phase::kBlanks;
+}
+
+void AnswerStep::fail(ReadFailure why) {
+  failure_ = why;
+  complete_ = true;
+}
+
+void AnswerStep::parse() {
+  complete_ = true;
+  const ReadFailure why =
+      kind_ == Kind::kInteger ? parse_integer(token_, integer_) : parse_real(token_, real_);
+  if (why != ReadFailure::kNone) fail(why);
+}
+
+bool AnswerStep::take(int c) {
+  switch (phase_) {
+    case Phase::kText:
+      if (c == kEnd || c == '\n' || c == '\r') {
+        complete_ = true;
+        return false;
+      }
+      text_.push_back(static_cast<char>(c));
+      complete_ = text_.size() >= size_;
+      return true;
+    case Phase::kBlanks:
+      if (c != kEnd && c <= 32) {
+        ++skipped_;
+        return true;
+      }
+      token_.clear();  // the last token stays until the blanks before the next one are past
+      if (c == kEnd) {
+        // The end after blanks reads as 0, right at the end as missing; the material code 0.
+        complete_ = true;
+        if (kind_ == Kind::kReal && skipped_ == 0) fail(ReadFailure::kEndOfInput);
+        return false;
+      }
+      phase_ = Phase::kToken;
+      [[fallthrough]];
+    case Phase::kToken:
+      if (c == kEnd || c <= 32) {
+        parse();
+        return false;
+      }
+      if (token_.size() == kTokenMax) {
+        fail(ReadFailure::kTooLong);
+        return false;
+      }
+      token_.push_back(static_cast<char>(c));
+      return true;
+    case Phase::kLine:
+      if (c == kEnd) {
+        complete_ = true;
+        return false;
+      }
+      if (c == '\n') complete_ = true;
+      if (c == '\r') phase_ = Phase::kAfterCr;
+      return true;
+    case Phase::kAfterCr:
+      complete_ = true;
+      return c == '\n';
+  }
+  return false;
+}
+
 void AnswerParser::fail(ReadFailure why) {
   failure_ = why;
   done_ = true;
@@ -156,7 +232,7 @@ void AnswerParser::fail(ReadFailure why) {
 void AnswerParser::fail_input(ReadFailure why, int err) {
   if (done_) return;
   errno_ = err;
-  token_.clear();
+  step_.clear_token();
   fail(why);
 }
 
@@ -168,88 +244,38 @@ void AnswerParser::next_question() {
   }
 }
 
+void AnswerParser::store() {
+  const int k = question_;
+  if (k <= 3)
+    answers_.*kTextAnswers[k - 1].field = step_.text();
+  else if (k == kMaterialQuestion)
+    answers_.PRM = step_.integer();
+  else
+    answers_.*real_field(k) = step_.real();
+}
+
 void AnswerParser::run() {
   while (!done_) {
-    const int c = peek();
-    if (c == kMore) return;
     const int k = question_;
-    switch (phase_) {
-      case Phase::kStart:
-        skipped_ = 0;
-        text_.clear();
-        token_.clear();
-        phase_ = k <= 3 ? Phase::kText : Phase::kBlanks;
-        break;
-      case Phase::kText:
-        if (text_.size() < kTextAnswers[k - 1].size && c != kEnd && c != '\n' && c != '\r') {
-          text_.push_back(static_cast<char>(c));
-          advance();
-        } else {
-          answers_.*kTextAnswers[k - 1].field = text_;
-          phase_ = Phase::kRestOfLine;
-        }
-        break;
-      case Phase::kBlanks:
-        if (c == kEnd) {
-          // The end after blanks reads as 0, right at the end as missing; the material code 0.
-          if (k == kMaterialQuestion) {
-            answers_.PRM = 0;
-          } else if (skipped_ > 0) {
-            answers_.*real_field(k) = 0;
-          } else {
-            fail(ReadFailure::kEndOfInput);
-            break;
-          }
-          phase_ = Phase::kRestOfLine;
-        } else if (c <= 32) {
-          ++skipped_;
-          advance();
-        } else {
-          phase_ = Phase::kToken;
-        }
-        break;
-      case Phase::kToken:
-        if (c != kEnd && c > 32) {
-          if (token_.size() == kTokenMax) {
-            fail(ReadFailure::kTooLong);
-            break;
-          }
-          token_.push_back(static_cast<char>(c));
-          advance();
-          break;
-        }
-        if (k == kMaterialQuestion) {
-          std::int16_t v = 0;
-          const ReadFailure why = parse_integer(token_, v);
-          if (why != ReadFailure::kNone) {
-            fail(why);
-            break;
-          }
-          answers_.PRM = v;
-        } else {
-          double v = 0;
-          const ReadFailure why = parse_real(token_, v);
-          if (why != ReadFailure::kNone) {
-            fail(why);
-            break;
-          }
-          answers_.*real_field(k) = v;
-        }
-        phase_ = Phase::kRestOfLine;
-        break;
-      case Phase::kRestOfLine:
-        if (c == kEnd) {
-          next_question();
-        } else {
-          advance();
-          if (c == '\n') next_question();
-          if (c == '\r') phase_ = Phase::kAfterCr;
-        }
-        break;
-      case Phase::kAfterCr:
-        if (c == '\n') advance();
-        next_question();
-        break;
+    if (phase_ == Phase::kStart) {
+      using Kind = AnswerStep::Kind;
+      step_.start(k <= 3                   ? Kind::kText
+                  : k == kMaterialQuestion ? Kind::kInteger
+                                           : Kind::kReal,
+                  k <= 3 ? kTextAnswers[k - 1].size : 0);
+      phase_ = Phase::kAnswer;
+    } else if (!step_.complete()) {
+      const int c = peek();
+      if (c == kMore) return;
+      if (step_.take(c)) advance();
+    } else if (phase_ == Phase::kRestOfLine) {
+      next_question();
+    } else if (step_.failure() != ReadFailure::kNone) {
+      fail(step_.failure());
+    } else {
+      store();
+      step_.start(AnswerStep::Kind::kRestOfLine);
+      phase_ = Phase::kRestOfLine;
     }
   }
 }

@@ -39,6 +39,48 @@ ReadFailure parse_real(std::string_view token, double& value);
 // An integer token's value: kNone and `value` set, or kNotInteger, or kOutOfRange.
 ReadFailure parse_integer(std::string_view token, std::int16_t& value);
 
+// One answer read by the dialogue's rules, a character at a time: the reader of the console and
+// the parser below both drive it, each with the characters it has (CP866 bytes, or kEnd for the
+// input's end). The answer asks for a character only while it needs one, so that a reader reads
+// no byte beyond what the answer takes, and takes a character or leaves it for what comes next:
+//   kText:       the line up to `size` characters, ended by the line end or the input's end
+//                (neither taken);
+//   kReal:       the bytes of value 32 or less skipped, then the token; the end before a token is
+//                0 after skipped bytes, else kEndOfInput; the token parsed at the byte after it;
+//   kInteger:    likewise, the end before a token 0;
+//   kRestOfLine: up to the line end, taken with it (CR LF as one), or the input's end.
+class AnswerStep {
+ public:
+  enum class Kind { kText, kReal, kInteger, kRestOfLine };
+  static constexpr int kEnd = -1;
+
+  void start(Kind kind, std::size_t size = 0);
+  bool complete() const { return complete_; }  // needs no more characters (answered or failed)
+  // Gives the next character; true when the answer took it (the reader moves past it).
+  bool take(int c);
+
+  ReadFailure failure() const { return failure_; }
+  const std::string& text() const { return text_; }
+  const std::string& token() const { return token_; }  // the last number's token, as read
+  void clear_token() { token_.clear(); }
+  double real() const { return real_; }
+  std::int16_t integer() const { return integer_; }
+
+ private:
+  enum class Phase { kText, kBlanks, kToken, kLine, kAfterCr };
+  void fail(ReadFailure why);
+  void parse();
+
+  Kind kind_ = Kind::kText;
+  Phase phase_ = Phase::kText;
+  std::size_t size_ = 0, skipped_ = 0;
+  bool complete_ = false;
+  ReadFailure failure_ = ReadFailure::kNone;
+  std::string text_, token_;
+  double real_ = 0;
+  std::int16_t integer_ = 0;
+};
+
 // The seventeen answers from the pieces of the input, fed in order. A piece may be anything from
 // one byte to the whole input; a line with its line end is the natural one. The parser keeps the
 // texts as CP866 bytes while it reads.
@@ -60,18 +102,19 @@ class AnswerParser {
   int question() const { return question_; }  // the question being read, 1..17
   ReadFailure failure() const { return failure_; }
   int failed_errno() const { return errno_; }
-  const std::string& token() const { return token_; }  // the last token, as read
+  const std::string& token() const { return step_.token(); }  // the last token, as read
   // The answers so far, the texts CP866.
   const gustlife::Answers& cp866_answers() const { return answers_; }
   // The answers, the texts UTF-8 (as the library takes them).
   gustlife::Answers answers() const;
 
  private:
-  enum class Phase { kStart, kText, kBlanks, kToken, kRestOfLine, kAfterCr };
-  static constexpr int kEnd = -1, kMore = -2;
+  enum class Phase { kStart, kAnswer, kRestOfLine };
+  static constexpr int kEnd = AnswerStep::kEnd, kMore = -2;
   int peek();  // the next character's CP866 byte, kEnd at the end, kMore when bytes are missing
   void advance() { pos_ += char_len_; }
   void run();
+  void store();  // the answer of the step into its question's place
   void next_question();
   void fail(ReadFailure why);
 
@@ -82,8 +125,7 @@ class AnswerParser {
   bool done_ = false;
   int question_ = 1;
   Phase phase_ = Phase::kStart;
-  std::size_t skipped_ = 0;
-  std::string text_, token_;
+  AnswerStep step_;
   ReadFailure failure_ = ReadFailure::kNone;
   int errno_ = 0;
   gustlife::Answers answers_;

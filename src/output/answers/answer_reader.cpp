@@ -6,7 +6,6 @@
 
 #include <algorithm>
 #include <cerrno>
-#include <cfloat>
 #include <cstring>
 
 #include "output/encoding/code_page.h"
@@ -134,46 +133,25 @@ void AnswerReader::choose_encoding() {
   });
 }
 
+void AnswerReader::drive(AnswerStep::Kind kind, std::size_t size) {
+  step_.start(kind, size);
+  while (!step_.complete())
+    if (step_.take(peek())) advance();
+}
+
 std::string AnswerReader::read_text(std::size_t n) {
   if (detect_) choose_encoding();
-  std::string t;
-  for (int c; t.size() < n && (c = peek()) != kEnd && c != '\n' && c != '\r'; advance())
-    t.push_back(static_cast<char>(c));
-  return t;
+  drive(AnswerStep::Kind::kText, n);
+  return step_.text();
 }
 
 void AnswerReader::skip_line() {
-  for (int c; (c = peek()) != kEnd; advance()) {
-    if (c == '\n') {
-      advance();
-      return;
-    }
-    if (c == '\r') {
-      advance();
-      if (peek() == '\n') advance();
-      return;
-    }
-  }
+  drive(AnswerStep::Kind::kRestOfLine);
 }
 
 bool AnswerReader::at_line_end() {
   const int c = peek();
   return c == kEnd || c == '\n' || c == '\r';
-}
-
-std::size_t AnswerReader::skip_blanks() {
-  std::size_t n = 0;
-  for (int c; (c = peek()) != kEnd && c <= 32; advance()) ++n;
-  return n;
-}
-
-std::string AnswerReader::token(std::uint32_t site) {
-  token_.clear();
-  for (int c; (c = peek()) != kEnd && c > 32; advance()) {
-    if (token_.size() == kTokenMax) fail(kNotANumber, ReadFailure::kTooLong, site);
-    token_.push_back(static_cast<char>(c));
-  }
-  return token_;
 }
 
 void AnswerReader::fail(int code, ReadFailure why, std::uint32_t site) {
@@ -182,27 +160,17 @@ void AnswerReader::fail(int code, ReadFailure why, std::uint32_t site) {
 }
 
 double AnswerReader::read_real() {
-  std::size_t skipped = skip_blanks();
-  token_.clear();
-  if (peek() == kEnd) {
-    if (skipped > 0) return 0;
-    fail(kNotANumber, ReadFailure::kEndOfInput, site::kReadReal);
-  }
-  double value = 0;
-  const ReadFailure why = parse_real(token(site::kReadReal), value);
-  if (why != ReadFailure::kNone) fail(kNotANumber, why, site::kReadReal);
-  return value;
+  drive(AnswerStep::Kind::kReal);
+  if (step_.failure() != ReadFailure::kNone) fail(kNotANumber, step_.failure(), site::kReadReal);
+  return step_.real();
 }
 
 std::int16_t AnswerReader::read_integer() {
-  skip_blanks();
-  token_.clear();
-  if (peek() == kEnd) return 0;
-  std::int16_t value = 0;
-  const ReadFailure why = parse_integer(token(site::kReadInteger), value);
+  drive(AnswerStep::Kind::kInteger);
+  const ReadFailure why = step_.failure();
   if (why == ReadFailure::kOutOfRange) fail(kOutOfRange, why, site::kReadIntegerRange);
   if (why != ReadFailure::kNone) fail(kNotANumber, why, site::kReadInteger);
-  return value;
+  return step_.integer();
 }
 
 }  // namespace gustlife::io

@@ -3,12 +3,11 @@
 // A line ends at LF, CR LF or a lone CR. The input ends when the stream has no more bytes or at a
 // byte 26 (Ctrl+Z), which is never consumed, so every later read meets the end as well.
 //
-// Numbers are tokens: bytes of value 32 or less are skipped (across line ends), then the token
-// runs to the next such byte; a token longer than 255 bytes is malformed (error 106). A token is
-// read by the rules of output/answers/answer_parser.h: a malformed one is error 106, an integer
-// outside -32768..32767 error 201.
-// At the end of input a text is empty, an integer 0, and a real is error 106 unless blanks or
-// line ends were skipped just before the end (then 0).
+// An answer is read by the rules of output/answers/answer_parser.h (AnswerStep), one character
+// at a time as the answer asks for it; the reader does the console's part: the descriptor, the
+// limit, the wait, the decoding, and a failure raised as a run-time error where it happens: a
+// malformed token (or one longer than 255 bytes), or the input ending before a real's token, is
+// error 106; an integer outside -32768..32767 error 201.
 //
 // Read as UTF-8, the input is decoded into CP866 character by character as it is read, so that
 // sizes count characters and a character is never cut; a character without a CP866 code (or a
@@ -60,24 +59,23 @@ class AnswerReader {
   bool at_end() { return peek() == kEnd; }  // nothing more to read (waits for the input)
 
   ReadFailure failure() const { return failure_; }
-  int failed_errno() const { return errno_; }               // the errno of a failed read
-  const std::string& token_read() const { return token_; }  // the last token, as read
-  std::size_t replaced() const { return replaced_; }        // characters read as "?" so far
+  int failed_errno() const { return errno_; }                      // the errno of a failed read
+  const std::string& token_read() const { return step_.token(); }  // the last token, as read
+  std::size_t replaced() const { return replaced_; }               // characters read as "?" so far
   // Forgets the failure of the last read, so that a question may be asked again.
   void clear_failure() {
     failure_ = ReadFailure::kNone;
-    token_.clear();
+    step_.clear_token();
   }
 
  private:
-  static constexpr int kEnd = -1;
+  static constexpr int kEnd = AnswerStep::kEnd;
   int peek();  // next byte (the next character's CP866 byte when decoding UTF-8), or kEnd
   void advance();
   // At least n raw bytes from pos_ in the buffer, unless the input ends first.
   bool ensure(std::size_t n);
-  // Skips bytes of value 32 or less; returns how many.
-  std::size_t skip_blanks();
-  std::string token(std::uint32_t site);
+  // Reads one answer of the kind: the step given characters until it is complete.
+  void drive(AnswerStep::Kind kind, std::size_t size = 0);
   // With detect_encoding: chooses the encoding of the line at pos_ (as far as the buffer holds).
   void choose_encoding();
   [[noreturn]] void fail(int code, ReadFailure why, std::uint32_t site);
@@ -99,7 +97,7 @@ class AnswerReader {
   std::size_t replaced_ = 0;
   ReadFailure failure_ = ReadFailure::kNone;
   int errno_ = 0;
-  std::string token_;
+  AnswerStep step_;
 };
 
 }  // namespace gustlife::io
