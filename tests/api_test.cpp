@@ -156,6 +156,54 @@ TEST(Library, ReadsAnswersByTheRulesOfTheProgram) {
   EXPECT_EQ(folder.cause, "чтение ответов не удалось: это папка");
 }
 
+// One answer read alone takes what the dialogue takes of its line and tells what it left.
+TEST(Library, ReadsOneAnswerByTheRulesOfItsQuestion) {
+  using gustlife::AnswerProblem;
+  struct Case {
+    int question;
+    std::string text;
+    bool utf8;
+    AnswerProblem problem;
+    double value;  // the real, or the material code
+    std::string token;
+    bool rest;
+  };
+  const Case cases[] = {
+      {4, "  2.5E2", false, AnswerProblem::kNone, 250, "2.5E2", false},
+      {4, "\r\n\t.5\r\n", false, AnswerProblem::kNone, 0.5, ".5", true},
+      {4, " ", false, AnswerProblem::kNone, 0, "", false},
+      {4, "", false, AnswerProblem::kEndOfInput, 0, "", false},
+      {6, "1,5", false, AnswerProblem::kComma, 0, "1,5", false},
+      {17, "80МПа", true, AnswerProblem::kTrailing, 0, "80\x8C\x8F\xA0", false},
+      {17, "80€", true, AnswerProblem::kTrailing, 0, "80?", false},
+      {9,
+       "1e4\x1a"
+       "5",
+       false, AnswerProblem::kNone, 1e4, "1e4", false},
+      {9, std::string(256, '1'), false, AnswerProblem::kTooLong, 0, std::string(255, '1'), true},
+      {16, "$10 м", true, AnswerProblem::kNone, 16, "$10", true},
+      {16, "40000", false, AnswerProblem::kOutOfRange, 0, "40000", false},
+      {16, "1.0", false, AnswerProblem::kNotInteger, 0, "1.0", false},
+      {16, "", false, AnswerProblem::kNone, 0, "", false},
+  };
+  for (const Case& c : cases) {
+    const gustlife::ParsedAnswer a = gustlife::parse_answer(c.question, c.text, c.utf8);
+    EXPECT_EQ(static_cast<bool>(a), c.problem == AnswerProblem::kNone) << c.text;
+    EXPECT_EQ(a.problem, c.problem) << c.text;
+    EXPECT_EQ(c.question == 16 ? a.integer : a.real, c.value) << c.text;
+    EXPECT_EQ(a.token, c.token) << c.text;
+    EXPECT_EQ(a.rest, c.rest) << c.text;
+  }
+  const gustlife::ParsedAnswer name =
+      gustlife::parse_answer(1, "Иванов Иван Иванович Петров", true);
+  ASSERT_TRUE(name);
+  EXPECT_EQ(name.text, "Иванов Иван Иванович");
+  EXPECT_TRUE(name.rest);
+  EXPECT_EQ(gustlife::parse_answer(2, "22.12.2026\r\n").text, "22.12.2026");
+  EXPECT_FALSE(gustlife::parse_answer(0, "1"));
+  EXPECT_EQ(gustlife::parse_answer(18, "1").problem, AnswerProblem::kNone);
+}
+
 // The curve the figures draw is the one the calculation counts with: of every material, the
 // cycles of every cell's stress are that cell's NFF to the last bit.
 TEST(Library, CyclesToFailureAreThoseOfEveryCell) {
@@ -308,6 +356,7 @@ TEST(Abi, TheLayoutsOfTheInlineNamespaceAreTheOnesItNames) {
   EXPECT_EQ(sizeof(Answers), 208u);
   EXPECT_EQ(sizeof(AnswerReading), 264u);
   EXPECT_EQ(sizeof(ParsedAnswers), 256u);
+  EXPECT_EQ(sizeof(ParsedAnswer), 96u);
   EXPECT_EQ(sizeof(Refusal), 40u);
   EXPECT_EQ(sizeof(Regime), 80u);
   EXPECT_EQ(sizeof(CurvePoint), 32u);

@@ -69,10 +69,6 @@ SUPPORT_FACES = {
 # it, [(file, include), ...]). An entry that no file needs any more fails the check, so that the
 # list only shrinks.
 ALLOWED = [
-    ("one answer read by the dialogue's rules: the web form's answers, solve's number of flights",
-     "the face's reading of one answer by those rules (the incremental answer parser)",
-     [("src/server/answers.cpp", "output/answers/answer_reader.h"),
-      ("src/program/subcommands.inc", "output/answers/answer_reader.h")]),
     ("the course tools read the classic report back by its lines' description",
      "the report's lines as items in the face",
      [("src/course/report_layout.cpp", "output/report/report_lines.h"),

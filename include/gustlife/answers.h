@@ -84,6 +84,22 @@ struct ParsedAnswers {
   [[nodiscard]] explicit operator bool() const noexcept { return ok; }
 };
 
+// What parse_answer() found: the answer to one question, read from the start of its text, or how
+// it failed.
+struct ParsedAnswer {
+  bool ok = false;   // the answer was read
+  std::string text;  // ...a text's (questions 1..3), UTF-8
+  double real = 0;   // ...a real's (4..15, 17)
+  int integer = 0;   // ...the material code's (16)
+  // Characters follow the answer before the input's end (the text's end or a byte 26); the
+  // dialogue drops them with the rest of the line.
+  bool rest = false;
+  AnswerProblem problem = AnswerProblem::kNone;  // otherwise why not
+  std::string token;  // a number's token as read (CP866 bytes); "" when the input ended first
+
+  [[nodiscard]] explicit operator bool() const noexcept { return ok; }
+};
+
 // The codes with which a run ends: the program's exit code, AnswerReading::code and a batch row's
 // "error N". error_message() gives the words of each.
 enum class ErrorCode : int {

@@ -69,6 +69,20 @@ inline namespace v1 {
 [[nodiscard]] GUSTLIFE_EXPORT ParsedAnswers parse_answers(std::string_view bytes,
                                                           bool utf8 = false);
 
+// The answer to question 1..17 read from the start of `text` as the dialogue reads it (CP866
+// bytes, or UTF-8 when `utf8`), with no console and no exception but std::bad_alloc: a text up to
+// its size, a real or the material code as the first token after blanks and line ends; `rest`
+// tells whether anything follows it. The refusal of the run is code 201 for kOutOfRange, else 106.
+//   parse_answer(4, "  2.5E2")  -> ok true, real 250, token "2.5E2", rest false
+//   parse_answer(16, "$10 м")   -> ok true, integer 16, rest true
+//   parse_answer(6, "1,5")      -> ok false, problem AnswerProblem::kComma, token "1,5"
+//   parse_answer(4, " ")        -> ok true, real 0, token "" (blanks, then the end)
+//   parse_answer(4, "")         -> ok false, problem AnswerProblem::kEndOfInput
+//   parse_answer(1, "Иванов Иван Иванович Петров", true).text  -> "Иванов Иван Иванович"
+// A question outside 1..17 reads nothing: ok false, problem kNone.
+[[nodiscard]] GUSTLIFE_EXPORT ParsedAnswer parse_answer(int question, std::string_view text,
+                                                        bool utf8 = false);
+
 // The answers in `bytes`, one a line in the order of the dialogue, read by the rules of the
 // console program (CP866 bytes, or UTF-8 when `utf8`):
 //   read_answers("Ivanov\n22.12.2026\nTu-154\n200\n5\n...\n2\n80\n").answers.SN1   -> 80

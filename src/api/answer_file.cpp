@@ -73,6 +73,38 @@ ParsedAnswers parse_answers(std::string_view bytes, bool utf8) {
   return r;
 }
 
+ParsedAnswer parse_answer(int question, std::string_view text, bool utf8) {
+  ParsedAnswer r;
+  using Kind = io::AnswerStep::Kind;
+  Kind kind = question == kMaterialQuestion ? Kind::kInteger : Kind::kReal;
+  std::size_t size = 0;
+  for (const TextAnswer& a : kTextAnswers)
+    if (a.question == question) {
+      kind = Kind::kText;
+      size = a.size;
+    }
+  if (answer_symbol(question).empty()) return r;  // no such question
+  // The step asks for the characters one at a time, as the dialogue's reader gives them.
+  std::size_t pos = 0, len = 1;
+  const auto next = [&] {
+    return pos < text.size() ? io::first_character(text.substr(pos), utf8, len)
+                             : io::AnswerStep::kEnd;
+  };
+  io::AnswerStep step;
+  step.start(kind, size);
+  while (!step.complete())
+    if (step.take(next())) pos += len;
+  r.rest = next() != io::AnswerStep::kEnd;
+  r.problem = step.failure();
+  r.token = step.token();
+  r.ok = r.problem == AnswerProblem::kNone;
+  if (!r.ok) return r;
+  r.text = cp866::to_utf8(step.text());
+  r.real = step.real();
+  r.integer = step.integer();
+  return r;
+}
+
 AnswerReading read_answers(std::string_view bytes, bool utf8) {
   io::AnswerParser p(utf8);
   p.feed(bytes);

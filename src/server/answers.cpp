@@ -1,13 +1,12 @@
-// The seventeen answers of a web client, read one by one by the dialogue's reader.
+// The seventeen answers of a web client, read one by one by the dialogue's rules.
 #include "server/answers.h"
 
 #include <algorithm>
 
 #include "driver/failure_texts.h"
+#include "gustlife/gustlife.h"
 #include "gustlife/questions.h"
-#include "output/answers/answer_reader.h"
 #include "output/encoding/code_page.h"
-#include "output/errors/run_error.h"
 #include "output/language/language.h"
 #include "server/texts.h"
 
@@ -36,21 +35,14 @@ std::string read_one(int k, const std::string& text, int* code, std::string* cau
   if (blank(text))
     return q.kind == kInteger ? lang::said("нет ответа: нужен код материала 1..5")
                               : lang::said("нет ответа: нужно число, десятичная точка: 1.5");
-  io::AnswerReader in(text, true);
-  try {
-    if (q.kind == kReal)
-      (void)in.read_real();
-    else
-      (void)in.read_integer();
-  } catch (const run_error::RunError& e) {
-    if (*code == 0) {
-      *code = e.code;
-      *cause = cp866::to_utf8(driver::answer_failure(in, k));
-    }
-    return "«" + cp866::to_utf8(in.token_read()) +
-           "»: " + cp866::to_utf8(driver::expected_answer(in.failure()));
+  const ParsedAnswer a = parse_answer(k, text, true);
+  if (a) return {};
+  if (*code == 0) {
+    *code = static_cast<int>(a.problem == AnswerProblem::kOutOfRange ? ErrorCode::kOutOfRange
+                                                                     : ErrorCode::kMalformedAnswer);
+    *cause = cp866::to_utf8(driver::answer_failure(a.problem, a.token, 0, k));
   }
-  return {};
+  return "«" + cp866::to_utf8(a.token) + "»: " + cp866::to_utf8(driver::expected_answer(a.problem));
 }
 
 }  // namespace

@@ -13,6 +13,11 @@ namespace {
 
 constexpr int kCtrlZ = 26;
 
+// The bytes of the UTF-8 character that `lead` begins: 2..4, or 1 for any other byte.
+std::size_t lead_length(unsigned char lead) {
+  return (lead & 0xE0) == 0xC0 ? 2 : (lead & 0xF0) == 0xE0 ? 3 : (lead & 0xF8) == 0xF0 ? 4 : 1;
+}
+
 bool is_digit(char c) {
   return c >= '0' && c <= '9';
 }
@@ -121,31 +126,12 @@ ReadFailure parse_integer(std::string_view t, std::int16_t& value) {
 int AnswerParser::peek() {
   char_len_ = 1;
   if (pos_ >= bytes_.size()) return ended_ ? kEnd : kMore;
-  const auto b = static_cast<unsigned char>(bytes_[pos_]);
-  if (b == kCtrlZ) {
-    ended_ = true;  // never read past: every later read meets the end
-    return kEnd;
-  }
-  if (!utf8_ || b < 0x80) return b;
-  const std::size_t len = (b & 0xE0) == 0xC0   ? 2
-                          : (b & 0xF0) == 0xE0 ? 3
-                          : (b & 0xF8) == 0xF0 ? 4
-                                               : 1;
-  if (bytes_.size() - pos_ < len && !ended_) return kMore;
-  std::size_t have = 1;
-  while (have < len && pos_ + have < bytes_.size() &&
-         (static_cast<unsigned char>(bytes_[pos_ + have]) & 0xC0) == 0x80)
-    ++have;
-  unsigned char first = '?';  // a malformed byte or a sequence cut short: "?" for its lead
-  if (len > 1 && have == len) {
-    cp866::Utf8Decoder d;
-    std::string decoded;
-    d.feed(std::string_view(bytes_.data() + pos_, len), decoded);
-    // The first byte of what it decodes to (a NUL for nothing, as the string's end reads).
-    if (d.replaced() == 0) first = decoded.empty() ? 0 : static_cast<unsigned char>(decoded[0]);
-    char_len_ = len;
-  }
-  return first;
+  const std::string_view rest(bytes_.data() + pos_, bytes_.size() - pos_);
+  const auto b = static_cast<unsigned char>(rest[0]);
+  if (utf8_ && b >= 0x80 && rest.size() < lead_length(b) && !ended_) return kMore;
+  const int c = first_character(rest, utf8_, char_len_);
+  if (c == kEnd) ended_ = true;  // never read past: every later read meets the end
+  return c;
 }
 
 void AnswerStep::start(Kind kind, std::size_t size) {
@@ -278,6 +264,28 @@ void AnswerParser::run() {
       phase_ = Phase::kRestOfLine;
     }
   }
+}
+
+int first_character(std::string_view bytes, bool utf8, std::size_t& len) {
+  len = 1;
+  const auto b = static_cast<unsigned char>(bytes[0]);
+  if (b == kCtrlZ) return AnswerStep::kEnd;
+  if (!utf8 || b < 0x80) return b;
+  const std::size_t want = lead_length(b);
+  std::size_t have = 1;
+  while (have < want && have < bytes.size() &&
+         (static_cast<unsigned char>(bytes[have]) & 0xC0) == 0x80)
+    ++have;
+  unsigned char first = '?';  // a malformed byte or a sequence cut short: "?" for its lead
+  if (want > 1 && have == want) {
+    cp866::Utf8Decoder d;
+    std::string decoded;
+    d.feed(bytes.substr(0, want), decoded);
+    // The first byte of what it decodes to (a NUL for nothing, as the string's end reads).
+    if (d.replaced() == 0) first = decoded.empty() ? 0 : static_cast<unsigned char>(decoded[0]);
+    len = want;
+  }
+  return first;
 }
 
 void AnswerParser::feed(std::string_view bytes) {

@@ -81,6 +81,11 @@ class AnswerStep {
   std::int16_t integer_ = 0;
 };
 
+// The first character of `bytes` (not empty) as the answers read it: its CP866 byte (with `utf8`,
+// the UTF-8 character's, "?" for one without a CP866 code, a malformed byte or a character cut
+// short by the end of `bytes`), or AnswerStep::kEnd at a byte 26; `len` the bytes it takes.
+int first_character(std::string_view bytes, bool utf8, std::size_t& len);
+
 // The seventeen answers from the pieces of the input, fed in order. A piece may be anything from
 // one byte to the whole input; a line with its line end is the natural one. The parser keeps the
 // texts as CP866 bytes while it reads.
