@@ -5,9 +5,12 @@
 //   figures::sci(1.707e-3)       -> "1.707E-003"
 #pragma once
 
+#include <charconv>
+#include <optional>
 #include <string>
 
 #include "output/encoding/code_page.h"
+#include "output/encoding/html.h"
 #include "output/forms/text_forms.h"
 
 namespace gustlife::figures {
@@ -37,20 +40,23 @@ inline std::string integer(long v) {
   return t;
 }
 
+// The shortest fixed form (0 to 17 decimals) that reads back as `v` exactly: "3.6", "184.2",
+// "100"; none for a number no such form reads back as (an infinity, NaN, a tiny or huge one).
+inline std::optional<std::string> shortest_decimal(double v) {
+  for (int d = 0; d <= 17; ++d) {
+    std::string f;
+    text::put_fixed(f, v, 0, d);
+    f = f.substr(f.find_first_not_of(' '));
+    double back = 0;
+    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), back);
+    if (error == std::errc() && end == f.data() + f.size() && back == v) return f;
+  }
+  return std::nullopt;
+}
+
 // A text as the content of an XML or HTML element: "a < b & c" -> "a &lt; b &amp; c".
 inline std::string xml_text(const std::string& s) {
-  std::string out;
-  for (const char c : s) {
-    if (c == '&')
-      out += "&amp;";
-    else if (c == '<')
-      out += "&lt;";
-    else if (c == '>')
-      out += "&gt;";
-    else
-      out += c;
-  }
-  return out;
+  return html::escaped(s, html::Quotes::kNone);
 }
 
 }  // namespace gustlife::figures

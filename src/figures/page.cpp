@@ -1,7 +1,6 @@
 // The page, written top to bottom in the order a reader follows the calculation.
 #include "figures/page.h"
 
-#include <charconv>
 #include <cmath>
 #include <string_view>
 
@@ -140,14 +139,7 @@ std::string unit_cell(int k) {
 // that 184.2 stays 184.2 and 100 stays 100.
 std::string typed(double v) {
   if (!std::isfinite(v)) return said("н/о");
-  for (int d = 0; d <= 17; ++d) {
-    std::string f;
-    text::put_fixed(f, v, 0, d);
-    f = f.substr(f.find_first_not_of(' '));
-    double back = 0;
-    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), back);
-    if (error == std::errc() && end == f.data() + f.size() && back == v) return f;
-  }
+  if (auto f = shortest_decimal(v)) return *f;
   return sci(v, 17);
 }
 

@@ -28,14 +28,7 @@ const ModelConstants& model() {
 // A constant of the model as a formula shows it: the shortest decimal that reads back as the
 // number exactly, "3.6", "1000", "0.04".
 std::string decimal(double v) {
-  for (int d = 0; d <= 17; ++d) {
-    std::string f;
-    text::put_fixed(f, v, 0, d);
-    f = f.substr(f.find_first_not_of(' '));
-    double back = 0;
-    const auto [end, error] = std::from_chars(f.data(), f.data() + f.size(), back);
-    if (error == std::errc() && end == f.data() + f.size() && back == v) return f;
-  }
+  if (auto f = shortest_decimal(v)) return *f;
   return std::to_string(v);
 }
 // The knee of the S-N curve, cycles, as its formulas show it: "500000".
