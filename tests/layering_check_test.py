@@ -6,11 +6,11 @@ planted in a copy of the project's own sources fail the check with its own table
 
     layering_check_test.py CHECK_LAYERING_PY SOURCE_DIR
 """
-import importlib.util
 import os
 import shutil
 import sys
 import tempfile
+import types
 
 README = """# x
 
@@ -91,12 +91,19 @@ CASES = [
 ]
 
 
+def load_check(check):
+    """The layering check as a module of its own, fresh, so that a test may replace its tables."""
+    module = types.ModuleType("check_layering")
+    module.__file__ = check
+    with open(check, encoding="utf-8") as f:
+        exec(compile(f.read(), check, "exec"), module.__dict__)
+    return module
+
+
 def run(check, files, overrides=None):
     """The problems the check finds in a tree of the files, with this test's support faces and
     allow-list (or the overrides) in place of the project's."""
-    spec = importlib.util.spec_from_file_location("check_layering", check)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = load_check(check)
     module.SUPPORT_FACES = SUPPORT_FACES
     module.ALLOWED = ALLOWED
     for name, value in (overrides or {}).items():
@@ -126,9 +133,7 @@ PLANTED = [
 
 def planted(check, source):
     """The faults of PLANTED are found in a copy of the project's sources, which passes as it is."""
-    spec = importlib.util.spec_from_file_location("check_layering", check)
-    module = importlib.util.module_from_spec(spec)
-    spec.loader.exec_module(module)
+    module = load_check(check)
     failed = False
     with tempfile.TemporaryDirectory() as root:
         for top in ("src", "include", os.path.join("python", "src")):
