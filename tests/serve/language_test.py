@@ -21,15 +21,21 @@ from serving import Server, example, form_body, read_response, status_of  # noqa
 BUILD = os.environ["GUSTLIFE_BUILD"]
 
 
-class Language(unittest.TestCase):
+class Served(unittest.TestCase):
+    """One server, started with SERVER_ARGS, for all the tests of a class."""
+
+    SERVER_ARGS = ()
+
     @classmethod
     def setUpClass(cls):
-        cls.server = Server(BUILD).__enter__()
+        cls.server = Server(BUILD, *cls.SERVER_ARGS).__enter__()
 
     @classmethod
     def tearDownClass(cls):
         cls.server.__exit__(None, None, None)
 
+
+class Language(Served):
     def get(self, path, accept=None):
         headers = {"Accept-Language": accept} if accept else {}
         status, _, body = self.server.request("GET", path, headers=headers)
@@ -246,18 +252,10 @@ class ServerOwnTexts(unittest.TestCase):
         self.assertTrue(server.log.endswith(" gustlife serve: остановлен\n"), server.log)
 
 
-class ClientTexts(unittest.TestCase):
+class ClientTexts(Served):
     """What a client is told besides the form: the refusals past the bounds (with their numbers)
     and the JSON API's errors, in the language its request asks for; Russian where it asks for
     none."""
-
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(BUILD).__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
 
     def api(self, path, body, accept):
         headers = {"Content-Type": "application/json"}
@@ -369,18 +367,12 @@ def hidden(page):
             re.findall(r'<input type="hidden" name="(\w+)" value="([^"]*)">', page)]
 
 
-class PracticeInEnglish(unittest.TestCase):
+class PracticeInEnglish(Served):
     """The practice mode in the language the request asks for: the exercise's page, its verdicts
     and refusals in English, the language carried on by the answer form, and its switch asking the
     same step again in the other language with the value typed kept."""
 
-    @classmethod
-    def setUpClass(cls):
-        cls.server = Server(BUILD, "--practice").__enter__()
-
-    @classmethod
-    def tearDownClass(cls):
-        cls.server.__exit__(None, None, None)
+    SERVER_ARGS = ("--practice",)
 
     def post(self, fields, accept=None):
         headers = {"Content-Type": "application/x-www-form-urlencoded"}
