@@ -248,6 +248,9 @@ class LogTest(unittest.TestCase):
         self.assertEqual(server.code, 0)
         lines = [line for line in server.log.splitlines() if " gustlife serve: " not in line]
         self.assertEqual(len(lines), 2, server.log)
+        # A request's line is written once its answer is sent, by the thread that served it: the
+        # client may have its answer and the next request may be served and logged first.
+        lines.sort(key=lambda line: " GET " in line)
         self.assertRegex(lines[0], r"^\d{4}-\d\d-\d\dT\d\d:\d\d:\d\d\.\d{3}Z POST /flight 200 \d+\.\dms complete \d+B$")
         self.assertRegex(lines[1], r"Z GET / 200 \d+\.\dms complete \d+B$")
         self.assertNotIn("Секретов", server.log)
